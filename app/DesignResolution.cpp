@@ -1,0 +1,3 @@
+#include "app/DesignResolution.h"
+
+const engine::Size designResolutionSize(1024, 768);

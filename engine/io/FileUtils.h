@@ -1,0 +1,42 @@
+#pragma once
+// Asset lookup through a search path, whole-file reads and the writable directory.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+
+    // Directories searched in order for relative names. Absolute names are used as they are.
+    void setSearchPaths(std::vector<std::string> dirs);
+    void addSearchPath(const std::string& dir, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // Full path of an existing file, or "" when no directory holds it.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+
+    // Whole-file reads through fullPathForFilename; nullopt when missing or unreadable.
+    std::optional<std::string> getStringFromFile(const std::string& name) const;
+    std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
+
+    // The directory for saves and downloads (ends with '/'); created on first use.
+    void setWritablePath(const std::string& dir);
+    std::string getWritablePath() const;
+
+    // Writes to a temporary file in the same directory, syncs it, then renames it over
+    // `path`, so a reader never sees a partial file. Returns false and leaves `path` as it was
+    // on any failure.
+    static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+    static bool removeFile(const std::string& path);
+
+private:
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+} // namespace engine
