@@ -1,0 +1,35 @@
+#pragma once
+// Steps every running action once per frame. Actions may stop themselves, other actions or
+// their targets, or add actions, while being stepped: changes take effect safely.
+#include "engine/action/Action.h"
+
+#include <map>
+#include <vector>
+
+namespace engine {
+
+class ActionManager {
+public:
+    void addAction(const RefPtr<Action>& action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsFromTarget(Node* target);
+    void removeAllActions();
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
+    void update(float dt);
+
+private:
+    struct Entry {
+        std::vector<RefPtr<Action>> actions;
+        bool paused = false;
+    };
+    std::map<const Node*, Entry> targets_;
+    std::vector<const Node*> targetOrder_; // stable stepping order: first added first
+    bool updating_ = false;
+};
+
+} // namespace engine

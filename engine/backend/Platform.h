@@ -1,0 +1,55 @@
+#pragma once
+// The program's window (or its absence), input and frame loop. Only the implementation files
+// know SDL; hosts configure it through these plain types.
+#include "engine/core/Geometry.h"
+#include "engine/core/Image.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+enum class VideoMode {
+    Window,    // a real window with the GPU renderer
+    Offscreen, // no display: software renderer into a surface (screenshots work)
+    None       // no drawing at all
+};
+
+struct PlatformConfig {
+    VideoMode video = VideoMode::Window;
+    bool audio = true;          // false: the null audio device (records what was played)
+    int widthPixels = 1366, heightPixels = 768;
+    std::string title = "Skyvane";
+};
+
+// What the loop reports to the host besides touches (which go to the EventDispatcher).
+struct PlatformHooks {
+    std::function<void()> enteredBackground;   // window minimised or hidden
+    std::function<void()> willEnterForeground; // restored
+    std::function<void(int key, bool down)> key; // SDL keycodes as plain ints (space = 32)
+    std::function<void()> quitRequested;        // window closed
+    // Touches converted to design points, for a recorder; called before dispatch.
+    std::function<void(int phase, int id, Vec2 location)> touchObserved; // 0 down 1 move 2 up
+};
+
+class Platform {
+public:
+    static std::unique_ptr<Platform> create(const PlatformConfig& config, std::string& error);
+    virtual ~Platform() = default;
+    virtual void setHooks(PlatformHooks hooks) = 0;
+    // Window pixel size (drawable size on HiDPI screens).
+    virtual Size pixelSize() const = 0;
+    // Handles pending window and input events: touches go to the Director's dispatcher.
+    virtual void pollEvents() = 0;
+    // Draws the running scene and presents it.
+    virtual void render() = 0;
+    // Renders the current scene into an image (offscreen and window modes).
+    virtual bool screenshot(Image& out) = 0;
+    // Real-time loop: steps the Director at a fixed 60 per second (at most a few catch-up
+    // steps after a stall), renders once per displayed frame, until the Director's end() or
+    // a quit. `beforeStep` runs before every fixed step.
+    virtual void runRealTime(const std::function<void(uint64_t frame)>& beforeStep) = 0;
+};
+
+} // namespace engine

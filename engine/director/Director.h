@@ -1,0 +1,99 @@
+#pragma once
+// The Director owns the scene stack, the scheduler, the action manager and the event
+// dispatcher, and steps the game with a fixed frame time.
+#include "engine/action/ActionManager.h"
+#include "engine/core/Geometry.h"
+#include "engine/director/EventDispatcher.h"
+#include "engine/director/Scheduler.h"
+#include "engine/scene/Scene.h"
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class Renderer;
+class TransitionScene;
+
+enum class ResolutionPolicy { FIXED_HEIGHT, EXACT_FIT };
+
+class Director {
+public:
+    static Director& getInstance();
+    // Frees every scene and service the director holds (tests and orderly exit).
+    static void destroyInstance();
+
+    // ---- scenes ----
+    void runWithScene(Scene* scene);
+    // A TransitionScene argument plays the transition; otherwise the switch happens at the
+    // start of the next frame step, so a scene replaced from inside a callback finishes the
+    // current step first.
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    Scene* getRunningScene() const;
+    // The stack bottom to top (the running scene last; a transition in progress counts as
+    // its incoming scene).
+    std::vector<Scene*> getSceneStack() const;
+    bool isSendCleanupToScene() const { return sendCleanupToScene_; }
+
+    // ---- screen ----
+    // Window size in pixels; the visible size is computed from it and the design resolution.
+    void setFrameSize(float widthPixels, float heightPixels);
+    Size getFrameSize() const { return frameSize_; }
+    // FIXED_HEIGHT: the visible height is the design height and the width follows the aspect.
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    Size getVisibleSize() const { return visibleSize_; }
+    Vec2 getVisibleOrigin() const { return Vec2(); }
+    Size getWinSize() const { return visibleSize_; }
+    // Window pixels (origin top left) to design points (origin bottom left).
+    Vec2 convertToGL(Vec2 windowPixels) const;
+
+    // ---- loop ----
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    // One fixed step: main-thread tasks, scheduler, actions, pending scene switch.
+    void stepFrame();
+    // Draws the running scene (and a transition in progress) through the renderer.
+    void drawScene(Renderer& renderer);
+    uint64_t getTotalFrames() const { return totalFrames_; }
+    // Paused: stepFrame does nothing but count nothing; drawing continues.
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    // Asks the main loop to finish after this frame.
+    void end() { endRequested_ = true; }
+    bool isEndRequested() const { return endRequested_; }
+
+    Scheduler& getScheduler() { return scheduler_; }
+    ActionManager& getActionManager() { return actionManager_; }
+    EventDispatcher& getEventDispatcher() { return eventDispatcher_; }
+
+private:
+    Director();
+    ~Director();
+    void setNextScene();
+    void finishTransition(TransitionScene* transition);
+
+    std::vector<RefPtr<Scene>> stack_;
+    RefPtr<Scene> running_, next_;
+    bool sendCleanupToScene_ = false;
+    Size frameSize_{1366, 768};
+    Size designSize_{1024, 768};
+    ResolutionPolicy policy_ = ResolutionPolicy::FIXED_HEIGHT;
+    Size visibleSize_{1366, 768};
+    double animationInterval_ = 1.0 / 60;
+    bool displayStats_ = false;
+    uint64_t totalFrames_ = 0;
+    bool paused_ = false, animating_ = true, endRequested_ = false;
+    Scheduler scheduler_;
+    ActionManager actionManager_;
+    EventDispatcher eventDispatcher_;
+    friend class TransitionScene;
+};
+
+} // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// Delivers touches and custom events to listeners. Listeners may add or remove listeners,
+// remove nodes, replace scenes or dispatch further events from inside a callback: removed
+// listeners are never called afterwards, added ones take part from the next event.
+#include "engine/director/EventListener.h"
+#include "engine/core/Geometry.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Node;
+class Touch;
+
+class EventDispatcher {
+public:
+    // Asked in drawing order reversed: what is drawn in front is asked first.
+    void addEventListenerWithSceneGraphPriority(const RefPtr<EventListener>& listener, Node* node);
+    // Lower priority values are asked first; fixed listeners with priority < 0 come before
+    // scene-graph listeners, those with priority > 0 after. An owner ties the listener's
+    // removal to that node's clean-up (optional).
+    void addEventListenerWithFixedPriority(const RefPtr<EventListener>& listener, int priority,
+                                           Node* owner = nullptr);
+    // A custom-event listener called in order of registration (fixed priority 1).
+    EventListenerCustom* addCustomEventListener(const std::string& eventName,
+                                                std::function<void(EventCustom*)> callback,
+                                                Node* owner = nullptr);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node);
+    void removeCustomEventListeners(const std::string& eventName);
+    void removeAllEventListeners();
+    void pauseEventListenersForTarget(Node* node);
+    void resumeEventListenersForTarget(Node* node);
+
+    // Synchronous: every listener of that name is called before this returns.
+    void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
+
+    // Touches from the platform layer, in design points.
+    void touchBegan(int id, Vec2 location);
+    void touchMoved(int id, Vec2 location);
+    void touchEnded(int id, Vec2 location);
+    void touchCancelled(int id, Vec2 location);
+    // Ends every touch in progress (used when the app goes to the background).
+    void cancelAllTouches();
+
+    size_t listenerCount() const { return listeners_.size(); }
+
+private:
+    std::vector<EventListenerTouchOneByOne*> touchListenersInOrder();
+    void deliverTouchEnd(int id, Vec2 location, bool cancelled);
+
+    std::vector<RefPtr<EventListener>> listeners_;
+    std::map<int, std::pair<RefPtr<Touch>, RefPtr<EventListenerTouchOneByOne>>> claimed_;
+    unsigned serial_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// Per-target updates and keyed timers, stepped once per frame with the fixed frame time.
+// Callbacks may schedule, unschedule (themselves included) or destroy targets safely.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scheduler {
+public:
+    using Callback = std::function<void(float)>;
+    static constexpr unsigned kRepeatForever = 0xfffffffeu;
+
+    // Updates run every frame in ascending priority, then order of scheduling.
+    void scheduleUpdate(void* target, int priority, bool paused, Callback update);
+    void unscheduleUpdate(void* target);
+    // First call after `delay` (or after `interval` when delay is 0 and interval > 0), then
+    // every `interval`; `repeat` further calls (kRepeatForever = until unscheduled). With
+    // interval 0 it is called every frame. Elapsed time carries over between calls, so a timer
+    // of 0.5 s fires on the frames where 0.5, 1.0, ... seconds have accumulated.
+    void schedule(Callback callback, void* target, float interval, unsigned repeat, float delay,
+                  bool paused, const std::string& key);
+    void unschedule(const std::string& key, void* target);
+    bool isScheduled(const std::string& key, const void* target) const;
+    void unscheduleAllForTarget(void* target); // timers and update
+    void unscheduleAll();
+    void pauseTarget(void* target);
+    void resumeTarget(void* target);
+    bool isTargetPaused(const void* target) const;
+
+    // Runs a function once at the start of the next update (main thread).
+    void performFunctionInNextFrame(std::function<void()> function);
+
+    void update(float dt);
+
+private:
+    struct Timer {
+        std::string key;
+        Callback callback;
+        float interval = 0, delay = 0, elapsed = 0;
+        unsigned repeat = 0, timesExecuted = 0;
+        bool useDelay = false;
+        bool removed = false;
+        unsigned serial = 0;
+    };
+    struct UpdateEntry {
+        void* target;
+        int priority;
+        unsigned serial;
+        Callback callback;
+        bool removed = false;
+    };
+    struct TargetTimers {
+        std::vector<Timer> timers;
+        bool paused = false;
+    };
+    bool stepTimer(Timer& timer, float dt); // true when finished
+    std::map<void*, TargetTimers> timers_;
+    std::vector<UpdateEntry> updates_;
+    std::map<const void*, bool> pausedUpdates_;
+    std::vector<std::function<void()>> nextFrame_;
+    unsigned serial_ = 0;
+    bool updating_ = false;
+};
+
+} // namespace engine

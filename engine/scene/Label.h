@@ -1,0 +1,75 @@
+#pragma once
+// Text drawn from a TTF file (or a system font resolved by name, with complex-script shaping
+// and right-to-left runs). The rendered texture is cached and rebuilt only when text, font,
+// size, box, alignment, colour or outline change.
+#include "engine/scene/Node.h"
+#include "engine/scene/Texture.h"
+
+#include <string>
+
+namespace engine {
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+class Label : public Node {
+public:
+    // dimensions: the label's box; width 0 = one line as wide as the text (explicit line
+    // breaks still break), height 0 = as high as the text. Text wraps at word boundaries
+    // inside a box of non-zero width. A font that cannot be loaded leaves the label empty
+    // (one log line per font name).
+    static RefPtr<Label> createWithTTF(const std::string& text, const std::string& fontFile,
+                                       float fontSize, const Size& dimensions = Size(),
+                                       TextHAlignment hAlign = TextHAlignment::LEFT,
+                                       TextVAlignment vAlign = TextVAlignment::TOP);
+    static RefPtr<Label> createWithSystemFont(const std::string& text, const std::string& fontName,
+                                              float fontSize, const Size& dimensions = Size(),
+                                              TextHAlignment hAlign = TextHAlignment::LEFT,
+                                              TextVAlignment vAlign = TextVAlignment::TOP);
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setTTFFont(const std::string& fontFile, float fontSize);
+    const std::string& getFontName() const { return font_; }
+    float getFontSize() const { return fontSize_; }
+    bool isSystemFont() const { return systemFont_; }
+    void setDimensions(float width, float height);
+    const Size& getDimensions() const { return dimensions_; }
+    void setAlignment(TextHAlignment h, TextVAlignment v);
+    TextHAlignment getHorizontalAlignment() const { return hAlign_; }
+    TextVAlignment getVerticalAlignment() const { return vAlign_; }
+    void setTextColor(const Color4B& color);
+    const Color4B& getTextColor() const { return textColor_; }
+    void enableOutline(const Color4B& color, int width);
+    void disableOutline();
+    int getOutlineWidth() const { return outlineWidth_; }
+
+    // Lines the text was broken into and the widest line's width in points, after layout.
+    int getLineCount();
+    float getWidestLineWidth();
+    // The content size follows the box or the text; this forces layout now.
+    const Size& getContentSize();
+
+    void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
+    std::string getDescription() const override { return "Label"; }
+
+private:
+    void markDirty() { dirty_ = true; }
+    void layoutIfNeeded();
+
+    std::string text_, font_;
+    float fontSize_ = 12;
+    bool systemFont_ = false;
+    Size dimensions_;
+    TextHAlignment hAlign_ = TextHAlignment::LEFT;
+    TextVAlignment vAlign_ = TextVAlignment::TOP;
+    Color4B textColor_ = Color4B::WHITE;
+    Color4B outlineColor_ = Color4B::BLACK;
+    int outlineWidth_ = 0;
+    bool dirty_ = true;
+    int lineCount_ = 0;
+    float widestLine_ = 0;
+    RefPtr<Texture2D> texture_;
+};
+
+} // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+#include "engine/scene/Node.h"
+#include "engine/scene/SpriteFrame.h"
+
+namespace engine {
+
+// A textured quad showing one sprite frame. Content size = the frame's original size.
+class Sprite : public Node {
+public:
+    static RefPtr<Sprite> create(); // empty, draws nothing
+    // A picture from its own file; nullptr when it cannot be loaded (logged once).
+    static RefPtr<Sprite> create(const std::string& fileName);
+    // A frame from the frame cache; nullptr when the name is unknown (logged).
+    static RefPtr<Sprite> createWithSpriteFrameName(const std::string& frameName);
+    static RefPtr<Sprite> createWithSpriteFrame(SpriteFrame* frame);
+    static RefPtr<Sprite> createWithTexture(Texture2D* texture);
+
+    void setSpriteFrame(SpriteFrame* frame);
+    void setSpriteFrame(const std::string& frameName); // unknown names leave the frame as it is
+    SpriteFrame* getSpriteFrame() const { return frame_.get(); }
+    // True when the sprite shows exactly this frame (same texture and rect).
+    bool isFrameDisplayed(const SpriteFrame* frame) const;
+    Texture2D* getTexture() const { return frame_ ? frame_->getTexture() : nullptr; }
+
+    void setFlippedX(bool flipped) { flippedX_ = flipped; }
+    void setFlippedY(bool flipped) { flippedY_ = flipped; }
+    bool isFlippedX() const { return flippedX_; }
+    bool isFlippedY() const { return flippedY_; }
+
+    void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
+    std::string getDescription() const override { return "Sprite"; }
+
+protected:
+    RefPtr<SpriteFrame> frame_;
+    bool flippedX_ = false, flippedY_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// A picture loaded into the render device, and the cache that loads each file once.
+#include "engine/core/Geometry.h"
+#include "engine/core/Image.h"
+#include "engine/core/Ref.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class DeviceTexture; // backend handle
+
+class Texture2D : public Ref {
+public:
+    // Uploads the image to the current render device (the null device keeps only the size).
+    static RefPtr<Texture2D> createWithImage(const Image& image, const std::string& name);
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    const std::string& getName() const { return name_; } // the file name it was loaded from
+    DeviceTexture* deviceTexture() const { return device_.get(); }
+
+private:
+    int width_ = 0, height_ = 0;
+    std::string name_;
+    std::shared_ptr<DeviceTexture> device_;
+};
+
+class TextureCache {
+public:
+    static TextureCache& getInstance();
+    // Loads a picture file through FileUtils once; nullptr (and one log line) when it is
+    // missing or does not decode.
+    Texture2D* addImage(const std::string& fileName);
+    Texture2D* getTextureForKey(const std::string& fileName) const;
+    void removeTextureForKey(const std::string& fileName);
+    void removeAllTextures();
+
+private:
+    std::map<std::string, RefPtr<Texture2D>> textures_;
+};
+
+} // namespace engine
