@@ -3,6 +3,7 @@
 // their targets, or add actions, while being stepped: changes take effect safely.
 #include "engine/action/Action.h"
 
+#include <cstddef>
 #include <map>
 #include <vector>
 

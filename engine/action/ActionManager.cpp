@@ -1,0 +1,129 @@
+#include "engine/action/ActionManager.h"
+
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool paused) {
+    if (!action || !target) return;
+    auto [it, inserted] = targets_.try_emplace(target);
+    if (inserted) {
+        it->second.paused = paused;
+        targetOrder_.push_back(target);
+    }
+    it->second.actions.push_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    if (auto it = targets_.find(action->getTarget()); it != targets_.end()) {
+        auto& list = it->second.actions;
+        auto found = std::find_if(list.begin(), list.end(),
+                                  [&](const RefPtr<Action>& a) { return a.get() == action; });
+        if (found != list.end()) {
+            RefPtr<Action> keep = *found;
+            list.erase(found);
+            keep->stop();
+            return;
+        }
+    }
+    for (auto& [target, entry] : targets_) {
+        auto& list = entry.actions;
+        auto found = std::find_if(list.begin(), list.end(),
+                                  [&](const RefPtr<Action>& a) { return a.get() == action; });
+        if (found != list.end()) {
+            RefPtr<Action> keep = *found; // stop() may run while it is still referenced
+            list.erase(found);
+            keep->stop();
+            return;
+        }
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (Action* a = getActionByTag(tag, target)) removeAction(a);
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    auto it = targets_.find(target);
+    if (it == targets_.end()) return;
+    std::vector<RefPtr<Action>> actions;
+    actions.swap(it->second.actions);
+    targets_.erase(it);
+    std::erase(targetOrder_, target);
+    for (auto& a : actions) a->stop();
+}
+
+void ActionManager::removeAllActions() {
+    auto targets = targetOrder_;
+    for (const Node* t : targets) removeAllActionsFromTarget(const_cast<Node*>(t));
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    auto it = targets_.find(target);
+    if (it == targets_.end()) return nullptr;
+    for (auto& a : it->second.actions)
+        if (a->getTag() == tag) return a.get();
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    auto it = targets_.find(target);
+    return it == targets_.end() ? 0 : it->second.actions.size();
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    auto [it, inserted] = targets_.try_emplace(target);
+    if (inserted) targetOrder_.push_back(target);
+    it->second.paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    auto it = targets_.find(target);
+    if (it != targets_.end()) it->second.paused = false;
+}
+
+bool ActionManager::isTargetPaused(const Node* target) const {
+    auto it = targets_.find(target);
+    return it != targets_.end() && it->second.paused;
+}
+
+void ActionManager::update(float dt) {
+    // Work on a snapshot: steps may add, stop or remove actions and targets. Targets are held
+    // for the duration of the walk so a node removed by its own action stays valid until then.
+    struct Work {
+        RefPtr<Node> target;
+        RefPtr<Action> action;
+    };
+    std::vector<Work> work;
+    for (const Node* t : targetOrder_) {
+        auto& entry = targets_[t];
+        if (entry.paused) continue;
+        for (auto& a : entry.actions) work.push_back({RefPtr<Node>(const_cast<Node*>(t)), a});
+    }
+    updating_ = true;
+    for (auto& w : work) {
+        auto it = targets_.find(w.target.get());
+        if (it == targets_.end() || it->second.paused) continue;
+        auto& list = it->second.actions;
+        if (std::find(list.begin(), list.end(), w.action) == list.end()) continue;
+        w.action->step(dt);
+        if (w.action->isDone()) removeAction(w.action.get());
+    }
+    updating_ = false;
+    // Drop targets with nothing left to run (a paused mark alone keeps a target listed).
+    std::erase_if(targetOrder_, [this](const Node* t) {
+        auto it = targets_.find(t);
+        if (it == targets_.end()) return true;
+        if (it->second.actions.empty() && !it->second.paused) {
+            targets_.erase(it);
+            return true;
+        }
+        return false;
+    });
+}
+
+} // namespace engine

@@ -1,0 +1,187 @@
+#include "engine/director/Scheduler.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+// Summed 1/60 s frame times drift by a few ulps; a timer within this margin of its interval
+// fires on that frame rather than the next.
+constexpr float kTimeEpsilon = 1e-6f;
+} // namespace
+
+void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback update) {
+    for (auto& u : updates_)
+        if (u.target == target && !u.removed) {
+            u.priority = priority;
+            u.callback = std::move(update);
+            return;
+        }
+    updates_.push_back({target, priority, ++serial_, std::move(update)});
+    std::stable_sort(updates_.begin(), updates_.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
+        return a.priority != b.priority ? a.priority < b.priority : a.serial < b.serial;
+    });
+    if (paused) pausedUpdates_[target] = true;
+}
+
+void Scheduler::unscheduleUpdate(void* target) {
+    for (auto& u : updates_)
+        if (u.target == target) u.removed = true;
+    if (!updating_) std::erase_if(updates_, [](const UpdateEntry& u) { return u.removed; });
+}
+
+void Scheduler::schedule(Callback callback, void* target, float interval, unsigned repeat,
+                         float delay, bool paused, const std::string& key) {
+    auto [it, inserted] = timers_.try_emplace(target);
+    if (inserted) it->second.paused = paused;
+    auto& timers = it->second.timers;
+    for (auto& t : timers)
+        if (t.key == key && !t.removed) t.removed = true; // rescheduling replaces
+    Timer timer;
+    timer.key = key;
+    timer.callback = std::move(callback);
+    timer.interval = std::max(0.f, interval);
+    timer.delay = std::max(0.f, delay);
+    timer.useDelay = delay > 0;
+    timer.repeat = repeat;
+    timer.serial = ++serial_;
+    timers.push_back(std::move(timer));
+    if (!updating_) std::erase_if(timers, [](const Timer& t) { return t.removed; });
+}
+
+void Scheduler::unschedule(const std::string& key, void* target) {
+    auto it = timers_.find(target);
+    if (it == timers_.end()) return;
+    for (auto& t : it->second.timers)
+        if (t.key == key) t.removed = true;
+    if (!updating_) std::erase_if(it->second.timers, [](const Timer& t) { return t.removed; });
+}
+
+bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+    auto it = timers_.find(const_cast<void*>(target));
+    if (it == timers_.end()) return false;
+    for (auto& t : it->second.timers)
+        if (t.key == key && !t.removed) return true;
+    return false;
+}
+
+void Scheduler::unscheduleAllForTarget(void* target) {
+    unscheduleUpdate(target);
+    pausedUpdates_.erase(target);
+    auto it = timers_.find(target);
+    if (it == timers_.end()) return;
+    if (updating_) {
+        for (auto& t : it->second.timers) t.removed = true;
+    } else {
+        timers_.erase(it);
+    }
+}
+
+void Scheduler::unscheduleAll() {
+    for (auto& u : updates_) u.removed = true;
+    for (auto& [target, list] : timers_)
+        for (auto& t : list.timers) t.removed = true;
+    if (!updating_) {
+        updates_.clear();
+        timers_.clear();
+    }
+    pausedUpdates_.clear();
+}
+
+void Scheduler::pauseTarget(void* target) {
+    pausedUpdates_[target] = true;
+    auto [it, inserted] = timers_.try_emplace(target);
+    it->second.paused = true;
+}
+
+void Scheduler::resumeTarget(void* target) {
+    pausedUpdates_.erase(target);
+    auto it = timers_.find(target);
+    if (it != timers_.end()) it->second.paused = false;
+}
+
+bool Scheduler::isTargetPaused(const void* target) const {
+    return pausedUpdates_.count(target) > 0;
+}
+
+void Scheduler::performFunctionInNextFrame(std::function<void()> function) {
+    nextFrame_.push_back(std::move(function));
+}
+
+bool Scheduler::stepTimer(Timer& timer, float dt) {
+    timer.elapsed += dt;
+    float due = timer.useDelay ? timer.delay : timer.interval;
+    if (timer.elapsed + kTimeEpsilon < due) return false;
+    float elapsed = timer.elapsed;
+    timer.elapsed = std::max(0.f, timer.elapsed - due);
+    timer.useDelay = false;
+    // Copy: the callback may unschedule (and so destroy) this very timer.
+    Callback callback = timer.callback;
+    unsigned executed = ++timer.timesExecuted;
+    bool finished = timer.repeat != kRepeatForever && executed > timer.repeat;
+    if (finished) timer.removed = true;
+    callback(timer.interval > 0 ? elapsed : dt);
+    return finished;
+}
+
+void Scheduler::update(float dt) {
+    updating_ = true;
+
+    std::vector<std::function<void()>> functions;
+    functions.swap(nextFrame_);
+    for (auto& f : functions) f();
+
+    // Updates in priority order. Copy each callback before the call: it may unschedule itself.
+    std::vector<std::pair<unsigned, void*>> order;
+    for (auto& u : updates_) order.emplace_back(u.serial, u.target);
+    for (auto& [serial, target] : order) {
+        auto it = std::find_if(updates_.begin(), updates_.end(),
+                               [&](const UpdateEntry& u) { return u.serial == serial; });
+        if (it == updates_.end() || it->removed || pausedUpdates_.count(target)) continue;
+        Callback callback = it->callback;
+        callback(dt);
+    }
+
+    // Timers in the order they were scheduled.
+    struct Due {
+        unsigned serial;
+        void* target;
+    };
+    std::vector<Due> timers;
+    for (auto& [target, list] : timers_) {
+        if (list.paused) continue;
+        for (auto& t : list.timers)
+            if (!t.removed) timers.push_back({t.serial, target});
+    }
+    std::sort(timers.begin(), timers.end(), [](const Due& a, const Due& b) { return a.serial < b.serial; });
+    for (auto& due : timers) {
+        auto it = timers_.find(due.target);
+        if (it == timers_.end() || it->second.paused) continue;
+        auto& list = it->second.timers;
+        auto timer = std::find_if(list.begin(), list.end(),
+                                  [&](const Timer& t) { return t.serial == due.serial; });
+        if (timer == list.end() || timer->removed) continue;
+        // The list may change inside the callback: step a copy, then write its state back.
+        Timer snapshot = *timer;
+        bool finished = stepTimer(snapshot, dt);
+        auto again = timers_.find(due.target);
+        if (again == timers_.end()) continue;
+        auto& after = again->second.timers;
+        auto same = std::find_if(after.begin(), after.end(),
+                                 [&](const Timer& t) { return t.serial == due.serial; });
+        if (same == after.end() || same->removed) continue; // unscheduled from its own call
+        same->elapsed = snapshot.elapsed;
+        same->useDelay = snapshot.useDelay;
+        same->timesExecuted = snapshot.timesExecuted;
+        if (finished) same->removed = true;
+    }
+
+    updating_ = false;
+    std::erase_if(updates_, [](const UpdateEntry& u) { return u.removed; });
+    for (auto it = timers_.begin(); it != timers_.end();) {
+        std::erase_if(it->second.timers, [](const Timer& t) { return t.removed; });
+        if (it->second.timers.empty() && !it->second.paused) it = timers_.erase(it);
+        else ++it;
+    }
+}
+
+} // namespace engine
