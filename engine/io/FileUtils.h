@@ -32,11 +32,14 @@ public:
     // `path`, so a reader never sees a partial file. Returns false and leaves `path` as it was
     // on any failure.
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+    // True when the file was removed; a missing file gives false without a log line.
     static bool removeFile(const std::string& path);
 
 private:
     std::vector<std::string> searchPaths_;
-    std::string writablePath_;
+    // Filled with a per-user default and created lazily by getWritablePath().
+    mutable std::string writablePath_;
+    mutable bool writableReady_ = false;
 };
 
 } // namespace engine

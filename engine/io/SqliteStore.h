@@ -1,0 +1,32 @@
+#pragma once
+// The SQLite file behind UserDefault: one table of (key, type, value), read whole on open and
+// written in single transactions. Internal to engine/io.
+#include "engine/io/UserDefault.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+struct sqlite3;
+
+namespace engine {
+
+class SqliteStore {
+public:
+    // Opens or creates the file, checks its integrity and reads every entry. nullopt (with
+    // `why` filled) when the file is unusable; the caller decides what to do with it.
+    static std::optional<SqliteStore> open(const std::string& path, std::string& why,
+                                           std::map<std::string, StoredValue>& entries);
+    SqliteStore(SqliteStore&& other) noexcept;
+    SqliteStore& operator=(SqliteStore&& other) noexcept;
+    ~SqliteStore();
+
+    // Writes all `changes` in one transaction; on failure nothing of them is kept.
+    bool commit(const std::map<std::string, StoredValue>& changes, std::string& why);
+
+private:
+    explicit SqliteStore(sqlite3* db) : db_(db) {}
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace engine
