@@ -12,30 +12,64 @@ namespace assetgen {
 
 namespace {
 
-// Shelf packing: tallest pictures first, left to right, a new shelf when the row is full.
-std::optional<PackResult> packShelves(const std::vector<NamedImage>& frames,
-                                      const std::vector<std::size_t>& order, int width,
-                                      int padding) {
+struct Rect {
+    int x, y, w, h;
+};
+
+bool contains(const Rect& a, const Rect& b) {
+    return b.x >= a.x && b.y >= a.y && b.x + b.w <= a.x + a.w && b.y + b.h <= a.y + a.h;
+}
+
+// MaxRects bin packing (best short side fit). Each picture occupies its size plus the padding
+// on its right and bottom; the bin is as much larger, so the texture edges need no padding.
+std::optional<PackResult> packMaxRects(const std::vector<NamedImage>& frames,
+                                       const std::vector<std::size_t>& order, int width,
+                                       int height, int padding) {
     PackResult result;
-    result.places.resize(frames.size());
-    int x = 0, y = 0, shelf = 0;
-    for (std::size_t i : order) {
-        const Image& img = frames[i].image;
-        if (img.width > width) return std::nullopt;
-        if (x > 0 && x + img.width > width) {
-            y += shelf + padding;
-            x = 0;
-            shelf = 0;
-        }
-        result.places[i] = {x, y};
-        x += img.width + padding;
-        shelf = std::max(shelf, img.height);
-    }
     result.width = width;
-    result.height = std::max(1, y + shelf);
-    if (result.height > kMaxTextureSize) return std::nullopt;
-    // Round up so the texture size is a multiple of 4, kind to every GPU.
-    result.height = std::min(kMaxTextureSize, (result.height + 3) / 4 * 4);
+    result.height = height;
+    result.places.resize(frames.size());
+    std::vector<Rect> free{{0, 0, width + padding, height + padding}};
+    for (std::size_t i : order) {
+        int w = frames[i].image.width + padding, h = frames[i].image.height + padding;
+        int bestShort = 1 << 30, bestLong = 1 << 30;
+        Rect best{0, 0, 0, 0};
+        for (const Rect& f : free) {
+            if (f.w < w || f.h < h) continue;
+            int shortSide = std::min(f.w - w, f.h - h), longSide = std::max(f.w - w, f.h - h);
+            if (shortSide < bestShort || (shortSide == bestShort && longSide < bestLong)) {
+                bestShort = shortSide;
+                bestLong = longSide;
+                best = {f.x, f.y, w, h};
+            }
+        }
+        if (best.w == 0) return std::nullopt;
+        result.places[i] = {best.x, best.y};
+        std::vector<Rect> next;
+        for (const Rect& f : free) {
+            bool overlaps = best.x < f.x + f.w && best.x + best.w > f.x && best.y < f.y + f.h &&
+                            best.y + best.h > f.y;
+            if (!overlaps) {
+                next.push_back(f);
+                continue;
+            }
+            if (best.x > f.x) next.push_back({f.x, f.y, best.x - f.x, f.h});
+            if (best.x + best.w < f.x + f.w)
+                next.push_back({best.x + best.w, f.y, f.x + f.w - best.x - best.w, f.h});
+            if (best.y > f.y) next.push_back({f.x, f.y, f.w, best.y - f.y});
+            if (best.y + best.h < f.y + f.h)
+                next.push_back({f.x, best.y + best.h, f.w, f.y + f.h - best.y - best.h});
+        }
+        free.clear();
+        for (std::size_t a = 0; a < next.size(); ++a) {
+            bool redundant = false;
+            for (std::size_t b = 0; b < next.size() && !redundant; ++b)
+                if (a != b && contains(next[b], next[a]) &&
+                    !(contains(next[a], next[b]) && a < b))
+                    redundant = true;
+            if (!redundant) free.push_back(next[a]);
+        }
+    }
     return result;
 }
 
@@ -47,17 +81,21 @@ std::optional<PackResult> packFrames(const std::vector<NamedImage>& frames, int 
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         const Image& ia = frames[a].image;
         const Image& ib = frames[b].image;
+        int sa = std::max(ia.width, ia.height), sb = std::max(ib.width, ib.height);
+        if (sa != sb) return sa > sb;
         if (ia.height != ib.height) return ia.height > ib.height;
         return frames[a].name < frames[b].name;
     });
-    std::optional<PackResult> best;
-    for (int width = 256; width <= kMaxTextureSize; width *= 2) {
-        auto packed = packShelves(frames, order, width, padding);
-        if (!packed) continue;
-        long area = long(packed->width) * packed->height;
-        if (!best || area < long(best->width) * best->height) best = packed;
+    std::vector<std::pair<int, int>> sizes;
+    for (int w : {256, 512, 768, 1024, 1536, 2048})
+        for (int h : {256, 512, 768, 1024, 1536, 2048}) sizes.push_back({w, h});
+    std::stable_sort(sizes.begin(), sizes.end(), [](auto a, auto b) {
+        return a.first * a.second < b.first * b.second;
+    });
+    for (auto [w, h] : sizes) {
+        if (auto packed = packMaxRects(frames, order, w, h, padding)) return packed;
     }
-    return best;
+    return std::nullopt;
 }
 
 bool writeAtlas(const std::string& atlas, std::vector<NamedImage> frames, const std::string& dir,

@@ -24,7 +24,7 @@ struct PackResult {
 constexpr int kMaxTextureSize = 2048;
 constexpr int kFramePadding = 2;
 
-// Places the pictures on the smallest texture (widths tried from 256 up to 2048) with `padding`
+// Places the pictures on the smallest texture (sides from 256 up to 2048) with `padding`
 // transparent pixels between neighbours; nullopt when they do not fit in 2048 x 2048.
 std::optional<PackResult> packFrames(const std::vector<NamedImage>& frames, int padding);
 

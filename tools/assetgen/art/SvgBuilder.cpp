@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace assetgen::svg {
 
@@ -30,26 +31,34 @@ std::string mix(const std::string& a, const std::string& b, double t) {
     return buf;
 }
 
+static void command(std::string& d, char letter, std::initializer_list<double> values) {
+    d.push_back(letter);
+    bool first = true;
+    for (double v : values) {
+        if (!first) d.push_back(' ');
+        d.append(num(v));
+        first = false;
+    }
+}
+
 Path& Path::M(double x, double y) {
-    d_ += "M" + num(x) + " " + num(y);
+    command(d_, 'M', {x, y});
     return *this;
 }
 Path& Path::L(double x, double y) {
-    d_ += "L" + num(x) + " " + num(y);
+    command(d_, 'L', {x, y});
     return *this;
 }
 Path& Path::Q(double x1, double y1, double x, double y) {
-    d_ += "Q" + num(x1) + " " + num(y1) + " " + num(x) + " " + num(y);
+    command(d_, 'Q', {x1, y1, x, y});
     return *this;
 }
 Path& Path::C(double x1, double y1, double x2, double y2, double x, double y) {
-    d_ += "C" + num(x1) + " " + num(y1) + " " + num(x2) + " " + num(y2) + " " + num(x) + " " +
-          num(y);
+    command(d_, 'C', {x1, y1, x2, y2, x, y});
     return *this;
 }
 Path& Path::A(double rx, double ry, double rotation, bool large, bool sweep, double x, double y) {
-    d_ += "A" + num(rx) + " " + num(ry) + " " + num(rotation) + " " + (large ? "1" : "0") + " " +
-          (sweep ? "1" : "0") + " " + num(x) + " " + num(y);
+    command(d_, 'A', {rx, ry, rotation, large ? 1.0 : 0.0, sweep ? 1.0 : 0.0, x, y});
     return *this;
 }
 Path& Path::Z() {
@@ -67,7 +76,11 @@ Doc& Doc::def(const std::string& text) {
     return *this;
 }
 
-std::string Doc::newId(const char* prefix) { return std::string(prefix) + std::to_string(++ids_); }
+std::string Doc::newId(const char* prefix) {
+    std::string id(prefix);
+    id.append(std::to_string(++ids_));
+    return id;
+}
 
 Doc& Doc::shape(const std::string& d, const std::string& fill, double stroke, double shade,
                 double bandX, double bandY) {
