@@ -1,0 +1,83 @@
+#include <cstddef> // engine/core/Image.h uses size_t before including it
+#include "engine/backend/ImageCodec.h"
+#include "engine/backend/sdl/SdlLibraries.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+namespace {
+
+bool surfaceToImage(SDL_Surface* decoded, Image& out, std::string& error) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    if (!rgba) {
+        error = std::string("cannot convert to RGBA: ") + SDL_GetError();
+        return false;
+    }
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.rgba.resize(size_t(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(&out.rgba[size_t(y) * rgba->w * 4], src + size_t(y) * rgba->pitch,
+                    size_t(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+} // namespace
+
+bool decodeImage(const std::vector<uint8_t>& bytes, Image& out, std::string& error) {
+    if (bytes.empty()) {
+        error = "no data";
+        return false;
+    }
+    sdl::ensureImageLibrary();
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!decoded) {
+        error = std::string("not a picture: ") + IMG_GetError();
+        return false;
+    }
+    if (decoded->w <= 0 || decoded->h <= 0) {
+        SDL_FreeSurface(decoded);
+        error = "picture has no pixels";
+        return false;
+    }
+    return surfaceToImage(decoded, out, error);
+}
+
+bool loadImageFile(const std::string& path, Image& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path;
+        return false;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!decodeImage(bytes, out, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool savePng(const std::string& path, const Image& image) {
+    if (image.empty() || image.rgba.size() < size_t(image.width) * image.height * 4) return false;
+    sdl::ensureImageLibrary();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+} // namespace engine
