@@ -1,0 +1,6 @@
+#include "app/LaunchOptions.h"
+
+LaunchOptions& launchOptions() {
+    static LaunchOptions options;
+    return options;
+}

@@ -1,0 +1,47 @@
+#include "app/LocalizedString.h"
+
+#include "app/LocalizedTable.h"
+#include "app/SavedKeys.h"
+#include "app/Utils.h"
+#include "engine/io/FileUtils.h"
+#include "engine/system/Services.h"
+
+#include <string>
+
+namespace {
+LocalizedTable& table() {
+    static LocalizedTable instance;
+    return instance;
+}
+} // namespace
+
+const char* LocalizedString(const char* key, const char* /*comment*/) {
+    int32_t number = saved::get(saved::language);
+    if (number == -1) {
+        number = engine::services::deviceLanguage().languageNumber();
+        saved::set(saved::language, number);
+        saved::flush();
+    }
+    const auto& language = LocalizedTable::languageFor(number);
+    Utils::sharedUtils()->languageCode = language.code;
+    if (table().empty()) {
+        // Tried again on every lookup while the file is missing or has no usable line.
+        auto bytes = engine::FileUtils::getInstance().getStringFromFile(language.fileName);
+        if (bytes) table() = LocalizedTable::parse(*bytes);
+    }
+    const char* text = table().find(key);
+    return text ? text : key;
+}
+
+void ForceLanguage(int language) {
+    table().clear();
+    saved::set(saved::language, language);
+    saved::flush();
+}
+
+const char* fontForLanguage(const char* latinFont) {
+    const std::string& code = Utils::sharedUtils()->languageCode;
+    if (code == "ru") return "fonts/SuplexmentaryComicNC.ttf";
+    if (code == "ar") return "fonts/A_Nefel_Botan.ttf";
+    return latinFont;
+}

@@ -1,0 +1,86 @@
+#include "app/LogoScene.h"
+
+#include "app/LocalizedString.h"
+#include "app/SceneFlow.h"
+#include "app/Utils.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+
+namespace {
+const char* const kPreloadedSounds[] = {
+    "NFF-ugly-alarm.ogg", "NFF-laser.ogg",     "laugh.ogg",          "bones_bounce_1.ogg",
+    "fall_bounce_1.ogg",  "fruit_splat_4.ogg", "gem_pickup.ogg",     "laser_fire_lp.ogg",
+    "missile_launch.ogg", "player_bones.ogg",  "player_hurt_1.ogg", "rocket_explode_1.ogg",
+    "flap.ogg"};
+} // namespace
+
+RefPtr<Scene> LogoScene::scene() {
+    auto scene = Scene::create();
+    scene->addChild(create().get());
+    return scene;
+}
+
+RefPtr<LogoScene> LogoScene::create() { return RefPtr<LogoScene>(new LogoScene()); }
+
+LogoScene::LogoScene() {
+    for (const char* sound : kPreloadedSounds) AudioEngine::getInstance().preloadEffect(sound);
+
+    Size visible = Director::getInstance().getVisibleSize();
+    Vec2 centre(visible.width / 2, visible.height / 2);
+
+    auto layerA = LayerColor::create(Color4B(255, 255, 255, 255));
+    auto layerB = LayerColor::create(Color4B(255, 255, 255, 255));
+    addChild(layerA.get(), 1);
+    addChild(layerB.get(), 0);
+    layerA->runAction(Sequence::create(DelayTime::create(1.4f), FadeOut::create(0.2f)));
+    layerB->runAction(Sequence::create(DelayTime::create(2.8f), FadeOut::create(0.2f)));
+
+    // A missing logo leaves it out; the timing does not depend on any picture.
+    if (auto logo = Sprite::create("brlogo.png")) {
+        logo->setPosition(centre);
+        logo->setOpacity(0);
+        addChild(logo.get(), 1);
+        logo->runAction(Sequence::create(FadeIn::create(0.2f), DelayTime::create(1.0f), FadeOut::create(0.2f)));
+    }
+    if (auto logo = Sprite::create("tw_logo.png")) {
+        logo->setPosition(centre);
+        logo->setOpacity(0);
+        addChild(logo.get(), 0);
+        logo->runAction(Sequence::create(DelayTime::create(1.6f), FadeIn::create(0.2f), DelayTime::create(1.0f),
+                                         FadeOut::create(0.2f)));
+    }
+
+    buildLoadingPicture(visible);
+    Utils::sharedUtils()->playMusic("city-POL-hello-sunshine-short.mp3", true);
+}
+
+void LogoScene::buildLoadingPicture(const Size& visible) {
+    RefPtr<Node> loading = Sprite::create("Loading.png");
+    if (!loading) loading = Node::create(); // the sequence still runs and leads on to the menu
+    loading->setAnchorPoint(Vec2(0.5f, 0.5f));
+    loading->setPosition(visible.width / 2, visible.height / 2);
+    loading->setVisible(false);
+    loading->setOpacity(0);
+    addChild(loading.get(), 0);
+
+    const char* text = LocalizedString("t1001", "Loading...");
+    auto label = Utils::sharedUtils()->createWithTTF(text, fontForLanguage("fonts/JandaManateeSolid.ttf"), 40,
+                                                     Size(500, 80), TextHAlignment::CENTER,
+                                                     TextVAlignment::CENTER);
+    label->enableOutline(Color4B(0, 0, 0, 255), 2);
+    label->setAnchorPoint(Vec2(0.5f, 1.0f));
+    Size picture = loading->getContentSize();
+    label->setPosition(picture.width / 2, picture.height - 10);
+    loading->addChild(label.get());
+
+    loading->runAction(Sequence::create(DelayTime::create(3.0f), ToggleVisibility::create(), FadeIn::create(0.2f),
+                                        DelayTime::create(0.2f), CallFunc::create([this] { GoToGame(); })));
+}
+
+void LogoScene::GoToGame() { SceneFlow::logoFinished(); }

@@ -1,0 +1,18 @@
+#pragma once
+// The first screen: two logos on white, then the loading picture, then the main menu.
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+class LogoScene : public engine::Layer {
+public:
+    static engine::RefPtr<engine::Scene> scene();
+    static engine::RefPtr<LogoScene> create();
+    // Leaves for the main menu and asks the ad pacer to cache both kinds of ad.
+    void GoToGame();
+    void ShowAccept() {}
+    std::string getDescription() const override { return "LogoScene"; }
+
+private:
+    LogoScene();
+    void buildLoadingPicture(const engine::Size& visible);
+};

@@ -1,0 +1,67 @@
+#pragma once
+// Every key of the saved state, with its type and default. Readers and writers name keys only
+// through these constants, so no key is spelled twice.
+#include "engine/io/UserDefault.h"
+
+#include <cstdint>
+#include <string>
+
+namespace saved {
+
+struct IntKey {
+    const char* name;
+    int32_t defaultValue;
+};
+struct BoolKey {
+    const char* name;
+    bool defaultValue;
+};
+struct StringKey {
+    const char* name;
+    const char* defaultValue;
+};
+
+// Progress and economy.
+inline constexpr IntKey coins{"saved_coins", 500};
+inline constexpr IntKey levels{"saved_levels", 0};
+inline constexpr IntKey powerups{"saved_powerups", 0};
+inline constexpr IntKey meters{"saved_meters", 0};
+inline constexpr IntKey enemies{"saved_enemies", 0};
+inline constexpr IntKey bonuses{"saved_bonuses", 0};
+inline constexpr IntKey gems{"saved_gems", 0};
+// Achievement flags live under "<achievement id prefix>.<suffix>" (see achievementFlag).
+
+// Gadget stocks.
+inline constexpr IntKey atomic{"saved_atomic", 0};
+inline constexpr IntKey shot{"saved_shot", 0};
+inline constexpr IntKey shield{"saved_shield", 0};
+inline constexpr IntKey stabilizer{"saved_stabilizer", 0};
+inline constexpr IntKey wings{"saved_wings", 0};
+inline constexpr IntKey mystery{"saved_mystery", 0};
+
+// Settings.
+inline constexpr BoolKey audioDisable{"audio_disable", false};
+inline constexpr BoolKey tutDisable{"tut_disable", false};
+inline constexpr IntKey language{"saved_language", -1};
+inline constexpr IntKey accept{"saved_accept", 0};
+
+// Ads and cross-promotion.
+inline constexpr IntKey interstitialLastUpdate{"saved_interstitial_last_update", 0};
+inline constexpr IntKey rewardedVideoLastUpdate{"saved_rewarded_video_last_update", 0};
+inline constexpr StringKey kivUrl{"saved_kiv_url", ""};
+inline constexpr StringKey kivIcon{"saved_kiv_icon", ""};
+inline constexpr StringKey kivIconUrl{"saved_kiv_icon_url", ""};
+inline constexpr StringKey kivGame{"saved_kiv_game", ""};
+inline constexpr IntKey kivLastUpdate{"saved_kiv_last_update", 0};
+
+inline engine::UserDefault& store() { return engine::UserDefault::getInstance(); }
+
+inline int32_t get(const IntKey& key) { return store().getIntegerForKey(key.name, key.defaultValue); }
+inline bool get(const BoolKey& key) { return store().getBoolForKey(key.name, key.defaultValue); }
+inline std::string get(const StringKey& key) { return store().getStringForKey(key.name, key.defaultValue); }
+inline void set(const IntKey& key, int32_t value) { store().setIntegerForKey(key.name, value); }
+inline void set(const BoolKey& key, bool value) { store().setBoolForKey(key.name, value); }
+inline void set(const StringKey& key, const std::string& value) { store().setStringForKey(key.name, value); }
+inline void flush() { store().flush(); }
+
+} // namespace saved

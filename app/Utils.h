@@ -1,0 +1,61 @@
+#pragma once
+// The process-wide service object of the game: audio gated by the player's setting, clocks,
+// random integers, the double-tap guard, text labels, the debug line, and the record of the
+// level being played.
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Label.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class Utils {
+public:
+    static Utils* sharedUtils();
+    static void purgeUtils();
+
+    // Current language code ("en", "fr", ...), rewritten by every text lookup.
+    std::string languageCode;
+    // The level record, written at level start and read by the run.
+    int32_t heroine = 3;
+    int32_t world = 1;
+    int32_t level = 0;
+    int32_t levelLength = 0;
+    int32_t startSpeed = 0;
+    int32_t blockSpacing = 0;
+    int32_t blockStep = 0;
+    int32_t levelPage = 0;
+    int32_t gemMultiplier = 0;
+    int32_t loadedWorldAtlas = 0;
+    double lastClickTime = 0;
+
+    // Integer in [a, b) from the platform's random source; b == a gives a.
+    int32_t randomValueBetween(int32_t a, int32_t b);
+    bool playMusic(const std::string& file, bool loop);
+    bool playWorldMusic(int32_t world);
+    bool playSound(const std::string& file);
+    bool stopMusic();
+    // Wall-clock seconds since the Unix epoch, microsecond resolution.
+    double hiresTime();
+    // Whole seconds since 2000-01-01 00:00:00 local time.
+    uint64_t lowresTime();
+    // True when a tap may be handled: more than 0.1 s after the last accepted one.
+    bool clickDelayer();
+    // One formatted line to the platform log: "<seconds>> <message>".
+    static void DebugFile(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // A text label; in Arabic through the system-font renderer.
+    engine::RefPtr<engine::Label> createWithTTF(const std::string& text, const std::string& fontFile,
+                                                float size, const engine::Size& dimensions,
+                                                engine::TextHAlignment hAlignment,
+                                                engine::TextVAlignment vAlignment);
+
+    // Analytics: the event reaches the host with its parameters in key order.
+    void sendFlurry(const std::string& name, const std::map<std::string, std::string>& parameters);
+    void closeFlurry();
+
+    static const char* worldMusic(int32_t world); // nullptr outside 1..5
+
+private:
+    Utils() = default;
+};

@@ -1,0 +1,257 @@
+#include "host/desktop/HarnessSession.h"
+
+#include "app/GameApplication.h"
+#include "app/LaunchOptions.h"
+#include "engine/backend/ImageCodec.h"
+#include "engine/director/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
+#include "host/desktop/StateDump.h"
+#include "platform/WrapperX.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60;
+constexpr int kScriptTouchId = 0;
+constexpr int kKeyTouchId = 1000;
+constexpr int kSpaceKey = 32;
+// Headless runs without --frames or a quit line stop here at the latest (about 46 hours).
+constexpr uint64_t kHeadlessFrameCap = 10'000'000;
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/skyvane";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/skyvane";
+    return "./skyvane-data";
+}
+
+bool isInteger(const std::string& text) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+} // namespace
+
+HarnessSession::HarnessSession(CommandLine options, std::vector<ScriptEvent> script)
+    : options_(std::move(options)), script_(std::move(script)) {}
+
+HarnessSession::~HarnessSession() {
+    hostShutdown();
+    WrapperX::setActivity(nullptr);
+    Director::destroyInstance();
+    UserDefault::destroyInstance();
+}
+
+bool HarnessSession::setUpDirectories() {
+    if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "skyvane: cannot create the data directory %s: %s\n", options_.dataDir.c_str(),
+                     ec.message().c_str());
+        return false;
+    }
+    if (options_.assetsDir.empty()) options_.assetsDir = SKYVANE_DEFAULT_ASSET_DIR;
+    if (!std::filesystem::is_directory(options_.assetsDir, ec)) {
+        std::fprintf(stderr, "skyvane: the asset directory %s does not exist\n", options_.assetsDir.c_str());
+        return false;
+    }
+    auto& files = FileUtils::getInstance();
+    files.setSearchPaths({options_.assetsDir});
+    files.setWritablePath(options_.dataDir);
+    UserDefault::setStoreFile(options_.dataDir + "/UserDefault.sqlite");
+    return true;
+}
+
+void HarnessSession::installServices() {
+    if (options_.headless) {
+        time_ = std::make_shared<SimulatedTime>(options_.wallClock);
+        services::setMonotonicClock(std::make_unique<SimulatedMonotonicClock>(time_));
+        services::setWallClock(std::make_unique<SimulatedWallClock>(time_));
+        services::setRandom(std::make_unique<SeededRandom>(options_.seed));
+    }
+    if (options_.language || options_.headless)
+        services::setDeviceLanguage(std::make_unique<FixedLanguage>(options_.language.value_or(0)));
+}
+
+void HarnessSession::applySettings() {
+    if (options_.settings.empty()) return;
+    auto& store = UserDefault::getInstance();
+    for (auto& [key, value] : options_.settings) {
+        if (value == "true" || value == "false") store.setBoolForKey(key, value == "true");
+        else if (isInteger(value)) store.setIntegerForKey(key, std::stoi(value));
+        else store.setStringForKey(key, value);
+    }
+    store.flush();
+}
+
+bool HarnessSession::start() {
+    if (!setUpDirectories()) return false;
+    installServices();
+    applySettings();
+    if (!options_.recordFile.empty() && !recorder_.open(options_.recordFile)) {
+        std::fprintf(stderr, "skyvane: cannot write %s\n", options_.recordFile.c_str());
+        return false;
+    }
+
+    bool wantsPictures = false;
+    for (auto& e : script_) wantsPictures |= e.kind == ScriptEvent::Kind::Screenshot;
+    PlatformConfig config;
+    config.title = GameApplication::kWindowTitle;
+    config.widthPixels = options_.width;
+    config.heightPixels = options_.height;
+    config.audio = !options_.headless;
+    config.video = !options_.headless ? VideoMode::Window : wantsPictures ? VideoMode::Offscreen : VideoMode::None;
+    std::string error;
+    platform_ = Platform::create(config, error);
+    if (!platform_ && config.video == VideoMode::Window) {
+        std::fprintf(stderr, "skyvane: no window (%s); run with --headless to play without a display\n",
+                     error.c_str());
+        return false;
+    }
+    if (!platform_) {
+        std::fprintf(stderr, "skyvane: cannot start: %s\n", error.c_str());
+        return false;
+    }
+
+    PlatformHooks hooks;
+    hooks.enteredBackground = [] {
+        if (auto* app = currentApplication()) app->applicationDidEnterBackground();
+    };
+    hooks.willEnterForeground = [] {
+        if (auto* app = currentApplication()) app->applicationWillEnterForeground();
+    };
+    hooks.quitRequested = [this] { quitRequested_ = true; };
+    hooks.touchObserved = [this](int phase, int, Vec2 p) {
+        auto kind = phase == 0 ? ScriptEvent::Kind::Down : phase == 1 ? ScriptEvent::Kind::Move : ScriptEvent::Kind::Up;
+        recorder_.record(framesRun_, kind, p.x, p.y);
+    };
+    hooks.key = [this](int key, bool down) {
+        // Space held stands for a finger held where no button sits, for flying by keyboard.
+        if (key != kSpaceKey || down == spaceHeld_) return;
+        spaceHeld_ = down;
+        Vec2 p = keyTouchPoint();
+        touch(down ? ScriptEvent::Kind::Down : ScriptEvent::Kind::Up, kKeyTouchId, p.x, p.y);
+    };
+    platform_->setHooks(std::move(hooks));
+
+    activity_ = std::make_unique<DesktopActivity>(options_.adsMode(), options_.dataDir, options_.adFillPercent,
+                                                  options_.adLatencySeconds);
+    WrapperX::setActivity(activity_.get());
+
+    auto& launch = launchOptions();
+    launch.directLevel = options_.level.value_or(0);
+    launch.autopilot = options_.autopilot;
+    launch.feedUrl = options_.feedUrl;
+
+    hostStartup()->applicationDidFinishLaunching();
+    return true;
+}
+
+Vec2 HarnessSession::keyTouchPoint() const {
+    Size visible = Director::getInstance().getVisibleSize();
+    return Vec2(visible.width * 0.55f, visible.height * 0.4f);
+}
+
+void HarnessSession::touch(ScriptEvent::Kind kind, int id, float x, float y) {
+    auto& dispatcher = Director::getInstance().getEventDispatcher();
+    int phase = kind == ScriptEvent::Kind::Down ? 0 : kind == ScriptEvent::Kind::Move ? 1 : 2;
+    recorder_.record(framesRun_, kind, x, y);
+    (void)phase;
+    if (kind == ScriptEvent::Kind::Down) dispatcher.touchBegan(id, Vec2(x, y));
+    else if (kind == ScriptEvent::Kind::Move) dispatcher.touchMoved(id, Vec2(x, y));
+    else dispatcher.touchEnded(id, Vec2(x, y));
+}
+
+void HarnessSession::applyBeforeStep(uint64_t frame) {
+    for (size_t i = nextEvent_; i < script_.size() && script_[i].frame == frame; ++i) {
+        const ScriptEvent& e = script_[i];
+        switch (e.kind) {
+        case ScriptEvent::Kind::Down:
+        case ScriptEvent::Kind::Move:
+        case ScriptEvent::Kind::Up: touch(e.kind, kScriptTouchId, e.x, e.y); break;
+        case ScriptEvent::Kind::Host:
+            if (e.text == "interstitialMsg") native_callbacks::interstitialMsg(e.argument);
+            else if (e.text == "videoMsg") native_callbacks::videoMsg(e.argument);
+            else if (e.text == "rewardedVideoCallBack") native_callbacks::rewardedVideoCallBack(e.argument);
+            else native_callbacks::closeInterstitialCallBack();
+            break;
+        case ScriptEvent::Kind::Background:
+            if (auto* app = currentApplication()) app->applicationDidEnterBackground();
+            break;
+        case ScriptEvent::Kind::Foreground:
+            if (auto* app = currentApplication()) app->applicationWillEnterForeground();
+            break;
+        default: break; // pictures, dumps and quit come after the frame's step
+        }
+    }
+}
+
+void HarnessSession::applyAfterStep(uint64_t frame) {
+    while (nextEvent_ < script_.size() && script_[nextEvent_].frame == frame) {
+        const ScriptEvent& e = script_[nextEvent_++];
+        if (e.kind == ScriptEvent::Kind::Screenshot) takeScreenshot(e.text);
+        else if (e.kind == ScriptEvent::Kind::Dump) writeStateDump(e.text, frame, *activity_);
+        else if (e.kind == ScriptEvent::Kind::Quit) quitRequested_ = true;
+    }
+}
+
+void HarnessSession::takeScreenshot(const std::string& path) {
+    Image image;
+    if (!platform_->screenshot(image) || !savePng(path, image))
+        std::fprintf(stderr, "skyvane: cannot write the screenshot %s\n", path.c_str());
+}
+
+void HarnessSession::beforeStep(uint64_t frame) {
+    framesRun_ = frame;
+    applyBeforeStep(frame);
+    activity_->update(kFrameSeconds);
+}
+
+void HarnessSession::afterStep(uint64_t frame) {
+    if (time_) time_->advance(kFrameSeconds);
+    framesRun_ = frame + 1;
+    applyAfterStep(frame);
+}
+
+bool HarnessSession::finished(uint64_t frame) const {
+    if (options_.frames && frame >= *options_.frames) return true;
+    return quitRequested_ || Director::getInstance().isEndRequested();
+}
+
+int HarnessSession::run() {
+    auto& director = Director::getInstance();
+    if (options_.headless) {
+        for (uint64_t frame = 0; !finished(frame) && frame < kHeadlessFrameCap; ++frame) {
+            platform_->pollEvents();
+            beforeStep(frame);
+            director.stepFrame();
+            afterStep(frame);
+        }
+    } else {
+        uint64_t lastStepped = 0;
+        bool anyStep = false;
+        platform_->runRealTime([&](uint64_t frame) {
+            if (anyStep) afterStep(lastStepped);
+            if (finished(frame)) {
+                director.end();
+                return;
+            }
+            beforeStep(frame);
+            lastStepped = frame;
+            anyStep = true;
+        });
+        if (anyStep) afterStep(lastStepped);
+    }
+    if (!options_.dumpStatePath.empty() && !writeStateDump(options_.dumpStatePath, framesRun_, *activity_))
+        return 1;
+    UserDefault::getInstance().flush();
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// One run of the desktop program: services, store, host, platform, the game, and the frame
+// loop with the script applied frame by frame.
+#include "host/desktop/CommandLine.h"
+#include "host/desktop/DesktopActivity.h"
+#include "host/desktop/Script.h"
+#include "host/desktop/TouchRecorder.h"
+
+#include "engine/backend/Platform.h"
+#include "engine/system/SimulatedServices.h"
+
+#include <memory>
+#include <vector>
+
+class HarnessSession {
+public:
+    HarnessSession(CommandLine options, std::vector<ScriptEvent> script);
+    ~HarnessSession();
+    // Sets everything up; false (with a message already printed) when it cannot start.
+    bool start();
+    // Runs until --frames, a quit line, the game's own exit or the window closing. Returns
+    // the process exit status.
+    int run();
+
+private:
+    bool setUpDirectories();
+    void installServices();
+    void applySettings();
+    void touch(ScriptEvent::Kind kind, int id, float x, float y);
+    void applyBeforeStep(uint64_t frame);
+    void applyAfterStep(uint64_t frame);
+    void beforeStep(uint64_t frame);
+    void afterStep(uint64_t frame);
+    bool finished(uint64_t frame) const;
+    void takeScreenshot(const std::string& path);
+    engine::Vec2 keyTouchPoint() const;
+
+    CommandLine options_;
+    std::vector<ScriptEvent> script_;
+    size_t nextEvent_ = 0;
+    bool quitRequested_ = false;
+    std::shared_ptr<engine::SimulatedTime> time_;
+    std::unique_ptr<DesktopActivity> activity_;
+    std::unique_ptr<engine::Platform> platform_;
+    TouchRecorder recorder_;
+    uint64_t framesRun_ = 0;
+    bool spaceHeld_ = false;
+};
