@@ -102,9 +102,14 @@ std::set<std::string> requiredKeys() {
     return keys;
 }
 
-// Texts that may read the same as in English: names and words every language borrows.
-const std::set<std::string> kMayMatchEnglish = {"t1016", "t1034", "t1059", "t1060",
-                                                "t1075", "t1122", "t1012"};
+// Texts that may read the same as in English in a language: names and words it shares.
+const std::map<std::string, std::set<std::string>> kMayMatchEnglish = {
+    {"Localized_fr", {"t1016", "t1065", "t1075", "t1012", "t1059"}},
+    {"Localized_it", {"t1016", "t1075", "t1122", "t1012", "t1059"}},
+    {"Localized_de", {"t1016", "t1075", "t1122", "t1059", "t1060"}},
+    {"Localized_sp", {"t1016", "t1059", "t1012"}},
+    {"Localized_pt", {"t1016", "t1075", "t1059"}},
+};
 
 struct LanguageFile {
     std::string fileName;
@@ -258,13 +263,15 @@ TEST(TextFiles, TranslationsKeepTheSpeakersOfEnglish) {
 TEST(TextFiles, NoEnglishTextIsLeftInATranslation) {
     const auto files = presentFiles();
     const auto& en = english(files).table;
-    for (size_t i = 1; i < files.size(); ++i)
+    for (size_t i = 1; i < files.size(); ++i) {
+        const auto allowed = kMayMatchEnglish.find(files[i].fileName);
         for (const auto& [k, text] : en.entries()) {
             const char* other = files[i].table.find(k);
-            if (!other || kMayMatchEnglish.count(k))
+            if (!other || (allowed != kMayMatchEnglish.end() && allowed->second.count(k)))
                 continue;
             EXPECT_NE(std::string(other), text) << files[i].fileName << " " << k;
         }
+    }
 }
 
 TEST(TextFiles, EachFileNamesItsOwnLanguageDifferently) {
