@@ -17,7 +17,7 @@ AudioAsset sound(std::string_view name, Mono (*make)()) {
 AudioAsset music(std::string_view name, Song (*compose)()) {
   return {name, [compose] {
             const Stereo s = renderSong(compose());
-            return encodeMp3(s.left, s.right, kMp3Kbps);
+            return encodeMp3Loop(s.left, s.right, kMp3Kbps);
           }};
 }
 

@@ -84,7 +84,7 @@ Mono makeVillainLaugh() {
   }
   // A hall's short echo makes the laugh theatrical.
   Mono dry = out;
-  for (const auto& [delay, gain] : std::array<std::pair<double, double>, 3>{{{0.09, 0.3}, {0.17, 0.18}, {0.26, 0.1}}}) {
+  for (const auto& [delay, gain] : std::array<std::pair<double, double>, 3>{{{0.11, 0.18}, {0.23, 0.09}, {0.35, 0.04}}}) {
     const size_t d = samplesFor(delay);
     for (size_t i = d; i < out.size(); ++i) out[i] += static_cast<float>(gain * dry[i - d]);
   }

@@ -30,9 +30,9 @@ Mono makeLaserShot() {
   Biquad tone(Biquad::Kind::LowPass, 7000, 0.7);
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
-    const double f = glide(2400.0, 170.0, t, 0.3) * (1.0 + 0.03 * std::sin(kTwoPi * 35 * t));
+    const double f = glide(2400.0, 160.0, t, 0.18) * (1.0 + 0.03 * std::sin(kTwoPi * 35 * t));
     const double s = 0.65 * pulse.next(f, 0.3) + 0.35 * sub.next(f * 0.5);
-    out[i] = tone.process(static_cast<float>(s * decay60(t, 0.4)));
+    out[i] = tone.process(static_cast<float>(s * decay60(t, 0.32)));
   }
   fadeEdges(out, 0.002, 0.03);
   normalize(out, 0.8f);
@@ -91,13 +91,17 @@ Mono makeExplosion() {
   Mono out(samplesFor(len));
   Noise noise(0xb00b5), sparks(0x5a5a);
   Biquad blast(Biquad::Kind::LowPass, 4000, 0.7);
+  Biquad rumble(Biquad::Kind::LowPass, 220, 0.7);
   Biquad crackleBand(Biquad::Kind::BandPass, 2500, 2.0);
   Osc boom(Osc::Shape::Sine);
   double crackleEnv = 0;
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
     if (i % 32 == 0) blast.set(Biquad::Kind::LowPass, glide(5000, 180, t, 1.2), 0.8);
-    const double noiseBody = blast.process(noise.next()) * decay60(t, 1.5) * std::min(1.0, t / 0.003);
+    const float n = noise.next();
+    // A bright blast over a dark rumble that outlasts it.
+    const double noiseBody = (blast.process(n) * decay60(t, 0.9) + 2.5 * rumble.process(n) * decay60(t, 1.7)) *
+                             std::min(1.0, t / 0.003);
     const double sub = boom.next(glide(75, 32, t, 0.7)) * decay60(t, 0.8);
     // Sparse pops that thin out as the fireball dies.
     if (sparks.unit() < 0.004 * decay60(t, 1.0)) crackleEnv = 0.6 + 0.4 * sparks.unit();
@@ -115,20 +119,21 @@ Mono makeElectrocution() {
   Mono out(samplesFor(len));
   Noise jitter(0xe1ec), hiss(0x2f2f);
   Osc buzz(Osc::Shape::Square), carrier(Osc::Shape::Sine);
-  Biquad sizzle(Biquad::Kind::HighPass, 2500, 0.7);
+  Biquad sizzle(Biquad::Kind::BandPass, 3500, 0.8);
+  Biquad tame(Biquad::Kind::LowPass, 5000, 0.7);
   double gate = 1.0;
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
     // The arc drops out and strikes again every few milliseconds.
-    if (i % 441 == 0) gate = jitter.unit() < 0.8 ? 1.0 : 0.25;
+    if (i % 441 == 0) gate = jitter.unit() < 0.8 ? 1.0 : 0.3;
     const double f = 110.0 * (1.0 + 0.06 * jitter.next());
     const double zap = buzz.next(f, 0.4) * (0.55 + 0.45 * carrier.next(1300));
-    const double s = (0.7 * zap + 0.5 * sizzle.process(hiss.next())) * gate;
+    const double s = (0.8 * zap + 0.3 * sizzle.process(hiss.next())) * gate;
     const double env = std::min(1.0, t / 0.005) * (t < 0.5 ? 1.0 : decay60(t - 0.5, 0.25));
-    out[i] = static_cast<float>(std::tanh(2.0 * s) * env);
+    out[i] = tame.process(static_cast<float>(std::tanh(1.4 * s) * env));
   }
   fadeEdges(out, 0.002, 0.05);
-  normalize(out, 0.75f);
+  normalize(out, 0.6f);
   return out;
 }
 
