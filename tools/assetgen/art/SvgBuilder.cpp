@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -163,6 +164,79 @@ std::string Doc::str() const {
     std::string w = std::to_string(width_), h = std::to_string(height_);
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
            "\" viewBox=\"0 0 " + w + " " + h + "\"><defs>" + defs_ + "</defs>" + body_ + "</svg>";
+}
+
+std::string smoothClosed(const std::vector<Point>& p) {
+    Path path;
+    std::size_t n = p.size();
+    if (n < 3) return "";
+    path.M(p[0].x, p[0].y);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point& p0 = p[(i + n - 1) % n];
+        const Point& p1 = p[i];
+        const Point& p2 = p[(i + 1) % n];
+        const Point& p3 = p[(i + 2) % n];
+        path.C(p1.x + (p2.x - p0.x) / 6, p1.y + (p2.y - p0.y) / 6, p2.x - (p3.x - p1.x) / 6,
+               p2.y - (p3.y - p1.y) / 6, p2.x, p2.y);
+    }
+    return path.Z().str();
+}
+
+std::string smoothOpen(const std::vector<Point>& p) {
+    Path path;
+    std::size_t n = p.size();
+    if (n < 2) return "";
+    path.M(p[0].x, p[0].y);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const Point& p0 = p[i == 0 ? 0 : i - 1];
+        const Point& p1 = p[i];
+        const Point& p2 = p[i + 1];
+        const Point& p3 = p[std::min(n - 1, i + 2)];
+        path.C(p1.x + (p2.x - p0.x) / 6, p1.y + (p2.y - p0.y) / 6, p2.x - (p3.x - p1.x) / 6,
+               p2.y - (p3.y - p1.y) / 6, p2.x, p2.y);
+    }
+    return path.str();
+}
+
+std::string starPath(double cx, double cy, double outer, double inner, int points,
+                     double rotationDegrees) {
+    Path path;
+    for (int k = 0; k < 2 * points; ++k) {
+        double r = k % 2 ? inner : outer;
+        double t = (rotationDegrees + 180.0 * k / points) * 3.14159265358979 / 180;
+        if (k == 0) path.M(cx + r * std::cos(t), cy + r * std::sin(t));
+        else path.L(cx + r * std::cos(t), cy + r * std::sin(t));
+    }
+    return path.Z().str();
+}
+
+std::string blobPath(double cx, double cy, double rx, double ry, double wobble, double phase,
+                     int lobes) {
+    std::vector<Point> pts;
+    const int n = 16;
+    for (int i = 0; i < n; ++i) {
+        double t = 2 * 3.14159265358979 * i / n;
+        double k = 1 + wobble * std::sin(lobes * t + phase) +
+                   wobble * 0.5 * std::sin((lobes + 2) * t - 1.7 * phase);
+        pts.push_back({cx + rx * k * std::cos(t), cy + ry * k * std::sin(t)});
+    }
+    return smoothClosed(pts);
+}
+
+void eye(Doc& d, double cx, double cy, double r, double lookX, double lookY, double stroke) {
+    d.raw("<ellipse cx=\"" + num(cx) + "\" cy=\"" + num(cy) + "\" rx=\"" + num(r * 0.85) +
+          "\" ry=\"" + num(r) + "\" fill=\"#ffffff\" stroke=\"" + kInk + "\" stroke-width=\"" +
+          num(stroke) + "\"/>");
+    double px = cx + lookX * r * 0.35, py = cy + lookY * r * 0.35;
+    d.raw("<ellipse cx=\"" + num(px) + "\" cy=\"" + num(py) + "\" rx=\"" + num(r * 0.45) +
+          "\" ry=\"" + num(r * 0.55) + "\" fill=\"" + kInk + "\"/>");
+    d.raw("<circle cx=\"" + num(px - r * 0.18) + "\" cy=\"" + num(py - r * 0.22) + "\" r=\"" +
+          num(r * 0.18) + "\" fill=\"#ffffff\"/>");
+}
+
+double Noise::next() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return double(state_ >> 8) / double(1u << 24);
 }
 
 std::string rotateAbout(double degrees, double cx, double cy) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // Small helpers that write SVG text for the code-drawn art, in the shared cartoon style:
 // flat fills, one shade band, one soft highlight, dark rounded outlines.
@@ -66,6 +67,36 @@ class Doc {
     int ids_ = 0;
     std::string defs_;
     std::string body_;
+};
+
+struct Point {
+    double x, y;
+};
+
+// A smooth closed curve through the points (Catmull-Rom turned into cubic Beziers).
+std::string smoothClosed(const std::vector<Point>& points);
+// A smooth open curve through the points.
+std::string smoothOpen(const std::vector<Point>& points);
+// A star or gear outline: `points` tips alternating outer and inner radius.
+std::string starPath(double cx, double cy, double outer, double inner, int points,
+                     double rotationDegrees = -90);
+// A round blob whose radius is modulated by the wobble terms: r * (1 + sum a_k sin(k t + p_k)).
+std::string blobPath(double cx, double cy, double rx, double ry, double wobble, double phase,
+                     int lobes = 3);
+
+// A cartoon eye: white, pupil looking towards (lookX, lookY) in -1..1, a glint.
+void eye(Doc& d, double cx, double cy, double r, double lookX = 0, double lookY = 0,
+         double stroke = 2.5);
+
+// A small deterministic pseudo-random source, so drawn "noise" is the same on every build.
+class Noise {
+  public:
+    explicit Noise(unsigned seed) : state_(seed * 2654435761u + 1) {}
+    double next(); // 0..1
+    double range(double a, double b) { return a + (b - a) * next(); }
+
+  private:
+    unsigned state_;
 };
 
 std::string rotateAbout(double degrees, double cx, double cy);
