@@ -1,0 +1,74 @@
+#pragma once
+// Shared fixture for game tests: a fresh store in a temp dir, simulated clocks and random
+// numbers, a recording host activity, and the logs.
+#include "app/Utils.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
+#include "engine/system/SimulatedServices.h"
+#include "platform/AdsHandler.h"
+#include "platform/WrapperX.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class RecordingActivity : public FullActivity {
+public:
+    std::vector<std::string> calls;
+    std::vector<std::pair<std::string, Parameters>> events;
+    void requestInterstitial() override { calls.push_back("requestInterstitial"); }
+    void showInterstitial() override { calls.push_back("showInterstitial"); }
+    void requestOffers() override { calls.push_back("requestOffers"); }
+    void showOffers() override { calls.push_back("showOffers"); }
+    void openUrl(const std::string& a) override { calls.push_back("openUrl " + a); }
+    void invite() override { calls.push_back("invite"); }
+    void checkRate() override { calls.push_back("checkRate"); }
+    void consentGDPR() override { calls.push_back("consentGDPR"); }
+    void sendFlurryMap(const std::string& name, const Parameters& p) override { events.emplace_back(name, p); }
+};
+
+class GameTest : public ::testing::Test {
+protected:
+    std::shared_ptr<engine::SimulatedTime> time = std::make_shared<engine::SimulatedTime>(1767225600.0);
+    RecordingActivity host;
+    engine::RecordingLog* log = nullptr;
+    std::string dir;
+
+    void SetUp() override {
+        dir = (std::filesystem::temp_directory_path() /
+               ("skyvane-test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                  .string();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        engine::UserDefault::destroyInstance();
+        engine::UserDefault::setStoreFile(dir + "/store.sqlite");
+        engine::FileUtils::getInstance().setWritablePath(dir);
+        engine::services::setWallClock(std::make_unique<engine::SimulatedWallClock>(time));
+        engine::services::setMonotonicClock(std::make_unique<engine::SimulatedMonotonicClock>(time));
+        engine::services::setRandom(std::make_unique<engine::SeededRandom>(7));
+        auto recording = std::make_unique<engine::RecordingLog>();
+        log = recording.get();
+        engine::services::setLog(std::move(recording));
+        WrapperX::setActivity(&host);
+        AdsHandler::getShared()->resetForTests();
+        Utils::purgeUtils();
+        engine::AudioEngine::getInstance().setDevice(nullptr);
+        engine::AudioEngine::getInstance().stopBackgroundMusic();
+        engine::AudioEngine::getInstance().resetRecord();
+    }
+    void TearDown() override {
+        WrapperX::setActivity(nullptr);
+        engine::services::setLog(nullptr);
+        engine::UserDefault::destroyInstance();
+        std::filesystem::remove_all(dir);
+    }
+    bool logged(const std::string& text) const {
+        for (auto& l : log->lines)
+            if (l.message.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
