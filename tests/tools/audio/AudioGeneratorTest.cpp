@@ -28,13 +28,22 @@ struct TempDir {
   ~TempDir() { fs::remove_all(path); }
 };
 
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  q.append(s).append("'");
+  return q;
+}
+
+// Runs the generator with `args` (already quoted); its exit status.
 int run(const std::string& args) {
-  return std::system(("'" + std::string(SKYVANE_AUDIOGEN) + "' " + args + " 2>/dev/null").c_str());
+  std::string cmd = quoted(SKYVANE_AUDIOGEN);
+  cmd.append(" ").append(args).append(" 2>/dev/null");
+  return std::system(cmd.c_str());
 }
 
 TEST(AudioGenerator, RegeneratesIdenticalBytesForExactlyTheManifest) {
   TempDir dir;
-  ASSERT_EQ(run("'" + dir.path.string() + "'"), 0);
+  ASSERT_EQ(run(quoted(dir.path.string())), 0);
   std::set<std::string> made, listed;
   for (const auto& f : fs::directory_iterator(dir.path)) made.insert(f.path().filename().string());
   for (const ManifestEntry& e : readManifest()) listed.insert(e.name);
@@ -47,7 +56,7 @@ TEST(AudioGenerator, RegeneratesIdenticalBytesForExactlyTheManifest) {
 
 TEST(AudioGenerator, RefusesAnUnknownNameAndWritesNothing) {
   TempDir dir;
-  EXPECT_NE(run("'" + dir.path.string() + "' no-such-sound.ogg"), 0);
+  EXPECT_NE(run(quoted(dir.path.string()) + " no-such-sound.ogg"), 0);
   EXPECT_TRUE(fs::is_empty(dir.path));
 }
 
