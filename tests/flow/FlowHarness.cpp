@@ -1,0 +1,87 @@
+#include "FlowHarness.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size()) s.replace(pos, from.size(), to);
+    return s;
+}
+
+std::string shellQuote(const std::string& s) { return "'" + replaceAll(s, "'", "'\\''") + "'"; }
+
+} // namespace
+
+FlowRun::FlowRun() {
+    char pattern[] = "/tmp/skyvane-flow-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    dir_ = made ? made : "/tmp/skyvane-flow-fallback";
+}
+
+FlowRun::~FlowRun() {
+    if (!std::getenv("SKYVANE_KEEP_FLOW_DIRS")) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+}
+
+int FlowRun::run() {
+    std::string scriptPath = dir_ + "/script.txt";
+    {
+        std::ofstream out(scriptPath);
+        for (auto& line : script) out << replaceAll(line, "{dir}", dir_) << '\n';
+    }
+    std::string command = shellQuote(SKYVANE_BINARY) + " --headless --assets " + shellQuote(SKYVANE_ASSET_DIR) +
+                          " --data-dir " + shellQuote(dir_) + " --script " + shellQuote(scriptPath) +
+                          " --dump-state " + shellQuote(dir_ + "/final.json");
+    if (frames) command += " --frames " + std::to_string(*frames);
+    for (auto& a : args) command += " " + shellQuote(replaceAll(a, "{dir}", dir_));
+    command += " 2> " + shellQuote(dir_ + "/stderr.txt");
+    int status = std::system(command.c_str());
+    stderr_ = readFile(dir_ + "/stderr.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+engine::JsonValue FlowRun::dump(const std::string& name) const {
+    auto parsed = engine::JsonValue::parse(readFile(dir_ + "/" + name));
+    return parsed ? *parsed : engine::JsonValue();
+}
+
+std::vector<std::string> sceneNames(const engine::JsonValue& dump) {
+    std::vector<std::string> names;
+    if (auto* scenes = dump.find("scenes"))
+        for (auto& s : scenes->items()) names.push_back(s.asString());
+    return names;
+}
+
+std::vector<std::string> labelTexts(const engine::JsonValue& dump) {
+    std::vector<std::string> texts;
+    if (auto* labels = dump.find("labels"))
+        for (auto& l : labels->items()) texts.push_back(l.asString());
+    return texts;
+}
+
+std::vector<std::string> hostCalls(const engine::JsonValue& dump) {
+    std::vector<std::string> calls;
+    if (auto* host = dump.find("host"))
+        for (auto& c : host->items()) {
+            std::string call = c.find("call") ? c.find("call")->asString() : "";
+            if (auto* arg = c.find("arg")) call += " " + arg->asString();
+            calls.push_back(call);
+        }
+    return calls;
+}

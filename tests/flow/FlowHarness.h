@@ -1,0 +1,40 @@
+#pragma once
+// Runs the real `skyvane` program headless in a fresh data directory and reads its state
+// dumps. Used by every flow test.
+#include "engine/io/Json.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class FlowRun {
+public:
+    FlowRun(); // makes a fresh, empty data directory
+    ~FlowRun();
+    FlowRun(const FlowRun&) = delete;
+    FlowRun& operator=(const FlowRun&) = delete;
+
+    // Script text, one line per entry; "{dir}" is replaced by the data directory.
+    std::vector<std::string> script;
+    std::vector<std::string> args; // extra command-line words
+    std::optional<unsigned> frames;
+
+    // Runs the program; the final dump is written to "{dir}/final.json".
+    int run();
+    const std::string& dir() const { return dir_; }
+    const std::string& errors() const { return stderr_; }
+    // A dump written by a "dump" line (file name relative to the data directory) or "final.json".
+    engine::JsonValue dump(const std::string& name = "final.json") const;
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+private:
+    std::string dir_;
+    std::string stderr_;
+};
+
+// Scene names (main layers) of a dump, bottom to top.
+std::vector<std::string> sceneNames(const engine::JsonValue& dump);
+// The visible labels of a dump's top scene.
+std::vector<std::string> labelTexts(const engine::JsonValue& dump);
+// Calls the host received, as "call" or "call arg".
+std::vector<std::string> hostCalls(const engine::JsonValue& dump);

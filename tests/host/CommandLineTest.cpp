@@ -1,0 +1,54 @@
+#include "host/desktop/CommandLine.h"
+#include "host/desktop/Script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLine, ReadsEveryOption) {
+    CommandLine c;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine({"--headless", "--frames", "10", "--seed", "5", "--size", "1024x768", "--language",
+                                  "12", "--wall-clock", "1000", "--ads", "off", "--level", "3", "--autopilot",
+                                  "--set", "saved_coins=2500", "--set", "name=a=b"},
+                                 c, error))
+        << error;
+    EXPECT_TRUE(c.headless);
+    EXPECT_EQ(*c.frames, 10u);
+    EXPECT_EQ(c.seed, 5u);
+    EXPECT_EQ(c.width, 1024);
+    EXPECT_EQ(*c.language, 12);
+    EXPECT_EQ(c.wallClock, 1000.0);
+    EXPECT_EQ(c.adsMode(), AdsMode::Off);
+    EXPECT_EQ(*c.level, 3);
+    EXPECT_TRUE(c.autopilot);
+    ASSERT_EQ(c.settings.size(), 2u);
+    EXPECT_EQ(c.settings[1].second, "a=b");
+}
+
+TEST(CommandLine, DefaultsFollowTheMode) {
+    CommandLine c;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine({}, c, error));
+    EXPECT_EQ(c.adsMode(), AdsMode::Sim);
+    EXPECT_EQ(c.wallClock, 1767225600.0);
+    c.headless = true;
+    EXPECT_EQ(c.adsMode(), AdsMode::Manual);
+}
+
+TEST(Script, TapsBecomeDownAndUpAndEventsSortByFrame) {
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(parseScript("20 dump a.json\n# comment\n10 tap 5 6  # trailing\n10 host videoMsg 1\n"
+                            "11 host closeInterstitialCallBack\n",
+                            events, error))
+        << error;
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].kind, ScriptEvent::Kind::Down);
+    EXPECT_EQ(events[1].kind, ScriptEvent::Kind::Host);
+    EXPECT_EQ(events[2].frame, 11u);
+    EXPECT_EQ(events[2].kind, ScriptEvent::Kind::Up);
+    EXPECT_EQ(events[4].kind, ScriptEvent::Kind::Dump);
+}
+
+} // namespace
