@@ -1,0 +1,290 @@
+#include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/backend/null/NullRenderDevice.h"
+#include "engine/backend/sdl/SdlMixerAudioDevice.h"
+#include "engine/backend/sdl/SdlRenderDevice.h"
+#include "engine/backend/soft/SoftwareRenderDevice.h"
+#include "engine/director/Director.h"
+#include "engine/system/Services.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+const char* const kTag = "platform";
+constexpr int kMaxCatchUpSteps = 4;
+
+} // namespace
+
+std::unique_ptr<SdlPlatform> SdlPlatform::create(const PlatformConfig& config, std::string& error) {
+    std::unique_ptr<SdlPlatform> p(new SdlPlatform(config));
+    int w = std::max(1, config.widthPixels), h = std::max(1, config.heightPixels);
+    switch (config.video) {
+    case VideoMode::Window: {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = std::string("no video: ") + SDL_GetError();
+            return nullptr;
+        }
+        p->sdlStarted_ = true;
+        p->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, w, h,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!p->window_) {
+            error = std::string("cannot create window: ") + SDL_GetError();
+            return nullptr;
+        }
+        auto device = SdlRenderDevice::createForWindow(p->window_, true, error);
+        if (!device) return nullptr;
+        p->device_ = std::move(device);
+        p->vsync_ = true;
+        break;
+    }
+    case VideoMode::Offscreen: {
+        // Events only: the software renderer needs no video driver and no display.
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+            error = std::string("no event queue: ") + SDL_GetError();
+            return nullptr;
+        }
+        p->sdlStarted_ = true;
+        auto device = SoftwareRenderDevice::create(w, h, error);
+        if (!device) return nullptr;
+        p->device_ = std::move(device);
+        break;
+    }
+    case VideoMode::None: {
+        auto device = std::make_unique<NullRenderDevice>();
+        device->setOutputPixelSize(Size(float(w), float(h)));
+        p->device_ = std::move(device);
+        break;
+    }
+    }
+    setCurrentRenderDevice(p->device_.get());
+    p->renderer_ = std::make_unique<Renderer>(*p->device_);
+
+    std::unique_ptr<AudioDevice> audio;
+    if (config.audio) {
+        std::string audioError;
+        audio = SdlMixerAudioDevice::open(audioError);
+        if (!audio) logWarn(kTag, audioError + "; sound is off");
+    }
+    AudioEngine::getInstance().setDevice(std::move(audio));
+    p->updateFrameSize();
+    return p;
+}
+
+SdlPlatform::~SdlPlatform() {
+    if (config_.audio) AudioEngine::getInstance().setDevice(nullptr);
+    if (&currentRenderDevice() == device_.get()) setCurrentRenderDevice(nullptr);
+    renderer_.reset();
+    device_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_)
+        SDL_QuitSubSystem(config_.video == VideoMode::Window ? SDL_INIT_VIDEO | SDL_INIT_EVENTS
+                                                             : SDL_INIT_EVENTS);
+}
+
+Size SdlPlatform::pixelSize() const {
+    return device_->drawsAnything()
+               ? device_->outputPixelSize()
+               : Size(float(std::max(1, config_.widthPixels)), float(std::max(1, config_.heightPixels)));
+}
+
+void SdlPlatform::updateFrameSize() {
+    Size size = pixelSize();
+    if (size.width > 0 && size.height > 0)
+        Director::getInstance().setFrameSize(size.width, size.height);
+}
+
+Vec2 SdlPlatform::toDesign(float windowX, float windowY) const {
+    // Input arrives in window coordinates, which are not pixels on HiDPI screens.
+    float ratioX = 1, ratioY = 1;
+    if (window_) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        Size px = pixelSize();
+        if (ww > 0 && wh > 0) {
+            ratioX = px.width / float(ww);
+            ratioY = px.height / float(wh);
+        }
+    }
+    return Director::getInstance().convertToGL(Vec2(windowX * ratioX, windowY * ratioY));
+}
+
+void SdlPlatform::touch(int phase, int id, Vec2 location) {
+    if (hooks_.touchObserved) hooks_.touchObserved(phase, id, location);
+    EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
+    if (phase == 0) dispatcher.touchBegan(id, location);
+    else if (phase == 1) dispatcher.touchMoved(id, location);
+    else dispatcher.touchEnded(id, location);
+}
+
+void SdlPlatform::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    mouseDown_ = false;
+    fingers_.clear();
+    Director::getInstance().getEventDispatcher().cancelAllTouches();
+    if (hooks_.enteredBackground) hooks_.enteredBackground();
+}
+
+void SdlPlatform::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    if (hooks_.willEnterForeground) hooks_.willEnterForeground();
+}
+
+void SdlPlatform::pollEvents() {
+    if (!sdlStarted_) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void SdlPlatform::handleEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        if (hooks_.quitRequested) hooks_.quitRequested();
+        else Director::getInstance().end();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: updateFrameSize(); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_FOCUS_LOST: enterBackground(); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_FOCUS_GAINED: enterForeground(); break;
+        default: break;
+        }
+        break;
+    // Mouse events that SDL synthesises from touches are skipped: the finger events carry them.
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !mouseDown_) {
+            mouseDown_ = true;
+            touch(0, 0, toDesign(float(e.button.x), float(e.button.y)));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
+            touch(1, 0, toDesign(float(e.motion.x), float(e.motion.y)));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && mouseDown_) {
+            mouseDown_ = false;
+            touch(2, 0, toDesign(float(e.button.x), float(e.button.y)));
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+        // Finger positions are 0..1 of the window.
+        float ww = float(config_.widthPixels), wh = float(config_.heightPixels);
+        if (window_) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window_, &w, &h);
+            ww = float(w);
+            wh = float(h);
+        }
+        Vec2 location = toDesign(e.tfinger.x * ww, e.tfinger.y * wh);
+        long long finger = (long long)e.tfinger.fingerId;
+        auto it = fingers_.find(finger);
+        if (e.type == SDL_FINGERDOWN) {
+            if (it != fingers_.end()) break;
+            int id = 1; // the smallest id no finger holds; the mouse is 0
+            while (std::any_of(fingers_.begin(), fingers_.end(),
+                               [&](const auto& f) { return f.second == id; }))
+                ++id;
+            fingers_[finger] = id;
+            touch(0, id, location);
+        } else if (it != fingers_.end()) {
+            int id = it->second;
+            if (e.type == SDL_FINGERUP) fingers_.erase(it);
+            touch(e.type == SDL_FINGERUP ? 2 : 1, id, location);
+        }
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (!e.key.repeat && hooks_.key) hooks_.key(int(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+        break;
+    default: break;
+    }
+}
+
+void SdlPlatform::drawFrame() {
+    Director& director = Director::getInstance();
+    device_->beginFrame(director.getVisibleSize(), Color4B(0, 0, 0, 255));
+    director.drawScene(*renderer_);
+    renderer_->flush();
+}
+
+void SdlPlatform::render() {
+    drawFrame();
+    device_->endFrame();
+}
+
+bool SdlPlatform::screenshot(Image& out) {
+    if (!device_->drawsAnything()) return false;
+    drawFrame();
+    bool ok = device_->readPixels(out); // before presenting: the GPU back buffer is gone after
+    device_->endFrame();
+    return ok;
+}
+
+int SdlPlatform::stepsDue(double& pending, double elapsedSeconds, double step, int maxSteps) {
+    if (step <= 0) return 0;
+    pending += std::max(0.0, elapsedSeconds);
+    int due = int(std::floor((pending + 1e-9) / step));
+    if (due > maxSteps) {
+        pending = 0; // a stall: catch up a little, forget the rest
+        return maxSteps;
+    }
+    pending = std::max(0.0, pending - due * step);
+    return due;
+}
+
+void SdlPlatform::runRealTime(const std::function<void(uint64_t frame)>& beforeStep) {
+    Director& director = Director::getInstance();
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double pending = 0;
+    uint64_t frame = 0;
+    while (!director.isEndRequested()) {
+        pollEvents();
+        if (director.isEndRequested()) break;
+        Uint64 now = SDL_GetPerformanceCounter();
+        double elapsed = double(now - last) / frequency;
+        last = now;
+        double step = director.getAnimationInterval();
+        if (background_ || !director.isAnimating()) {
+            pending = 0;
+            SDL_Delay(16);
+            continue;
+        }
+        // A display at 60 Hz presents every ~16.7 ms with jitter; snapping keeps one step
+        // per frame instead of alternating 0 and 2.
+        if (std::abs(elapsed - step) < 0.0005) elapsed = step;
+        int due = stepsDue(pending, elapsed, step, kMaxCatchUpSteps);
+        for (int i = 0; i < due && !director.isEndRequested(); ++i) {
+            if (beforeStep) beforeStep(frame);
+            director.stepFrame();
+            ++frame;
+        }
+        Uint64 renderStart = SDL_GetPerformanceCounter();
+        render();
+        double renderTime = double(SDL_GetPerformanceCounter() - renderStart) / frequency;
+        // Without vsync (or when the driver ignores it) wait for the next step instead of spinning.
+        if (!vsync_ || renderTime < 0.002) {
+            double wait = step - pending - renderTime;
+            if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
+        }
+    }
+}
+
+} // namespace engine

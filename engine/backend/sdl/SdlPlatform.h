@@ -1,0 +1,57 @@
+#pragma once
+// The platform on SDL: a window with the GPU renderer, an offscreen surface with the software
+// renderer, or no video at all. It feeds input to the Director and runs the fixed-step loop.
+#include "engine/backend/Platform.h"
+#include "engine/backend/RenderDevice.h"
+#include "engine/backend/Renderer.h"
+
+#include <map>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class SdlPlatform : public Platform {
+public:
+    static std::unique_ptr<SdlPlatform> create(const PlatformConfig& config, std::string& error);
+    ~SdlPlatform() override;
+
+    void setHooks(PlatformHooks hooks) override { hooks_ = std::move(hooks); }
+    Size pixelSize() const override;
+    void pollEvents() override;
+    void render() override;
+    bool screenshot(Image& out) override;
+    void runRealTime(const std::function<void(uint64_t frame)>& beforeStep) override;
+
+    // Feeds one SDL event as if it had been polled (input tests use it).
+    void handleEvent(const SDL_Event& event);
+    RenderDevice& device() { return *device_; }
+    bool inBackground() const { return background_; }
+
+    // Steps of 1/60 s due after `elapsedSeconds` of real time, given the time not yet stepped
+    // (updated): at most `maxSteps`, dropping the rest of a long stall.
+    static int stepsDue(double& pending, double elapsedSeconds, double step, int maxSteps);
+
+private:
+    explicit SdlPlatform(const PlatformConfig& config) : config_(config) {}
+    void drawFrame();
+    void updateFrameSize();
+    Vec2 toDesign(float windowX, float windowY) const;
+    void touch(int phase, int id, Vec2 location);
+    void enterBackground();
+    void enterForeground();
+
+    PlatformConfig config_;
+    PlatformHooks hooks_;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<RenderDevice> device_;
+    std::unique_ptr<Renderer> renderer_;
+    bool sdlStarted_ = false;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    std::map<long long, int> fingers_; // SDL finger id -> touch id
+    bool vsync_ = false;
+};
+
+} // namespace engine

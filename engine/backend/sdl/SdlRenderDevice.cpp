@@ -1,0 +1,140 @@
+#include "engine/backend/sdl/SdlRenderDevice.h"
+#include "engine/system/Services.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace engine {
+namespace {
+
+class SdlTexture : public DeviceTexture {
+public:
+    SdlTexture(SDL_Texture* texture, int w, int h, std::weak_ptr<int> alive, const void* owner)
+        : texture_(texture), width_(w), height_(h), alive_(std::move(alive)), owner_(owner) {}
+    ~SdlTexture() override {
+        // The renderer frees its textures itself when it goes first.
+        if (!alive_.expired()) SDL_DestroyTexture(texture_);
+    }
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    SDL_Texture* get(const void* device) const {
+        return device == owner_ && !alive_.expired() ? texture_ : nullptr;
+    }
+
+private:
+    SDL_Texture* texture_;
+    int width_, height_;
+    std::weak_ptr<int> alive_;
+    const void* owner_;
+};
+
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "engine and SDL vertices share a layout");
+
+} // namespace
+
+std::unique_ptr<SdlRenderDevice> SdlRenderDevice::createForWindow(SDL_Window* window, bool vsync,
+                                                                  std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!renderer) {
+        error = std::string("no accelerated renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    return std::make_unique<SdlRenderDevice>(renderer);
+}
+
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderDevice::~SdlRenderDevice() { releaseRenderer(); }
+
+void SdlRenderDevice::releaseRenderer() {
+    alive_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+}
+
+std::string SdlRenderDevice::rendererName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "";
+}
+
+std::shared_ptr<DeviceTexture> SdlRenderDevice::createTexture(const Image& image) {
+    if (image.empty()) return nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (!texture) {
+        logError("render", std::string("cannot create texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return std::make_shared<SdlTexture>(texture, image.width, image.height, alive_, this);
+}
+
+void SdlRenderDevice::beginFrame(const Size& designVisibleSize, const Color4B& clearColor) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    scaleX_ = designVisibleSize.width > 0 ? float(w) / designVisibleSize.width : 1.f;
+    scaleY_ = designVisibleSize.height > 0 ? float(h) / designVisibleSize.height : 1.f;
+    outputHeight_ = float(h);
+    SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderClear(renderer_);
+    calls_ = 0;
+}
+
+void SdlRenderDevice::drawTriangles(DeviceTexture* texture, const Vertex* vertices,
+                                    int vertexCount, const int* indices, int indexCount) {
+    if (vertexCount <= 0 || indexCount <= 0) return;
+    SDL_Texture* sdlTexture = nullptr;
+    if (texture) {
+        auto* own = dynamic_cast<SdlTexture*>(texture);
+        sdlTexture = own ? own->get(this) : nullptr;
+        if (!sdlTexture) {
+            // Made on another device (the null one before start-up): nothing to draw with.
+            if (!reportedForeignTexture_)
+                logWarn("render", "texture from another render device skipped");
+            reportedForeignTexture_ = true;
+            return;
+        }
+    }
+    // Same layout as SDL_Vertex; only the positions change (design points to pixels, y down).
+    scratch_.resize(size_t(vertexCount) * 5);
+    std::memcpy(scratch_.data(), vertices, sizeof(Vertex) * size_t(vertexCount));
+    float* p = scratch_.data();
+    for (int i = 0; i < vertexCount; ++i, p += 5) {
+        p[0] = p[0] * scaleX_;
+        p[1] = outputHeight_ - p[1] * scaleY_;
+    }
+    SDL_RenderGeometry(renderer_, sdlTexture, reinterpret_cast<const SDL_Vertex*>(scratch_.data()),
+                       vertexCount, indices, indexCount);
+    ++calls_;
+}
+
+void SdlRenderDevice::endFrame() {
+    lastFrameCalls_ = calls_;
+    if (presents_) SDL_RenderPresent(renderer_);
+    else SDL_RenderFlush(renderer_);
+}
+
+bool SdlRenderDevice::readPixels(Image& out) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(size_t(w) * h * 4, 0);
+    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
+}
+
+Size SdlRenderDevice::outputPixelSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return Size(float(w), float(h));
+}
+
+} // namespace engine
