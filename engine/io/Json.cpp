@@ -76,6 +76,11 @@ std::optional<JsonValue> JsonValue::parse(const std::string& text) {
                           std::to_string(kMaxInputBytes) + ")");
         return std::nullopt;
     }
+    // The parser would take a NUL byte as the end of the text and accept what came before.
+    if (text.find('\0') != std::string::npos) {
+        logWarn(kTag, "refused JSON containing a NUL byte");
+        return std::nullopt;
+    }
     if (nestingDepth(text, kMaxDepth) > kMaxDepth) {
         logWarn(kTag, "refused JSON nested deeper than " + std::to_string(kMaxDepth));
         return std::nullopt;
