@@ -149,7 +149,8 @@ std::string laserPowerUp(int i, int n) {
 
 // A banner ribbon with the power-up's icon and name.
 std::string stripe(const std::string& kind, const std::string& label, const std::string& colour) {
-    Doc d(560, 140);
+    Doc d(520, 130);
+    d.begin("scale(0.9286)");
     for (int side : {-1, 1}) {
         double x = side < 0 ? 40 : 520;
         d.shape(Path().M(x, 44).L(x - side * -0 + side * 36, 48).L(x + side * 22, 78).L(x + side * 36, 108)
@@ -166,6 +167,7 @@ std::string stripe(const std::string& kind, const std::string& label, const std:
           "font-weight=\"bold\" font-size=\"44\" fill=\"#ffffff\" stroke=\"" + std::string(kInk) +
           "\" stroke-width=\"7\" stroke-linejoin=\"round\" paint-order=\"stroke\">" + label +
           "</text>");
+    d.end();
     return d.str();
 }
 
@@ -193,7 +195,7 @@ void addPickupArt(ArtList& out) {
                             Banner{"Stabilizer", "STABILIZER!", "#9b5de5"},
                             Banner{"Shield", "SHIELD!", "#3a86ff"}, Banner{"Wings", "WINGS!", "#3cb44b"},
                             Banner{"Laser", "LASER!", "#ff3b6b"}})
-        out.push_back({std::string("Stripe_") + b.kind + ".png", "skv-0", 560, 140,
+        out.push_back({std::string("Stripe_") + b.kind + ".png", "skv-0", 520, 130,
                        stripe(b.kind, b.label, b.colour), 0, 1});
 }
 
