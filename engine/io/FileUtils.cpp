@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +16,8 @@ namespace {
 constexpr const char* kTag = "FileUtils";
 
 std::string withTrailingSlash(std::string dir) {
-    if (!dir.empty() && dir.back() != '/') dir += '/';
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
     return dir;
 }
 
@@ -35,17 +36,20 @@ template <class Buffer> std::optional<Buffer> readWhole(const std::string& path)
     }
     Buffer out;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(size_t(st.st_size));
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        out.reserve(size_t(st.st_size));
     char chunk[64 * 1024];
     for (;;) {
         ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
             logWarn(kTag, "cannot read " + path + ": " + std::strerror(errno));
             ::close(fd);
             return std::nullopt;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         out.insert(out.end(), chunk, chunk + n);
     }
     ::close(fd);
@@ -56,8 +60,10 @@ bool writeAll(int fd, const void* data, size_t size) {
     auto* p = static_cast<const char*>(data);
     while (size > 0) {
         ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
         p += n;
         size -= size_t(n);
     }
@@ -66,8 +72,10 @@ bool writeAll(int fd, const void* data, size_t size) {
 
 std::string parentDir(const std::string& path) {
     auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
     return path.substr(0, slash);
 }
 
@@ -88,7 +96,8 @@ FileUtils& FileUtils::getInstance() {
 
 void FileUtils::setSearchPaths(std::vector<std::string> dirs) {
     searchPaths_.clear();
-    for (auto& d : dirs) searchPaths_.push_back(withTrailingSlash(std::move(d)));
+    for (auto& d : dirs)
+        searchPaths_.push_back(withTrailingSlash(std::move(d)));
 }
 
 void FileUtils::addSearchPath(const std::string& dir, bool front) {
@@ -100,17 +109,21 @@ void FileUtils::addSearchPath(const std::string& dir, bool front) {
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
-    if (name.empty()) return "";
+    if (name.empty())
+        return "";
     if (name.find('\0') != std::string::npos) {
         logWarn(kTag, "refused a file name containing NUL");
         return "";
     }
-    if (name.front() == '/') return isRegularFile(name) ? name : "";
+    if (name.front() == '/')
+        return isRegularFile(name) ? name : "";
     // With no search path set, relative names are taken from the working directory.
-    if (searchPaths_.empty()) return isRegularFile(name) ? name : "";
+    if (searchPaths_.empty())
+        return isRegularFile(name) ? name : "";
     for (const auto& dir : searchPaths_) {
         std::string candidate = dir + name;
-        if (isRegularFile(candidate)) return candidate;
+        if (isRegularFile(candidate))
+            return candidate;
     }
     return "";
 }
@@ -143,13 +156,14 @@ void FileUtils::setWritablePath(const std::string& dir) {
 }
 
 std::string FileUtils::getWritablePath() const {
-    if (writablePath_.empty()) writablePath_ = defaultWritablePath();
+    if (writablePath_.empty())
+        writablePath_ = defaultWritablePath();
     if (!writableReady_) {
         std::error_code ec;
         std::filesystem::create_directories(writablePath_, ec);
         if (ec)
-            logError(kTag, "cannot create writable directory " + writablePath_ + ": " +
-                               ec.message());
+            logError(kTag,
+                     "cannot create writable directory " + writablePath_ + ": " + ec.message());
         else
             writableReady_ = true;
     }
@@ -170,18 +184,23 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
     }
     auto fail = [&](const char* what) {
         int err = errno;
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         ::unlink(temp.c_str());
         logWarn(kTag, std::string("cannot ") + what + " " + path + ": " + std::strerror(err));
         return false;
     };
     ::fchmod(fd, 0644);
-    if (!writeAll(fd, data, size)) return fail("write");
-    if (::fsync(fd) != 0) return fail("sync");
+    if (!writeAll(fd, data, size))
+        return fail("write");
+    if (::fsync(fd) != 0)
+        return fail("sync");
     int closed = ::close(fd);
     fd = -1;
-    if (closed != 0) return fail("close");
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("replace");
+    if (closed != 0)
+        return fail("close");
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+        return fail("replace");
 
     // Without syncing the directory the rename itself may not survive a power cut.
     int dirFd = ::open(parentDir(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -194,9 +213,12 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
 }
 
 bool FileUtils::removeFile(const std::string& path) {
-    if (path.empty() || path.find('\0') != std::string::npos) return false;
-    if (::unlink(path.c_str()) == 0) return true;
-    if (errno != ENOENT) logWarn(kTag, "cannot remove " + path + ": " + std::strerror(errno));
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return false;
+    if (::unlink(path.c_str()) == 0)
+        return true;
+    if (errno != ENOENT)
+        logWarn(kTag, "cannot remove " + path + ": " + std::strerror(errno));
     return false;
 }
 

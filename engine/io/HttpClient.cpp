@@ -21,9 +21,11 @@ constexpr long kMaxRedirects = 3;
 bool hasAllowedScheme(const std::string& url) {
     auto startsWith = [&](const char* prefix) {
         size_t n = std::char_traits<char>::length(prefix);
-        if (url.size() < n) return false;
+        if (url.size() < n)
+            return false;
         for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i])
+                return false;
         return true;
     };
     return startsWith("http://") || startsWith("https://");
@@ -35,9 +37,10 @@ void deliver(HttpClient::Callback callback, HttpResponse response) {
     MainThreadQueue::shared().post([callback = std::move(callback),
                                     response = std::move(response)] {
         if (!response.succeeded)
-            logWarn(kTag, "GET " + response.url + " [" + response.tag + "] failed: " +
-                              response.error);
-        if (callback) callback(response);
+            logWarn(kTag,
+                    "GET " + response.url + " [" + response.tag + "] failed: " + response.error);
+        if (callback)
+            callback(response);
     });
 }
 
@@ -73,12 +76,17 @@ std::string describe(CURLcode rc, const Transfer& t, const char* detail, size_t 
             return "body too large: over " + std::to_string(limit) + " bytes";
         break;
     case CURLE_ABORTED_BY_CALLBACK:
-        if (stopping) return "shut down: transfer aborted";
+        if (stopping)
+            return "shut down: transfer aborted";
         break;
-    case CURLE_OPERATION_TIMEDOUT: return "timed out: " + text;
-    case CURLE_TOO_MANY_REDIRECTS: return "too many redirects: " + text;
-    case CURLE_UNSUPPORTED_PROTOCOL: return "scheme not allowed: " + text;
-    default: break;
+    case CURLE_OPERATION_TIMEDOUT:
+        return "timed out: " + text;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return "too many redirects: " + text;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return "scheme not allowed: " + text;
+    default:
+        break;
     }
     return text;
 }
@@ -106,11 +114,16 @@ HttpClient& HttpClient::getInstance() {
 }
 
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+    // Built first, the queue is destroyed after this client, so a worker still finishing at
+    // exit posts into a live queue.
+    MainThreadQueue::shared();
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-HttpClient::~HttpClient() { shutdown(); }
+HttpClient::~HttpClient() {
+    shutdown();
+}
 
 void HttpClient::send(const HttpRequest& request, Callback callback) {
     if (!hasAllowedScheme(request.url)) {
@@ -135,7 +148,8 @@ void HttpClient::shutdown() {
     std::thread worker;
     {
         std::lock_guard lock(impl_->mutex);
-        if (!impl_->worker.joinable()) return;
+        if (!impl_->worker.joinable())
+            return;
         impl_->stop = true;
         worker = std::move(impl_->worker);
     }
@@ -150,7 +164,8 @@ void HttpClient::Impl::run() {
         {
             std::unique_lock lock(mutex);
             wake.wait(lock, [&] { return stop || !queue.empty(); });
-            if (queue.empty()) break; // stopping with nothing left
+            if (queue.empty())
+                break; // stopping with nothing left
             job = std::move(queue.front());
             queue.pop_front();
         }
@@ -168,7 +183,8 @@ void HttpClient::Impl::run() {
         }
         deliver(std::move(job.callback), std::move(response));
     }
-    if (curl) curl_easy_cleanup(curl);
+    if (curl)
+        curl_easy_cleanup(curl);
 }
 
 HttpResponse HttpClient::Impl::perform(CURL* curl, const HttpRequest& request) {

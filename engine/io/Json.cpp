@@ -35,8 +35,10 @@ int nestingDepth(const std::string& text, int limit) {
         if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > deepest) deepest = depth;
-            if (deepest > limit) return deepest;
+            if (++depth > deepest)
+                deepest = depth;
+            if (deepest > limit)
+                return deepest;
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -46,25 +48,32 @@ int nestingDepth(const std::string& text, int limit) {
 
 JsonValue fromOrdered(const Ordered& j) {
     switch (j.type()) {
-    case Ordered::value_t::boolean: return JsonValue(j.get<bool>());
-    case Ordered::value_t::number_integer: return JsonValue(j.get<int64_t>());
+    case Ordered::value_t::boolean:
+        return JsonValue(j.get<bool>());
+    case Ordered::value_t::number_integer:
+        return JsonValue(j.get<int64_t>());
     case Ordered::value_t::number_unsigned: {
         uint64_t u = j.get<uint64_t>();
         return u <= uint64_t(INT64_MAX) ? JsonValue(int64_t(u)) : JsonValue(double(u));
     }
-    case Ordered::value_t::number_float: return JsonValue(j.get<double>());
-    case Ordered::value_t::string: return JsonValue(j.get<std::string>());
+    case Ordered::value_t::number_float:
+        return JsonValue(j.get<double>());
+    case Ordered::value_t::string:
+        return JsonValue(j.get<std::string>());
     case Ordered::value_t::array: {
         JsonValue out = JsonValue::array();
-        for (const auto& item : j) out.push(fromOrdered(item));
+        for (const auto& item : j)
+            out.push(fromOrdered(item));
         return out;
     }
     case Ordered::value_t::object: {
         JsonValue out = JsonValue::object();
-        for (const auto& [key, value] : j.items()) out[key] = fromOrdered(value);
+        for (const auto& [key, value] : j.items())
+            out[key] = fromOrdered(value);
         return out;
     }
-    default: return JsonValue();
+    default:
+        return JsonValue();
     }
 }
 
@@ -98,29 +107,36 @@ const std::string& JsonValue::asString() const {
     return isString() ? string_ : empty;
 }
 
-bool JsonValue::has(const std::string& key) const { return find(key) != nullptr; }
+bool JsonValue::has(const std::string& key) const {
+    return find(key) != nullptr;
+}
 
 const JsonValue* JsonValue::find(const std::string& key) const {
-    if (!isObject()) return nullptr;
+    if (!isObject())
+        return nullptr;
     for (const auto& [k, v] : members_)
-        if (k == key) return &v;
+        if (k == key)
+            return &v;
     return nullptr;
 }
 
 JsonValue& JsonValue::operator[](const std::string& key) {
     if (!isObject()) {
-        if (!isNull()) logWarn(kTag, "member \"" + key + "\" set on a non-object; it becomes one");
+        if (!isNull())
+            logWarn(kTag, "member \"" + key + "\" set on a non-object; it becomes one");
         *this = object();
     }
     for (auto& [k, v] : members_)
-        if (k == key) return v;
+        if (k == key)
+            return v;
     members_.emplace_back(key, JsonValue());
     return members_.back().second;
 }
 
 void JsonValue::push(JsonValue v) {
     if (!isArray()) {
-        if (!isNull()) logWarn(kTag, "push on a non-array; it becomes one");
+        if (!isNull())
+            logWarn(kTag, "push on a non-array; it becomes one");
         *this = array();
     }
     items_.push_back(std::move(v));
@@ -153,7 +169,8 @@ void appendString(std::string& out, const std::string& s) {
 }
 
 void appendIndent(std::string& out, int indent, int level) {
-    if (indent < 0) return;
+    if (indent < 0)
+        return;
     out += '\n';
     out.append(size_t(indent) * size_t(level), ' ');
 }
@@ -173,20 +190,30 @@ namespace {
 void dumpInto(std::string& out, const JsonValue& v, int indent, int level) {
     const char* colon = indent >= 0 ? ": " : ":";
     switch (v.type()) {
-    case JsonValue::Type::Null: out += "null"; break;
-    case JsonValue::Type::Bool: out += v.asBool() ? "true" : "false"; break;
-    case JsonValue::Type::Number: appendNumber(out, v.asNumber()); break;
-    case JsonValue::Type::String: appendString(out, v.asString()); break;
+    case JsonValue::Type::Null:
+        out += "null";
+        break;
+    case JsonValue::Type::Bool:
+        out += v.asBool() ? "true" : "false";
+        break;
+    case JsonValue::Type::Number:
+        appendNumber(out, v.asNumber());
+        break;
+    case JsonValue::Type::String:
+        appendString(out, v.asString());
+        break;
     case JsonValue::Type::Array: {
         out += '[';
         bool first = true;
         for (const auto& item : v.items()) {
-            if (!first) out += ',';
+            if (!first)
+                out += ',';
             first = false;
             appendIndent(out, indent, level + 1);
             dumpInto(out, item, indent, level + 1);
         }
-        if (!first) appendIndent(out, indent, level);
+        if (!first)
+            appendIndent(out, indent, level);
         out += ']';
         break;
     }
@@ -194,14 +221,16 @@ void dumpInto(std::string& out, const JsonValue& v, int indent, int level) {
         out += '{';
         bool first = true;
         for (const auto& [key, value] : v.members()) {
-            if (!first) out += ',';
+            if (!first)
+                out += ',';
             first = false;
             appendIndent(out, indent, level + 1);
             appendString(out, key);
             out += colon;
             dumpInto(out, value, indent, level + 1);
         }
-        if (!first) appendIndent(out, indent, level);
+        if (!first)
+            appendIndent(out, indent, level);
         out += '}';
         break;
     }

@@ -12,15 +12,17 @@ enum StoredType { kBool = 0, kInteger = 1, kString = 2 };
 
 // Finalizes on every path out of a function.
 class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  public:
+    Statement(sqlite3* db, const char* sql) {
+        rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     bool ok() const { return rc_ == SQLITE_OK && stmt_; }
     sqlite3_stmt* get() const { return stmt_; }
 
-private:
+  private:
     sqlite3_stmt* stmt_ = nullptr;
     int rc_ = SQLITE_ERROR;
 };
@@ -28,7 +30,8 @@ private:
 bool exec(sqlite3* db, const char* sql, std::string& why) {
     char* message = nullptr;
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-    if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_OK)
+        return true;
     why = std::string(sql) + ": " + (message ? message : sqlite3_errstr(rc));
     sqlite3_free(message);
     return false;
@@ -62,15 +65,21 @@ bool readEntries(sqlite3* db, std::map<std::string, StoredValue>& entries, std::
         auto keyText = reinterpret_cast<const char*>(sqlite3_column_blob(st.get(), 0));
         std::string key(keyText ? keyText : "", size_t(sqlite3_column_bytes(st.get(), 0)));
         switch (sqlite3_column_int(st.get(), 1)) {
-        case kBool: entries[key] = sqlite3_column_int(st.get(), 2) != 0; break;
-        case kInteger: entries[key] = int32_t(sqlite3_column_int(st.get(), 2)); break;
+        case kBool:
+            entries[key] = sqlite3_column_int(st.get(), 2) != 0;
+            break;
+        case kInteger:
+            entries[key] = int32_t(sqlite3_column_int(st.get(), 2));
+            break;
         case kString: {
             auto bytes = static_cast<const char*>(sqlite3_column_blob(st.get(), 2));
             int n = sqlite3_column_bytes(st.get(), 2);
             entries[key] = std::string(bytes ? bytes : "", bytes ? size_t(n) : 0);
             break;
         }
-        default: ++skipped; break;
+        default:
+            ++skipped;
+            break;
         }
     }
     if (rc != SQLITE_DONE) {
@@ -84,13 +93,16 @@ bool readEntries(sqlite3* db, std::map<std::string, StoredValue>& entries, std::
 
 bool bindValue(sqlite3_stmt* st, const StoredValue& value) {
     if (auto* b = std::get_if<bool>(&value))
-        return sqlite3_bind_int(st, 2, kBool) == SQLITE_OK && sqlite3_bind_int(st, 3, *b ? 1 : 0) == SQLITE_OK;
+        return sqlite3_bind_int(st, 2, kBool) == SQLITE_OK &&
+               sqlite3_bind_int(st, 3, *b ? 1 : 0) == SQLITE_OK;
     if (auto* i = std::get_if<int32_t>(&value))
-        return sqlite3_bind_int(st, 2, kInteger) == SQLITE_OK && sqlite3_bind_int(st, 3, *i) == SQLITE_OK;
+        return sqlite3_bind_int(st, 2, kInteger) == SQLITE_OK &&
+               sqlite3_bind_int(st, 3, *i) == SQLITE_OK;
     const auto& s = std::get<std::string>(value);
     // A null pointer would bind SQL NULL; an empty string must stay an empty blob.
     return sqlite3_bind_int(st, 2, kString) == SQLITE_OK &&
-           sqlite3_bind_blob64(st, 3, s.empty() ? "" : s.data(), s.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+           sqlite3_bind_blob64(st, 3, s.empty() ? "" : s.data(), s.size(), SQLITE_TRANSIENT) ==
+               SQLITE_OK;
 }
 
 } // namespace
@@ -112,14 +124,17 @@ std::optional<SqliteStore> SqliteStore::open(const std::string& path, std::strin
     // Reading the journal mode is the first access to the file, so a file that is not a
     // database shows up here.
     auto mode = queryText(raw, "PRAGMA journal_mode=WAL", why);
-    if (!mode) return std::nullopt;
+    if (!mode)
+        return std::nullopt;
     if (*mode != "wal") {
         why = "journal mode stays " + *mode;
         return std::nullopt;
     }
-    if (!exec(raw, "PRAGMA synchronous=FULL", why)) return std::nullopt;
+    if (!exec(raw, "PRAGMA synchronous=FULL", why))
+        return std::nullopt;
     auto check = queryText(raw, "PRAGMA quick_check", why);
-    if (!check) return std::nullopt;
+    if (!check)
+        return std::nullopt;
     if (*check != "ok") {
         why = "integrity check failed: " + *check;
         return std::nullopt;
@@ -130,7 +145,8 @@ std::optional<SqliteStore> SqliteStore::open(const std::string& path, std::strin
               why))
         return std::nullopt;
     entries.clear();
-    if (!readEntries(raw, entries, why)) return std::nullopt;
+    if (!readEntries(raw, entries, why))
+        return std::nullopt;
     return std::optional<SqliteStore>(std::move(store));
 }
 
@@ -144,11 +160,15 @@ SqliteStore& SqliteStore::operator=(SqliteStore&& other) noexcept {
     return *this;
 }
 
-SqliteStore::~SqliteStore() { sqlite3_close_v2(db_); }
+SqliteStore::~SqliteStore() {
+    sqlite3_close_v2(db_);
+}
 
 bool SqliteStore::commit(const std::map<std::string, StoredValue>& changes, std::string& why) {
-    if (changes.empty()) return true;
-    if (!exec(db_, "BEGIN IMMEDIATE", why)) return false;
+    if (changes.empty())
+        return true;
+    if (!exec(db_, "BEGIN IMMEDIATE", why))
+        return false;
     auto rollback = [&] {
         std::string ignored;
         exec(db_, "ROLLBACK", ignored);
@@ -172,7 +192,8 @@ bool SqliteStore::commit(const std::map<std::string, StoredValue>& changes, std:
             }
         }
     }
-    if (!exec(db_, "COMMIT", why)) return rollback();
+    if (!exec(db_, "COMMIT", why))
+        return rollback();
     return true;
 }
 

@@ -12,7 +12,7 @@ struct sqlite3;
 namespace engine {
 
 class SqliteStore {
-public:
+  public:
     // Opens or creates the file, checks its integrity and reads every entry. nullopt (with
     // `why` filled) when the file is unusable; the caller decides what to do with it.
     static std::optional<SqliteStore> open(const std::string& path, std::string& why,
@@ -24,7 +24,7 @@ public:
     // Writes all `changes` in one transaction; on failure nothing of them is kept.
     bool commit(const std::map<std::string, StoredValue>& changes, std::string& why);
 
-private:
+  private:
     explicit SqliteStore(sqlite3* db) : db_(db) {}
     sqlite3* db_ = nullptr;
 };

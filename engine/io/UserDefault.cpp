@@ -25,13 +25,15 @@ bool exists(const std::string& path) {
 std::optional<std::string> moveAside(const std::string& path) {
     for (int n = 1; n < 10000; ++n) {
         std::string target = path + ".corrupt-" + std::to_string(n);
-        if (exists(target) || exists(target + "-wal") || exists(target + "-shm")) continue;
+        if (exists(target) || exists(target + "-wal") || exists(target + "-shm"))
+            continue;
         if (exists(path) && std::rename(path.c_str(), target.c_str()) != 0) {
             logError(kTag, "cannot move " + path + " aside: " + std::strerror(errno));
             return std::nullopt;
         }
         for (const char* suffix : {"-wal", "-shm"})
-            if (exists(path + suffix)) std::rename((path + suffix).c_str(), (target + suffix).c_str());
+            if (exists(path + suffix))
+                std::rename((path + suffix).c_str(), (target + suffix).c_str());
         return target;
     }
     logError(kTag, "no free name to move " + path + " aside");
@@ -48,13 +50,15 @@ std::unique_ptr<UserDefault>& instanceSlot() {
     return instance;
 }
 
-template <class T> std::optional<T> lookup(const std::map<std::string, StoredValue>& pending,
-                                           const std::map<std::string, StoredValue>& stored,
-                                           const std::string& key) {
+template <class T>
+std::optional<T> lookup(const std::map<std::string, StoredValue>& pending,
+                        const std::map<std::string, StoredValue>& stored, const std::string& key) {
     for (const auto* map : {&pending, &stored}) {
         auto it = map->find(key);
-        if (it == map->end()) continue;
-        if (auto* v = std::get_if<T>(&it->second)) return *v;
+        if (it == map->end())
+            continue;
+        if (auto* v = std::get_if<T>(&it->second))
+            return *v;
         return std::nullopt; // stored under another type
     }
     return std::nullopt;
@@ -76,12 +80,14 @@ UserDefault::UserDefault(const std::string& path) : impl_(std::make_unique<Impl>
     }
     std::string why;
     impl_->store = SqliteStore::open(path, why, impl_->stored);
-    if (impl_->store) return;
+    if (impl_->store)
+        return;
 
     impl_->stored.clear();
     auto movedTo = moveAside(path);
     std::string retryWhy;
-    if (movedTo) impl_->store = SqliteStore::open(path, retryWhy, impl_->stored);
+    if (movedTo)
+        impl_->store = SqliteStore::open(path, retryWhy, impl_->stored);
     wasReset_ = true;
     if (impl_->store)
         logError(kTag, "store " + path + " unusable (" + why + "); moved to " + *movedTo +
@@ -98,7 +104,8 @@ UserDefault& UserDefault::getInstance() {
     auto& slot = instanceSlot();
     if (!slot) {
         std::string path = configuredStoreFile();
-        if (path.empty()) path = FileUtils::getInstance().getWritablePath() + "UserDefault.sqlite";
+        if (path.empty())
+            path = FileUtils::getInstance().getWritablePath() + "UserDefault.sqlite";
         slot = std::make_unique<UserDefault>(path);
     }
     return *slot;
@@ -106,11 +113,14 @@ UserDefault& UserDefault::getInstance() {
 
 void UserDefault::setStoreFile(const std::string& path) {
     if (instanceSlot())
-        logWarn(kTag, "setStoreFile after the store was opened; it applies after destroyInstance()");
+        logWarn(kTag,
+                "setStoreFile after the store was opened; it applies after destroyInstance()");
     configuredStoreFile() = path;
 }
 
-void UserDefault::destroyInstance() { instanceSlot().reset(); }
+void UserDefault::destroyInstance() {
+    instanceSlot().reset();
+}
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
     return lookup<bool>(impl_->pending, impl_->stored, key).value_or(defaultValue);
@@ -125,7 +135,9 @@ std::string UserDefault::getStringForKey(const std::string& key,
     return lookup<std::string>(impl_->pending, impl_->stored, key).value_or(defaultValue);
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) { impl_->pending[key] = value; }
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    impl_->pending[key] = value;
+}
 
 void UserDefault::setIntegerForKey(const std::string& key, int32_t value) {
     impl_->pending[key] = value;
@@ -136,7 +148,8 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
 }
 
 bool UserDefault::flush() {
-    if (impl_->pending.empty()) return true;
+    if (impl_->pending.empty())
+        return true;
     if (!impl_->store) {
         logWarn(kTag, "flush of " + std::to_string(impl_->pending.size()) +
                           " values refused: no usable store file");
@@ -147,14 +160,16 @@ bool UserDefault::flush() {
         logError(kTag, "flush failed, values stay pending: " + why);
         return false;
     }
-    for (auto& [key, value] : impl_->pending) impl_->stored[key] = std::move(value);
+    for (auto& [key, value] : impl_->pending)
+        impl_->stored[key] = std::move(value);
     impl_->pending.clear();
     return true;
 }
 
 std::map<std::string, StoredValue> UserDefault::allEntries() const {
     auto all = impl_->stored;
-    for (const auto& [key, value] : impl_->pending) all[key] = value;
+    for (const auto& [key, value] : impl_->pending)
+        all[key] = value;
     return all;
 }
 

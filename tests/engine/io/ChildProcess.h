@@ -23,12 +23,17 @@ inline int runInChild(const std::function<int()>& body) {
         ::_exit(code);
     }
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
     return status;
 }
 
-inline bool exitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
-inline bool killedBy(int status, int signal) { return WIFSIGNALED(status) && WTERMSIG(status) == signal; }
+inline bool exitedWith(int status, int code) {
+    return WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+inline bool killedBy(int status, int signal) {
+    return WIFSIGNALED(status) && WTERMSIG(status) == signal;
+}
 
 // Writes past `bytes` in any file then fail with EFBIG instead of raising SIGXFSZ: a disk that
 // fills up, for this process only.

@@ -1,5 +1,5 @@
-#include "engine/core/MainThreadQueue.h"
 #include "engine/io/HttpClient.h"
+#include "engine/core/MainThreadQueue.h"
 
 #include "TestHttpServer.h"
 
@@ -20,16 +20,26 @@ namespace {
 constexpr size_t kBig = 5000;
 
 HttpReply route(const std::string& path, int port) {
-    if (path == "/hello") return {200, "hello, world", {}, false, false};
-    if (path == "/missing") return {404, "no such page", {}, false, false};
-    if (path == "/big") return {200, std::string(kBig, 'b'), {}, false, false};
-    if (path == "/big-chunked") return {200, std::string(kBig, 'c'), {}, true, false};
-    if (path == "/silent") return {200, "", {}, false, true};
+    if (path == "/hello")
+        return {200, "hello, world", {}, false, false};
+    if (path == "/missing")
+        return {404, "no such page", {}, false, false};
+    if (path == "/big")
+        return {200, std::string(kBig, 'b'), {}, false, false};
+    if (path == "/big-chunked")
+        return {200, std::string(kBig, 'c'), {}, true, false};
+    if (path == "/silent")
+        return {200, "", {}, false, true};
     if (path == "/to-ftp")
-        return {302, "", {"Location: ftp://127.0.0.1:" + std::to_string(port) + "/hello"}, false, false};
+        return {302,
+                "",
+                {"Location: ftp://127.0.0.1:" + std::to_string(port) + "/hello"},
+                false,
+                false};
     if (path.rfind("/hop/", 0) == 0) { // /hop/N redirects N times before landing
         int left = std::stoi(path.substr(5));
-        if (left == 0) return {200, "landed", {}, false, false};
+        if (left == 0)
+            return {200, "landed", {}, false, false};
         return {302, "", {"Location: /hop/" + std::to_string(left - 1)}, false, false};
     }
     return {500, "unexpected path " + path, {}, false, false};
@@ -40,9 +50,8 @@ struct HttpClientTest : ::testing::Test {
     HttpClient& client = HttpClient::getInstance();
 
     void SetUp() override {
-        server = std::make_unique<TestHttpServer>([this](const std::string& path) {
-            return route(path, server->port());
-        });
+        server = std::make_unique<TestHttpServer>(
+            [this](const std::string& path) { return route(path, server->port()); });
         ASSERT_TRUE(server->listening());
     }
     void TearDown() override {
@@ -86,7 +95,9 @@ struct HttpClientTest : ::testing::Test {
     }
 };
 
-bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& s, const std::string& prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 TEST_F(HttpClientTest, DeliversStatusAndBodyForAnyAnswer) {
     struct Case {

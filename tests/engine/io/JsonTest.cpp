@@ -23,14 +23,16 @@ TEST(Json, CompactTextRoundTripsExactly) {
         R"(-17)",
         R"({"url":"https://example.test/p?a=1&b=2","icon":"https://example.test/i.png"})",
     };
-    for (const char* text : texts) EXPECT_EQ(roundTrip(text), text);
+    for (const char* text : texts)
+        EXPECT_EQ(roundTrip(text), text);
 }
 
 TEST(Json, ObjectsKeepMemberOrder) {
     auto v = JsonValue::parse(R"({"url":"u","icon":"i","game":"g","a":1})");
     ASSERT_TRUE(v && v->isObject());
     std::vector<std::string> keys;
-    for (const auto& [key, value] : v->members()) keys.push_back(key);
+    for (const auto& [key, value] : v->members())
+        keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"url", "icon", "game", "a"}));
     EXPECT_EQ(v->find("icon")->asString(), "i");
     EXPECT_TRUE(v->has("game"));
@@ -51,11 +53,17 @@ TEST(Json, WholeNumbersPrintWithoutADecimalPoint) {
     struct Case {
         std::string in, out;
     } cases[] = {
-        {"3", "3"},         {"3.0", "3"},       {"-0.5", "-0.5"},
-        {"1e2", "100"},     {"0.1", "0.1"},     {"123456789012", "123456789012"},
-        {"1.5e300", "1.5e+300"}, {"-2147483648", "-2147483648"},
+        {"3", "3"},
+        {"3.0", "3"},
+        {"-0.5", "-0.5"},
+        {"1e2", "100"},
+        {"0.1", "0.1"},
+        {"123456789012", "123456789012"},
+        {"1.5e300", "1.5e+300"},
+        {"-2147483648", "-2147483648"},
     };
-    for (const auto& c : cases) EXPECT_EQ(roundTrip(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(roundTrip(c.in), c.out) << c.in;
     EXPECT_EQ(JsonValue(7).dump(), "7");
     EXPECT_EQ(JsonValue(int64_t(1) << 40).dump(), "1099511627776");
     EXPECT_EQ(JsonValue(2.25).dump(), "2.25");
@@ -92,10 +100,24 @@ TEST(Json, PrettyPrintingParsesBackToTheSameValue) {
 
 TEST(Json, MalformedInputIsRefused) {
     const char* texts[] = {
-        "", "   ", "{", "[1,]", R"({"a" 1})", "nul", R"("unterminated)", "[1] trailing",
-        "{'a':1}", R"({"a":1,})", "01", "[1 2]", "\"ctl\x01\"", "NaN", R"({"a":})",
+        "",
+        "   ",
+        "{",
+        "[1,]",
+        R"({"a" 1})",
+        "nul",
+        R"("unterminated)",
+        "[1] trailing",
+        "{'a':1}",
+        R"({"a":1,})",
+        "01",
+        "[1 2]",
+        "\"ctl\x01\"",
+        "NaN",
+        R"({"a":})",
     };
-    for (const char* text : texts) EXPECT_FALSE(JsonValue::parse(text).has_value()) << text;
+    for (const char* text : texts)
+        EXPECT_FALSE(JsonValue::parse(text).has_value()) << text;
     EXPECT_FALSE(JsonValue::parse(std::string("[1]\0[2]", 7)).has_value());
 }
 
@@ -104,7 +126,8 @@ TEST(Json, DeepNestingIsRefusedWithoutCrashing) {
     std::string deepArrays = std::string(100000, '[') + std::string(100000, ']');
     EXPECT_FALSE(JsonValue::parse(deepArrays).has_value());
     std::string deepObjects;
-    for (int i = 0; i < 5000; ++i) deepObjects += R"({"a":)";
+    for (int i = 0; i < 5000; ++i)
+        deepObjects += R"({"a":)";
     deepObjects.append("1").append(5000, '}');
     EXPECT_FALSE(JsonValue::parse(deepObjects).has_value());
 

@@ -15,7 +15,8 @@ void sendAll(int fd, const std::string& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
         ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return; // the client gave up; fine for a test server
+        if (n <= 0)
+            return; // the client gave up; fine for a test server
         sent += size_t(n);
     }
 }
@@ -36,9 +37,9 @@ TestHttpServer::TestHttpServer(Handler handler) : handler_(std::move(handler)) {
     addr.sin_port = 0; // the kernel picks a free port
     socklen_t len = sizeof addr;
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(fd, 16) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        if (fd >= 0) ::close(fd);
+        ::listen(fd, 16) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        if (fd >= 0)
+            ::close(fd);
         return;
     }
     listenFd_ = fd;
@@ -48,10 +49,13 @@ TestHttpServer::TestHttpServer(Handler handler) : handler_(std::move(handler)) {
 
 TestHttpServer::~TestHttpServer() {
     stop_ = true;
-    if (acceptor_.joinable()) acceptor_.join();
+    if (acceptor_.joinable())
+        acceptor_.join();
     std::lock_guard lock(mutex_);
-    for (auto& t : connections_) t.join();
-    if (listenFd_ >= 0) ::close(listenFd_);
+    for (auto& t : connections_)
+        t.join();
+    if (listenFd_ >= 0)
+        ::close(listenFd_);
 }
 
 std::string TestHttpServer::url(const std::string& path) const {
@@ -61,7 +65,8 @@ std::string TestHttpServer::url(const std::string& path) const {
 bool TestHttpServer::waitReadable(int fd) const {
     while (!stop_) {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 20) > 0) return true;
+        if (::poll(&p, 1, 20) > 0)
+            return true;
     }
     return false;
 }
@@ -69,7 +74,8 @@ bool TestHttpServer::waitReadable(int fd) const {
 void TestHttpServer::acceptLoop() {
     while (waitReadable(listenFd_)) {
         int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
+        if (fd < 0)
+            continue;
         std::lock_guard lock(mutex_);
         connections_.emplace_back([this, fd] { serve(fd); });
     }
@@ -80,7 +86,8 @@ void TestHttpServer::serve(int fd) {
     while (request.find("\r\n\r\n") == std::string::npos && waitReadable(fd)) {
         char buf[4096];
         ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         request.append(buf, size_t(n));
     }
     // "GET /path HTTP/1.1"
@@ -92,11 +99,13 @@ void TestHttpServer::serve(int fd) {
         if (reply.silent) {
             while (waitReadable(fd)) {
                 char buf[256];
-                if (::recv(fd, buf, sizeof buf, 0) <= 0) break; // the client hung up
+                if (::recv(fd, buf, sizeof buf, 0) <= 0)
+                    break; // the client hung up
             }
         } else {
             std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " Test\r\n";
-            for (const auto& h : reply.headers) head += h + "\r\n";
+            for (const auto& h : reply.headers)
+                head += h + "\r\n";
             head += reply.chunked ? "Transfer-Encoding: chunked\r\n"
                                   : "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
             head += "Connection: close\r\n\r\n";

@@ -19,7 +19,7 @@ struct HttpReply {
 };
 
 class TestHttpServer {
-public:
+  public:
     using Handler = std::function<HttpReply(const std::string& path)>;
     explicit TestHttpServer(Handler handler);
     ~TestHttpServer();
@@ -31,7 +31,7 @@ public:
     std::string url(const std::string& path) const;
     int requestsSeen() const { return requests_; }
 
-private:
+  private:
     void acceptLoop();
     void serve(int fd);
     bool waitReadable(int fd) const; // false once the server stops

@@ -1,5 +1,5 @@
-#include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
+#include "engine/io/FileUtils.h"
 #include "engine/system/SimulatedServices.h"
 
 #include "ChildProcess.h"
@@ -40,9 +40,12 @@ const std::map<std::string, StoredValue> kSample = {
 
 void write(UserDefault& store, const std::map<std::string, StoredValue>& values) {
     for (const auto& [key, value] : values) {
-        if (auto* b = std::get_if<bool>(&value)) store.setBoolForKey(key, *b);
-        if (auto* i = std::get_if<int32_t>(&value)) store.setIntegerForKey(key, *i);
-        if (auto* s = std::get_if<std::string>(&value)) store.setStringForKey(key, *s);
+        if (auto* b = std::get_if<bool>(&value))
+            store.setBoolForKey(key, *b);
+        if (auto* i = std::get_if<int32_t>(&value))
+            store.setIntegerForKey(key, *i);
+        if (auto* s = std::get_if<std::string>(&value))
+            store.setStringForKey(key, *s);
     }
 }
 
@@ -86,7 +89,8 @@ TEST_F(UserDefaultTest, UnflushedWritesAreLostOnReopening) {
     auto store = open();
     EXPECT_EQ(store->getIntegerForKey("saved_coins", 500), 400);
     EXPECT_EQ(store->getBoolForKey("tut_disable", false), false);
-    EXPECT_EQ(store->allEntries(), (std::map<std::string, StoredValue>{{"saved_coins", int32_t(400)}}));
+    EXPECT_EQ(store->allEntries(),
+              (std::map<std::string, StoredValue>{{"saved_coins", int32_t(400)}}));
 }
 
 TEST_F(UserDefaultTest, ReadingUnderAnotherTypeGivesTheDefault) {
@@ -116,10 +120,12 @@ TEST_F(UserDefaultTest, FlushedValuesSurviveSigkillRightAfterTheFlush) {
         for (int round = 0; round < 20; ++round) {
             store.setIntegerForKey("saved_coins", 500 + round);
             store.setStringForKey("round", std::to_string(round));
-            if (!store.flush()) return 1;
+            if (!store.flush())
+                return 1;
         }
         store.setBoolForKey("audio_disable", true);
-        if (!store.flush()) return 1;
+        if (!store.flush())
+            return 1;
         store.setIntegerForKey("saved_levels", 9); // never flushed
         ::kill(::getpid(), SIGKILL);
         return 2;
@@ -142,9 +148,12 @@ int withFullDisk(const std::string& path, const std::function<int(UserDefault&)>
         limitFileSize(256 * 1024);
         store.setStringForKey("big", std::string(2 << 20, 'b'));
         store.setIntegerForKey("saved_coins", 2);
-        if (store.flush()) return 1;
-        if (store.getIntegerForKey("saved_coins") != 2) return 2;
-        if (store.allEntries().count("big") != 1) return 3;
+        if (store.flush())
+            return 1;
+        if (store.getIntegerForKey("saved_coins") != 2)
+            return 2;
+        if (store.allEntries().count("big") != 1)
+            return 3;
         return body(store);
     });
 }
@@ -164,9 +173,9 @@ TEST_F(UserDefaultTest, AFailedFlushKeepsTheValuesPendingAndTheFileIntact) {
     {
         auto store = open();
         EXPECT_FALSE(store->wasReset());
-        EXPECT_EQ(store->allEntries(), (std::map<std::string, StoredValue>{
-                                           {"saved_coins", int32_t(1)},
-                                           {"saved_kiv_url", std::string("kept")}}));
+        EXPECT_EQ(store->allEntries(),
+                  (std::map<std::string, StoredValue>{{"saved_coins", int32_t(1)},
+                                                      {"saved_kiv_url", std::string("kept")}}));
     }
 
     // Once the disk has room again, the same pending values go out with the next flush.
@@ -191,7 +200,8 @@ struct CorruptStoreTest : UserDefaultTest {
 
     size_t storeLogLines() const {
         size_t n = 0;
-        for (const auto& line : log->lines) n += line.tag == "UserDefault";
+        for (const auto& line : log->lines)
+            n += line.tag == "UserDefault";
         return n;
     }
     // After a reset the fresh store must work like any other.
@@ -209,7 +219,8 @@ struct CorruptStoreTest : UserDefaultTest {
 
 TEST_F(CorruptStoreTest, AGarbageFileIsMovedAsideAndDefaultsAreUsed) {
     std::string garbage;
-    for (int i = 0; i < 5000; ++i) garbage += char(i * 37 % 251);
+    for (int i = 0; i < 5000; ++i)
+        garbage += char(i * 37 % 251);
     writeFile(path, garbage);
     writeFile(path + ".corrupt-1", "an earlier casualty"); // must not be overwritten
 
