@@ -2,6 +2,7 @@
 // as a loop whose end runs straight into its start.
 #pragma once
 
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -35,7 +36,7 @@ struct Song {
   int bars = 16;  // four beats each
   double echoBeats = 0.75;
   float echoFeedback = 0.35f;
-  std::vector<Part> parts;
+  std::deque<Part> parts;  // a deque: references from add() stay valid as parts are added
 
   Part& add(Instrument instrument, float gain, float pan = 0, float echo = 0, float reverb = 0) {
     parts.push_back(Part{instrument, gain, pan, echo, reverb, {}});

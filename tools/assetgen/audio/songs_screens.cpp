@@ -23,7 +23,7 @@ Song songHelloSunshine() {
   Part& chime = s.add(Instrument::Bell, 0.25f, -0.4f, 0.3f);
   arpeggio(chime, 32, b, 4, 1, "0 1 2 3", 72);
 
-  Part& keys = s.add(Instrument::Pluck, 0.3f, -0.25f, 0, 0.15f);
+  Part& keys = s.add(Instrument::Pluck, 0.45f, -0.25f, 0, 0.15f);
   Part& low = s.add(Instrument::Bass, 0.55f);
   for (const auto& [start, prog] : {Section{0.0, &a}, Section{32.0, &b}, Section{64.0, &a}}) {
     stabs(keys, start, *prog, 4, 0.5, ". x . x . x . x", 60);

@@ -57,8 +57,8 @@ Song songCandyValley() {
   }
   for (Note& n : shadow.notes) n.midi -= 12;
 
-  Part& keys = s.add(Instrument::Pluck, 0.3f, -0.3f, 0, 0.15f);
-  Part& low = s.add(Instrument::Bass, 0.55f);
+  Part& keys = s.add(Instrument::Pluck, 0.45f, -0.3f, 0, 0.15f);
+  Part& low = s.add(Instrument::Bass, 0.4f);
   for (const auto& [start, prog] : {Section{0.0, &a}, Section{32.0, &b}, Section{64.0, &a}}) {
     stabs(keys, start, *prog, 4, 0.5, "x . . x . . x .", 60);
     bass(low, start, *prog, 4, 0.5, "1 . 5 . 8 . 5 .", 36);
@@ -116,7 +116,7 @@ Song songCosmos() {
          "B5 - - - | G5 - E5 - | G5 - - - | F#5 - A5 - | B5 - - - | E6 - D6 B5 | C6 - A5 - | B5 - - - |");
   stabs(s.add(Instrument::Pad, 0.3f, -0.2f, 0, 0.45f), 0, prog, 4, 0.5, "x - - - - - - -", 48);
   arpeggio(s.add(Instrument::Bell, 0.2f, -0.5f, 0.5f), 0, prog, 4, 1, "0 2 1 3", 72, 0.5f);
-  bass(s.add(Instrument::AcidBass, 0.5f), 0, prog, 4, 0.25, "1 . 1 1 . 1 1 . 1 . 1 1 . 8 5 .", 36);
+  bass(s.add(Instrument::AcidBass, 0.8f), 0, prog, 4, 0.25, "1 . 1 1 . 1 1 . 1 . 1 1 . 8 5 .", 36);
 
   drums(s.add(Instrument::Kick, 0.8f), 0, 0.25, "x.....x.x.x.....", 16);
   drums(s.add(Instrument::Snare, 0.42f), 0, 0.25, "....x.......x...", 16);
@@ -131,14 +131,14 @@ Song songWastedLove() {
   s.bars = 16;
   s.echoBeats = 1.5;
   const auto prog = chords("Dm Bb F C Dm Bb Gm A Dm Bb F C Dm Bb Gm A");
-  melody(s.add(Instrument::SawLead, 0.38f, 0.05f, 0.3f, 0.4f), 0, 0.5,
+  melody(s.add(Instrument::SawLead, 0.5f, 0.05f, 0.3f, 0.4f), 0, 0.5,
          "A5 - - - - - G5 F5 | F5 - - - D5 - - - | C5 - - - F5 - A5 - | G5 - - - - - - - |"
          "A5 - - - - - C6 A5 | Bb5 - - - G5 - - - | G5 - A5 - Bb5 - D6 - | C#6 - - - - - - - |"
          "D6 - - - - - C6 A5 | Bb5 - - - F5 - - - | A5 - - - C6 - F6 - | E6 - - - - - - - |"
          "D6 - - - - - F6 E6 | D6 - - - Bb5 - - - | Bb5 - A5 - G5 - Bb5 - | A5 - - - - - . . |");
   stabs(s.add(Instrument::Pad, 0.35f, -0.15f, 0, 0.5f), 0, prog, 4, 0.5, "x - - - - - - -", 48);
   arpeggio(s.add(Instrument::Bell, 0.24f, 0.45f, 0.4f), 0, prog, 4, 0.5, "0 1 2 3 2 1 2 1", 60, 0.5f);
-  bass(s.add(Instrument::Bass, 0.5f), 0, prog, 4, 0.5, "1 - - - 1 - 5 -", 36, 0.75f);
+  bass(s.add(Instrument::Bass, 0.35f), 0, prog, 4, 0.5, "1 - - - 1 - 5 -", 36, 0.75f);
 
   drums(s.add(Instrument::Kick, 0.6f), 0, 0.25, "x.........x.....", 16);
   drums(s.add(Instrument::Snare, 0.3f, 0, 0, 0.3f), 0, 0.25, "........x.......", 16);

@@ -100,7 +100,7 @@ Mono bassVoice(double hz, double gate, float vel, bool acid) {
       const double sweep = acid ? 250 + 2600 * decay60(t, 0.18) : 300 + 900 * decay60(t, 0.12);
       tone.set(Biquad::Kind::LowPass, sweep, acid ? 3.5 : 0.9);
     }
-    const double s = 0.55 * tone.process(body.next(hz, 0.5)) + 0.6 * sub.next(hz);
+    const double s = 0.3 * tone.process(body.next(hz, 0.5)) + 0.3 * sub.next(hz);
     out[i] = static_cast<float>(s * env.at(t, gate) * vel);
   }
   return out;
@@ -135,7 +135,7 @@ Mono noiseHit(Biquad::Kind kind, double freq, double q, double t60, double len, 
 }
 
 Mono snare(float vel, uint32_t seed) {
-  Mono out = noiseHit(Biquad::Kind::BandPass, 2200, 0.6, 0.17, 0.25, vel, seed);
+  Mono out = noiseHit(Biquad::Kind::BandPass, 2200, 0.6, 0.17, 0.25, 2.0f * vel, seed);
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
     out[i] = 1.6f * out[i] + static_cast<float>(0.5 * std::sin(kTwoPi * 185 * t) * decay60(t, 0.08) * vel);
@@ -155,7 +155,7 @@ Mono tom(double hz, float vel) {
 }
 
 Mono shaker(float vel, uint32_t seed) {
-  Mono out = noiseHit(Biquad::Kind::HighPass, 5500, 0.7, 0.06, 0.09, vel, seed);
+  Mono out = noiseHit(Biquad::Kind::HighPass, 5500, 0.7, 0.06, 0.09, 2.0f * vel, seed);
   for (size_t i = 0; i < out.size(); ++i) out[i] *= static_cast<float>(std::min(1.0, i / (0.012 * kRate)));
   return out;
 }
@@ -176,9 +176,9 @@ Mono renderVoice(Instrument instrument, double hz, double gate, float velocity, 
     case Instrument::AcidBass: return bassVoice(hz, gate, velocity, true);
     case Instrument::Kick: return kick(velocity);
     case Instrument::Snare: return snare(velocity, seed);
-    case Instrument::Clap: return noiseHit(Biquad::Kind::BandPass, 1300, 0.9, 0.14, 0.22, 2.2f * velocity, seed, 3);
-    case Instrument::HatClosed: return noiseHit(Biquad::Kind::HighPass, 7500, 0.7, 0.045, 0.06, velocity, seed);
-    case Instrument::HatOpen: return noiseHit(Biquad::Kind::HighPass, 7000, 0.7, 0.3, 0.32, velocity, seed);
+    case Instrument::Clap: return noiseHit(Biquad::Kind::BandPass, 1300, 0.9, 0.14, 0.22, 5.0f * velocity, seed, 3);
+    case Instrument::HatClosed: return noiseHit(Biquad::Kind::HighPass, 7500, 0.7, 0.045, 0.06, 2.0f * velocity, seed);
+    case Instrument::HatOpen: return noiseHit(Biquad::Kind::HighPass, 7000, 0.7, 0.3, 0.32, 1.5f * velocity, seed);
     case Instrument::Shaker: return shaker(velocity, seed);
     case Instrument::Tom: return tom(hz, velocity);
   }
