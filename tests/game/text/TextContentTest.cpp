@@ -145,7 +145,7 @@ std::vector<int> chain(const LocalizedTable& table, const textfiles::Conversatio
 
 TEST(TextFiles, EnglishIsPresentAndTheOthersFollowIt) {
     const auto files = presentFiles();
-    ASSERT_FALSE(files.empty());
+    ASSERT_EQ(files.size(), LocalizedTable::languageCount);
     ASSERT_EQ(files.front().fileName, "Localized_en");
     std::set<std::string> englishKeys;
     for (const auto& [k, text] : english(files).table.entries())

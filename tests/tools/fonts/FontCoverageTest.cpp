@@ -81,15 +81,11 @@ TEST_P(FontCoverage, DrawsEveryCharacterOfItsLanguages) {
     ASSERT_NE(font, nullptr) << path << ": " << TTF_GetError();
 
     auto needed = codePoints(c.alphabet);
-    int textsRead = 0;
     for (const char* name : c.texts) {
         const std::string text = readFile(std::string(SKYVANE_SOURCE_DIR) + "/assets/text/" + name);
-        if (text.empty())
-            continue; // that translation is not written yet
-        ++textsRead;
+        EXPECT_FALSE(text.empty()) << name << " is missing";
         needed.merge(codePoints(text));
     }
-    EXPECT_GT(textsRead, 0) << c.file << ": none of its text files exists";
     for (Uint32 cp : needed)
         EXPECT_TRUE(TTF_GlyphIsProvided32(font, cp)) << c.file << " lacks U+" << std::hex << cp;
     TTF_CloseFont(font);
