@@ -22,12 +22,14 @@ public:
     static Director& getInstance();
     // Frees every scene and service the director holds (tests and orderly exit).
     static void destroyInstance();
+    // Whether the instance exists (a node destroyed after destroyInstance() has nothing to detach from).
+    static bool hasInstance();
 
     // ---- scenes ----
     void runWithScene(Scene* scene);
-    // A TransitionScene argument plays the transition; otherwise the switch happens at the
-    // start of the next frame step, so a scene replaced from inside a callback finishes the
-    // current step first.
+    // Switches wait for the end of the frame step in progress (so a scene replaced from inside
+    // a callback finishes the current step first); outside a step, runWithScene switches at
+    // once. A TransitionScene argument plays the transition.
     void replaceScene(Scene* scene);
     void pushScene(Scene* scene);
     void popScene();
@@ -36,6 +38,8 @@ public:
     // its incoming scene).
     std::vector<Scene*> getSceneStack() const;
     bool isSendCleanupToScene() const { return sendCleanupToScene_; }
+    // True while a transition plays (touches are not delivered then).
+    bool isTransitionRunning() const;
 
     // ---- screen ----
     // Window size in pixels; the visible size is computed from it and the design resolution.
@@ -78,6 +82,10 @@ private:
     ~Director();
     void setNextScene();
     void finishTransition(TransitionScene* transition);
+    TransitionScene* currentTransition() const;
+    bool isInStack(const Scene* scene) const;
+    void updateVisibleSize();
+    void shutdown();
 
     std::vector<RefPtr<Scene>> stack_;
     RefPtr<Scene> running_, next_;
@@ -90,6 +98,7 @@ private:
     bool displayStats_ = false;
     uint64_t totalFrames_ = 0;
     bool paused_ = false, animating_ = true, endRequested_ = false;
+    bool inStep_ = false; // inside stepFrame: scene switches wait for its end
     Scheduler scheduler_;
     ActionManager actionManager_;
     EventDispatcher eventDispatcher_;

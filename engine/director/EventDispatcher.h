@@ -2,8 +2,9 @@
 // Delivers touches and custom events to listeners. Listeners may add or remove listeners,
 // remove nodes, replace scenes or dispatch further events from inside a callback: removed
 // listeners are never called afterwards, added ones take part from the next event.
-#include "engine/director/EventListener.h"
 #include "engine/core/Geometry.h"
+#include "engine/director/EventListener.h"
+#include "engine/director/Touch.h"
 
 #include <map>
 #include <string>
@@ -12,7 +13,6 @@
 namespace engine {
 
 class Node;
-class Touch;
 
 class EventDispatcher {
 public:
@@ -48,11 +48,20 @@ public:
     size_t listenerCount() const { return listeners_.size(); }
 
 private:
-    std::vector<EventListenerTouchOneByOne*> touchListenersInOrder();
+    // A touch in progress and the listeners that claimed it (several when they do not swallow).
+    struct Claim {
+        RefPtr<Touch> touch;
+        std::vector<RefPtr<EventListenerTouchOneByOne>> listeners;
+    };
+    std::vector<RefPtr<EventListenerTouchOneByOne>> touchListenersInOrder();
     void deliverTouchEnd(int id, Vec2 location, bool cancelled);
+    void addListener(const RefPtr<EventListener>& listener);
+    void unregister(EventListener* listener);
+    // May this listener be called now (registered, enabled, not paused, its node on stage)?
+    static bool isLive(const EventListener* listener);
 
     std::vector<RefPtr<EventListener>> listeners_;
-    std::map<int, std::pair<RefPtr<Touch>, RefPtr<EventListenerTouchOneByOne>>> claimed_;
+    std::map<int, Claim> claimed_;
     unsigned serial_ = 0;
 };
 

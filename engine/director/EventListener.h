@@ -22,6 +22,7 @@ protected:
     bool enabled_ = true;
     bool registered_ = false;
     bool paused_ = false;
+    bool sceneGraph_ = false;
     Node* owner_ = nullptr; // scene-graph listeners: the node; fixed ones: an optional owner
     int fixedPriority_ = 0;
     unsigned serial_ = 0;

@@ -30,6 +30,8 @@ public:
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
     void setTTFFont(const std::string& fontFile, float fontSize);
+    // Switches to the system-font path (a font resolved by name).
+    void enableSystemFont(const std::string& fontName, float fontSize);
     const std::string& getFontName() const { return font_; }
     float getFontSize() const { return fontSize_; }
     bool isSystemFont() const { return systemFont_; }
@@ -54,6 +56,9 @@ public:
     std::string getDescription() const override { return "Label"; }
 
 private:
+    static RefPtr<Label> create(const std::string& text, const std::string& font, float fontSize,
+                                bool systemFont, const Size& dimensions, TextHAlignment hAlign,
+                                TextVAlignment vAlign);
     void markDirty() { dirty_ = true; }
     void layoutIfNeeded();
 
@@ -70,6 +75,7 @@ private:
     int lineCount_ = 0;
     float widestLine_ = 0;
     RefPtr<Texture2D> texture_;
+    Image pendingImage_; // laid out, not yet uploaded (uploading waits for the first draw)
 };
 
 } // namespace engine

@@ -10,6 +10,7 @@
 namespace engine {
 
 class EventListenerTouchOneByOne;
+class Touch;
 
 class Menu : public Layer {
 public:
@@ -20,6 +21,7 @@ public:
     }
     void addChild(Node* child, int localZOrder, int tag) override; // items only
     using Node::addChild;
+    void removeChild(Node* child, bool cleanup = true) override;
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
     void alignItemsVertically(float padding = 5);
@@ -34,6 +36,11 @@ protected:
     Menu();
 
 private:
+    bool onTouchBegan(Touch* touch);
+    void onTouchMoved(Touch* touch);
+    void onTouchEnded(Touch* touch, bool cancelled);
+    bool isVisibleUpTheTree() const;
+
     bool enabled_ = true;
     MenuItem* selectedItem_ = nullptr;
     RefPtr<EventListenerTouchOneByOne> listener_;

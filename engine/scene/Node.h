@@ -181,6 +181,7 @@ private:
     Color3B color_, displayedColor_;
     bool cascadeOpacity_ = true, cascadeColor_ = true;
     bool running_ = false;
+    bool transitionFinished_ = false;
     friend class Director;
 };
 

@@ -7,6 +7,7 @@ namespace engine {
 // A textured quad showing one sprite frame. Content size = the frame's original size.
 class Sprite : public Node {
 public:
+    Sprite(); // anchored at its centre
     static RefPtr<Sprite> create(); // empty, draws nothing
     // A picture from its own file; nullptr when it cannot be loaded (logged once).
     static RefPtr<Sprite> create(const std::string& fileName);
@@ -26,6 +27,11 @@ public:
     void setFlippedY(bool flipped) { flippedY_ = flipped; }
     bool isFlippedX() const { return flippedX_; }
     bool isFlippedY() const { return flippedY_; }
+
+    // Where the frame's picture lies in content coordinates (trimmed frames sit inside the
+    // untrimmed size) and its texture coordinates at bottom-left, bottom-right, top-right,
+    // top-left (flips applied). False when there is nothing to draw.
+    bool quadGeometry(Rect& area, Vec2 uvs[4]) const;
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
     std::string getDescription() const override { return "Sprite"; }

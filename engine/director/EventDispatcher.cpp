@@ -1,0 +1,250 @@
+#include "engine/director/EventDispatcher.h"
+
+#include "engine/director/Director.h"
+#include "engine/director/Touch.h"
+#include "engine/scene/Node.h"
+#include "engine/system/Services.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace engine {
+namespace {
+
+// The owner stays alive for the duration of a callback, so a handler may remove its own node.
+RefPtr<Node> holdOwner(const EventListener* listener) {
+    Node* owner = listener->getOwner();
+    return owner && owner->getReferenceCount() > 0 ? RefPtr<Node>(owner) : RefPtr<Node>();
+}
+
+// Drawing order of the whole tree, invisible branches included: children with negative z,
+// the node itself, then the other children.
+void collectDrawingOrder(const Node* node, std::unordered_map<const Node*, size_t>& order) {
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectDrawingOrder(children[i].get(), order);
+    order.emplace(node, order.size());
+    for (; i < children.size(); ++i) collectDrawingOrder(children[i].get(), order);
+}
+
+} // namespace
+
+bool EventDispatcher::isLive(const EventListener* listener) {
+    if (!listener->registered_ || !listener->enabled_ || listener->paused_) return false;
+    return !listener->sceneGraph_ || (listener->owner_ && listener->owner_->isRunning());
+}
+
+void EventDispatcher::addListener(const RefPtr<EventListener>& listener) {
+    listener->serial_ = ++serial_;
+    listener->registered_ = true;
+    listeners_.push_back(listener);
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(const RefPtr<EventListener>& listener, Node* node) {
+    if (!listener || !node) {
+        logError("EventDispatcher", "scene-graph listener without a listener or a node; ignored");
+        return;
+    }
+    if (listener->registered_) {
+        logError("EventDispatcher", "listener added twice; ignored");
+        return;
+    }
+    listener->sceneGraph_ = true;
+    listener->owner_ = node;
+    listener->fixedPriority_ = 0;
+    // Off-stage nodes get their listeners resumed when they enter.
+    listener->paused_ = !node->isRunning();
+    addListener(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(const RefPtr<EventListener>& listener, int priority,
+                                                        Node* owner) {
+    if (!listener) {
+        logError("EventDispatcher", "null fixed-priority listener ignored");
+        return;
+    }
+    if (listener->registered_) {
+        logError("EventDispatcher", "listener added twice; ignored");
+        return;
+    }
+    listener->sceneGraph_ = false;
+    listener->owner_ = owner;
+    listener->fixedPriority_ = priority;
+    listener->paused_ = false;
+    addListener(listener);
+}
+
+EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
+                                                            std::function<void(EventCustom*)> callback,
+                                                            Node* owner) {
+    RefPtr<EventListenerCustom> listener = EventListenerCustom::create(eventName, std::move(callback));
+    addEventListenerWithFixedPriority(listener, 1, owner);
+    return listener.get();
+}
+
+void EventDispatcher::unregister(EventListener* listener) {
+    RefPtr<EventListener> keep(listener); // released only after every container is consistent
+    listener->registered_ = false;
+    std::erase_if(listeners_, [&](const RefPtr<EventListener>& l) { return l.get() == listener; });
+    for (auto it = claimed_.begin(); it != claimed_.end();) {
+        std::erase_if(it->second.listeners, [&](const auto& l) { return l.get() == listener; });
+        if (it->second.listeners.empty()) it = claimed_.erase(it);
+        else ++it;
+    }
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (listener && listener->registered_) unregister(listener);
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node) {
+    if (!node) return;
+    std::vector<RefPtr<EventListener>> owned;
+    for (auto& l : listeners_)
+        if (l->owner_ == node) owned.push_back(l);
+    for (auto& l : owned) unregister(l.get());
+}
+
+void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
+    std::vector<RefPtr<EventListener>> named;
+    for (auto& l : listeners_)
+        if (auto* custom = dynamic_cast<EventListenerCustom*>(l.get()); custom && custom->getEventName() == eventName)
+            named.push_back(l);
+    for (auto& l : named) unregister(l.get());
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    // Swapped out first: releasing a listener may free nodes that come back here.
+    std::vector<RefPtr<EventListener>> old;
+    old.swap(listeners_);
+    std::map<int, Claim> oldClaims;
+    oldClaims.swap(claimed_);
+    for (auto& l : old) l->registered_ = false;
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* node) {
+    for (auto& l : listeners_)
+        if (l->owner_ == node) l->paused_ = true;
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* node) {
+    for (auto& l : listeners_)
+        if (l->owner_ == node) l->paused_ = false;
+}
+
+void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
+    // A snapshot: handlers may add listeners (they hear the next event) or remove any
+    // (removed ones are skipped from then on).
+    std::vector<RefPtr<EventListenerCustom>> targets;
+    for (auto& l : listeners_)
+        if (auto* custom = dynamic_cast<EventListenerCustom*>(l.get()); custom && custom->getEventName() == eventName)
+            targets.emplace_back(custom);
+    std::stable_sort(targets.begin(), targets.end(), [](const auto& a, const auto& b) {
+        int pa = a->sceneGraph_ ? 0 : a->fixedPriority_, pb = b->sceneGraph_ ? 0 : b->fixedPriority_;
+        return pa != pb ? pa < pb : a->serial_ < b->serial_;
+    });
+    EventCustom event(eventName, userData);
+    for (auto& l : targets) {
+        if (!isLive(l.get()) || !l->callback) continue;
+        RefPtr<Node> keep = holdOwner(l.get());
+        auto callback = l->callback;
+        callback(&event);
+    }
+}
+
+std::vector<RefPtr<EventListenerTouchOneByOne>> EventDispatcher::touchListenersInOrder() {
+    std::unordered_map<const Node*, size_t> order;
+    if (Scene* scene = Director::getInstance().getRunningScene()) collectDrawingOrder(scene, order);
+    struct Ranked {
+        RefPtr<EventListenerTouchOneByOne> listener;
+        size_t drawIndex;
+    };
+    std::vector<Ranked> before, graph, after;
+    for (auto& l : listeners_) {
+        auto* touch = dynamic_cast<EventListenerTouchOneByOne*>(l.get());
+        if (!touch || !isLive(touch)) continue;
+        if (touch->sceneGraph_) {
+            auto it = order.find(touch->owner_);
+            if (it != order.end()) graph.push_back({RefPtr<EventListenerTouchOneByOne>(touch), it->second});
+        } else {
+            // Priority 0 is not meant for fixed listeners; it is asked after the scene graph.
+            (touch->fixedPriority_ < 0 ? before : after).push_back({RefPtr<EventListenerTouchOneByOne>(touch), 0});
+        }
+    }
+    auto byPriority = [](const Ranked& a, const Ranked& b) {
+        return a.listener->fixedPriority_ != b.listener->fixedPriority_
+                   ? a.listener->fixedPriority_ < b.listener->fixedPriority_
+                   : a.listener->serial_ < b.listener->serial_;
+    };
+    std::sort(before.begin(), before.end(), byPriority);
+    std::sort(after.begin(), after.end(), byPriority);
+    // What is drawn last is in front, so it is asked first.
+    std::sort(graph.begin(), graph.end(), [](const Ranked& a, const Ranked& b) {
+        return a.drawIndex != b.drawIndex ? a.drawIndex > b.drawIndex : a.listener->serial_ < b.listener->serial_;
+    });
+    std::vector<RefPtr<EventListenerTouchOneByOne>> result;
+    result.reserve(before.size() + graph.size() + after.size());
+    for (auto* group : {&before, &graph, &after})
+        for (auto& r : *group) result.push_back(std::move(r.listener));
+    return result;
+}
+
+void EventDispatcher::touchBegan(int id, Vec2 location) {
+    if (claimed_.count(id)) deliverTouchEnd(id, location, true); // a lost end: the old touch is over
+    // Input is off while a transition plays.
+    if (Director::getInstance().isTransitionRunning()) return;
+    RefPtr<Touch> touch = makeRef<Touch>(id, location);
+    Claim claim{touch, {}};
+    for (auto& l : touchListenersInOrder()) {
+        if (!isLive(l.get()) || !l->onTouchBegan) continue;
+        RefPtr<Node> keep = holdOwner(l.get());
+        auto began = l->onTouchBegan;
+        if (!began(touch.get()) || !l->registered_) continue;
+        claim.listeners.push_back(l);
+        if (l->isSwallowTouches()) break;
+    }
+    std::erase_if(claim.listeners, [](const auto& l) { return !l->registered_; });
+    if (!claim.listeners.empty()) claimed_[id] = std::move(claim);
+}
+
+void EventDispatcher::touchMoved(int id, Vec2 location) {
+    auto it = claimed_.find(id);
+    if (it == claimed_.end()) return;
+    it->second.touch->moveTo(location);
+    Claim claim = it->second;
+    for (auto& l : claim.listeners) {
+        // A listener removed meanwhile, or a touch ended from inside a handler, gets nothing more.
+        auto now = claimed_.find(id);
+        if (now == claimed_.end() || now->second.touch != claim.touch) break;
+        if (!l->registered_ || !l->enabled_ || !l->onTouchMoved) continue;
+        RefPtr<Node> keep = holdOwner(l.get());
+        auto moved = l->onTouchMoved;
+        moved(claim.touch.get());
+    }
+}
+
+void EventDispatcher::touchEnded(int id, Vec2 location) { deliverTouchEnd(id, location, false); }
+void EventDispatcher::touchCancelled(int id, Vec2 location) { deliverTouchEnd(id, location, true); }
+
+void EventDispatcher::deliverTouchEnd(int id, Vec2 location, bool cancelled) {
+    auto it = claimed_.find(id);
+    if (it == claimed_.end()) return;
+    Claim claim = std::move(it->second);
+    claimed_.erase(it);
+    claim.touch->moveTo(location);
+    for (auto& l : claim.listeners) {
+        if (!l->registered_ || !l->enabled_) continue;
+        auto handler = cancelled ? l->onTouchCancelled : l->onTouchEnded;
+        if (!handler) continue;
+        RefPtr<Node> keep = holdOwner(l.get());
+        handler(claim.touch.get());
+    }
+}
+
+void EventDispatcher::cancelAllTouches() {
+    std::vector<std::pair<int, Vec2>> touches;
+    for (auto& [id, claim] : claimed_) touches.emplace_back(id, claim.touch->getLocation());
+    for (auto& [id, location] : touches) deliverTouchEnd(id, location, true);
+}
+
+} // namespace engine

@@ -1,0 +1,188 @@
+#include "engine/scene/Label.h"
+
+#include "engine/backend/RenderDevice.h"
+#include "engine/backend/Renderer.h"
+#include "engine/backend/TextRasterizer.h"
+#include "engine/director/Director.h"
+#include "engine/system/Services.h"
+
+#include <algorithm>
+#include <set>
+
+namespace engine {
+namespace {
+
+// Renders at the output's pixel density so text stays sharp on HiDPI windows.
+float outputPixelScale() {
+    RenderDevice& device = currentRenderDevice();
+    if (!device.drawsAnything()) return 1;
+    float visibleHeight = Director::getInstance().getVisibleSize().height;
+    float pixels = device.outputPixelSize().height;
+    if (visibleHeight <= 0 || pixels <= 0) return 1;
+    return std::clamp(pixels / visibleHeight, 1.f, 4.f);
+}
+
+} // namespace
+
+RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                   const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    return create(text, fontFile, fontSize, false, dimensions, hAlign, vAlign);
+}
+
+RefPtr<Label> Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                          const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    return create(text, fontName, fontSize, true, dimensions, hAlign, vAlign);
+}
+
+RefPtr<Label> Label::create(const std::string& text, const std::string& font, float fontSize, bool systemFont,
+                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    auto label = makeRef<Label>();
+    label->setAnchorPoint(Vec2(0.5f, 0.5f));
+    label->text_ = text;
+    label->font_ = font;
+    label->fontSize_ = fontSize;
+    label->systemFont_ = systemFont;
+    label->dimensions_ = Size(std::max(0.f, dimensions.width), std::max(0.f, dimensions.height));
+    label->hAlign_ = hAlign;
+    label->vAlign_ = vAlign;
+    label->layoutIfNeeded();
+    return label;
+}
+
+// Every setter lays the text out at once, so the content size read through any pointer
+// (Node* included) is current; the texture is uploaded only when the text is drawn.
+
+void Label::setString(const std::string& text) {
+    if (text == text_ && !dirty_) return;
+    text_ = text;
+    markDirty();
+    layoutIfNeeded();
+}
+
+void Label::setTTFFont(const std::string& fontFile, float fontSize) {
+    if (fontFile == font_ && fontSize == fontSize_ && !systemFont_) return;
+    font_ = fontFile;
+    fontSize_ = fontSize;
+    systemFont_ = false;
+    markDirty();
+    layoutIfNeeded();
+}
+
+void Label::enableSystemFont(const std::string& fontName, float fontSize) {
+    if (fontName == font_ && fontSize == fontSize_ && systemFont_) return;
+    font_ = fontName;
+    fontSize_ = fontSize;
+    systemFont_ = true;
+    markDirty();
+    layoutIfNeeded();
+}
+
+void Label::setDimensions(float width, float height) {
+    Size box(std::max(0.f, width), std::max(0.f, height));
+    if (box == dimensions_) return;
+    dimensions_ = box;
+    markDirty();
+    layoutIfNeeded();
+}
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+    if (h == hAlign_ && v == vAlign_) return;
+    hAlign_ = h;
+    vAlign_ = v;
+    markDirty();
+    layoutIfNeeded();
+}
+
+void Label::setTextColor(const Color4B& color) {
+    if (color == textColor_) return;
+    textColor_ = color;
+    markDirty();
+    layoutIfNeeded();
+}
+
+void Label::enableOutline(const Color4B& color, int width) {
+    width = std::max(0, width);
+    if (color == outlineColor_ && width == outlineWidth_) return;
+    outlineColor_ = color;
+    outlineWidth_ = width;
+    markDirty();
+    layoutIfNeeded();
+}
+
+void Label::disableOutline() {
+    if (outlineWidth_ == 0) return;
+    outlineWidth_ = 0;
+    markDirty();
+    layoutIfNeeded();
+}
+
+int Label::getLineCount() {
+    layoutIfNeeded();
+    return lineCount_;
+}
+
+float Label::getWidestLineWidth() {
+    layoutIfNeeded();
+    return widestLine_;
+}
+
+const Size& Label::getContentSize() {
+    layoutIfNeeded();
+    return Node::getContentSize();
+}
+
+void Label::layoutIfNeeded() {
+    if (!dirty_) return;
+    dirty_ = false;
+    texture_.reset();
+    pendingImage_ = Image();
+    lineCount_ = 0;
+    widestLine_ = 0;
+    if (font_.empty()) {
+        Node::setContentSize(dimensions_);
+        return;
+    }
+    TextRequest request;
+    request.text = text_;
+    request.font = font_;
+    request.systemFont = systemFont_;
+    request.fontSize = fontSize_;
+    request.box = dimensions_;
+    request.hAlign = int(hAlign_);
+    request.vAlign = int(vAlign_);
+    request.color = textColor_;
+    request.outlineWidth = outlineWidth_;
+    request.outlineColor = outlineColor_;
+    request.pixelScale = outputPixelScale();
+    TextLayout layout;
+    std::string error;
+    if (!rasterizeText(request, layout, error)) {
+        static std::set<std::string> reported;
+        if (reported.insert(font_).second) logError("Label", "cannot use font '" + font_ + "': " + error);
+        Node::setContentSize(dimensions_);
+        return;
+    }
+    lineCount_ = layout.lineCount;
+    widestLine_ = layout.widestLine;
+    Size size = layout.size;
+    if (dimensions_.width > 0) size.width = dimensions_.width;
+    if (dimensions_.height > 0) size.height = dimensions_.height;
+    Node::setContentSize(size);
+    pendingImage_ = std::move(layout.image);
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& worldTransform) {
+    layoutIfNeeded();
+    if (!pendingImage_.empty()) {
+        texture_ = Texture2D::createWithImage(pendingImage_, "label:" + text_);
+        pendingImage_ = Image();
+    }
+    const Size& size = Node::getContentSize();
+    if (!texture_ || getDisplayedOpacity() == 0 || size.width <= 0 || size.height <= 0) return;
+    Vec2 corners[4] = {worldTransform.apply({0, 0}), worldTransform.apply({size.width, 0}),
+                       worldTransform.apply({size.width, size.height}), worldTransform.apply({0, size.height})};
+    Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    renderer.drawQuad(texture_->deviceTexture(), corners, uvs, Color4B(getDisplayedColor(), getDisplayedOpacity()));
+}
+
+} // namespace engine

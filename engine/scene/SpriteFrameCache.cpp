@@ -1,0 +1,138 @@
+#include "engine/io/FileUtils.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/system/Services.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string withPngExtension(const std::string& path) {
+    size_t dot = path.find_last_of('.');
+    size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ".png";
+    return path.substr(0, dot) + ".png";
+}
+
+bool fitsTexture(const AtlasFrameInfo& f, const Texture2D& texture) {
+    float w = f.rotated ? f.rect.size.height : f.rect.size.width;
+    float h = f.rotated ? f.rect.size.width : f.rect.size.height;
+    return f.rect.origin.x + w <= float(texture.getPixelsWide()) &&
+           f.rect.origin.y + h <= float(texture.getPixelsHigh());
+}
+
+} // namespace
+
+SpriteFrameCache& SpriteFrameCache::getInstance() {
+    static SpriteFrameCache cache;
+    return cache;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile) {
+    if (framesByPlist_.count(plistFile)) return true;
+    auto xml = FileUtils::getInstance().getStringFromFile(plistFile);
+    if (!xml) {
+        logError("SpriteFrameCache", "atlas not found: '" + plistFile + "'");
+        return false;
+    }
+    AtlasInfo atlas;
+    std::string error;
+    if (!parseAtlasPlist(*xml, atlas, error)) {
+        logError("SpriteFrameCache", "malformed atlas '" + plistFile + "': " + error);
+        return false;
+    }
+    // The picture sits next to the atlas description; a bare name is the fallback.
+    std::string textureName = atlas.textureFileName.empty() ? withPngExtension(plistFile)
+                                                             : directoryOf(plistFile) + atlas.textureFileName;
+    if (!atlas.textureFileName.empty() && !FileUtils::getInstance().isFileExist(textureName) &&
+        FileUtils::getInstance().isFileExist(atlas.textureFileName))
+        textureName = atlas.textureFileName;
+    Texture2D* texture = TextureCache::getInstance().addImage(textureName);
+    if (!texture) {
+        logError("SpriteFrameCache", "atlas '" + plistFile + "' left out: its picture '" + textureName +
+                                         "' could not be loaded");
+        return false;
+    }
+    std::vector<std::string>& names = framesByPlist_[plistFile];
+    for (const AtlasFrameInfo& info : atlas.frames) {
+        if (!fitsTexture(info, *texture)) {
+            logWarn("SpriteFrameCache", "frame '" + info.name + "' of '" + plistFile +
+                                            "' lies outside its picture; left out");
+            continue;
+        }
+        RefPtr<SpriteFrame> frame =
+            SpriteFrame::create(texture, info.rect, info.rotated, info.offset, info.originalSize);
+        frame->setName(info.name);
+        // A name loaded again belongs to the newest atlas from now on.
+        for (auto& [plist, list] : framesByPlist_)
+            if (&list != &names) std::erase(list, info.name);
+        frames_[info.name] = frame;
+        if (std::find(names.begin(), names.end(), info.name) == names.end()) names.push_back(info.name);
+    }
+    return true;
+}
+
+bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plistFile) const {
+    return framesByPlist_.count(plistFile) > 0;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    if (!frame) {
+        logWarn("SpriteFrameCache", "addSpriteFrame: null frame for '" + name + "' ignored");
+        return;
+    }
+    if (frame->getName().empty()) frame->setName(name);
+    for (auto& [plist, list] : framesByPlist_) std::erase(list, name);
+    frames_[name] = frame;
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+    auto it = frames_.find(name);
+    return it == frames_.end() ? nullptr : it->second.get();
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistFile) {
+    auto it = framesByPlist_.find(plistFile);
+    if (it == framesByPlist_.end()) return;
+    std::vector<std::string> names = std::move(it->second);
+    framesByPlist_.erase(it);
+    for (const std::string& name : names) frames_.erase(name);
+}
+
+void SpriteFrameCache::removeSpriteFramesFromTexture(const std::string& textureFileName) {
+    // A texture is known by the name it was loaded under; the same file reached through
+    // another relative name matches by its resolved path.
+    FileUtils& files = FileUtils::getInstance();
+    std::string wanted = files.fullPathForFilename(textureFileName);
+    std::map<std::string, bool> matches; // texture name -> uses the file
+    auto usesFile = [&](const Texture2D* texture) {
+        if (!texture) return false;
+        auto [it, inserted] = matches.try_emplace(texture->getName(), false);
+        if (inserted)
+            it->second = texture->getName() == textureFileName ||
+                         (!wanted.empty() && files.fullPathForFilename(texture->getName()) == wanted);
+        return it->second;
+    };
+    std::vector<std::string> removed;
+    for (auto& [name, frame] : frames_)
+        if (usesFile(frame->getTexture())) removed.push_back(name);
+    for (const std::string& name : removed) frames_.erase(name);
+    for (auto it = framesByPlist_.begin(); it != framesByPlist_.end();) {
+        std::erase_if(it->second, [&](const std::string& n) { return !frames_.count(n); });
+        if (it->second.empty()) it = framesByPlist_.erase(it);
+        else ++it;
+    }
+}
+
+void SpriteFrameCache::removeSpriteFrames() {
+    std::map<std::string, RefPtr<SpriteFrame>> old;
+    old.swap(frames_);
+    framesByPlist_.clear();
+}
+
+} // namespace engine

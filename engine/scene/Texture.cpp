@@ -1,0 +1,72 @@
+#include "engine/scene/Texture.h"
+
+#include "engine/backend/ImageCodec.h"
+#include "engine/backend/RenderDevice.h"
+#include "engine/io/FileUtils.h"
+#include "engine/system/Services.h"
+
+#include <set>
+
+namespace engine {
+
+RefPtr<Texture2D> Texture2D::createWithImage(const Image& image, const std::string& name) {
+    if (image.empty() || image.rgba.size() < size_t(image.width) * size_t(image.height) * 4) {
+        logError("Texture", "empty or truncated picture for '" + name + "'");
+        return nullptr;
+    }
+    auto texture = makeRef<Texture2D>();
+    texture->width_ = image.width;
+    texture->height_ = image.height;
+    texture->name_ = name;
+    texture->device_ = currentRenderDevice().createTexture(image);
+    if (!texture->device_) {
+        logError("Texture", "the render device could not take '" + name + "'");
+        return nullptr;
+    }
+    return texture;
+}
+
+TextureCache& TextureCache::getInstance() {
+    static TextureCache cache;
+    return cache;
+}
+
+Texture2D* TextureCache::addImage(const std::string& fileName) {
+    if (auto it = textures_.find(fileName); it != textures_.end()) return it->second.get();
+    // Each broken name is reported once, however often it is asked for.
+    static std::set<std::string> reported;
+    auto reportOnce = [&](const std::string& message) {
+        if (reported.insert(fileName).second) logError("TextureCache", message);
+    };
+    std::string path = FileUtils::getInstance().fullPathForFilename(fileName);
+    if (path.empty()) {
+        reportOnce("picture not found: '" + fileName + "'");
+        return nullptr;
+    }
+    Image image;
+    std::string error;
+    if (!loadImageFile(path, image, error)) {
+        reportOnce("cannot decode '" + path + "': " + error);
+        return nullptr;
+    }
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(image, fileName);
+    if (!texture) return nullptr;
+    reported.erase(fileName);
+    textures_[fileName] = texture;
+    return texture.get();
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& fileName) const {
+    auto it = textures_.find(fileName);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTextureForKey(const std::string& fileName) { textures_.erase(fileName); }
+
+void TextureCache::removeAllTextures() {
+    // Swap first: a texture's release must not meet a map being cleared.
+    std::map<std::string, RefPtr<Texture2D>> old;
+    old.swap(textures_);
+}
+
+} // namespace engine
