@@ -48,11 +48,16 @@ INSTANTIATE_TEST_SUITE_P(Looping, AudioLoop, ::testing::ValuesIn(loopingEntries(
 
 // The seam check itself must catch the faults it is there for.
 TEST(AudioLoopCheck, CatchesACutAndDecoderPadding) {
-  const Decoded d = decodeChunk(assetPath("menu-POL-divide-by-zero-short.mp3"));
+  const Decoded d = decodeChunk(assetPath("mars-POL-wasted-love-short.mp3"));
   ASSERT_GT(d.frames(), 0u);
   ASSERT_EQ(seamFault(d.left), "");
 
-  std::vector<float> cut(d.left.begin(), d.left.begin() + static_cast<long>(d.frames() * 2 / 3 + 123));
+  // A smooth track, where a click would be plainest: cut it where its last sample would
+  // jump by at least 0.5 to its first.
+  size_t end = d.frames() / 2;
+  while (end < d.frames() && std::fabs(d.left[end - 1] - d.left[0]) < 0.5f) ++end;
+  ASSERT_LT(end, d.frames());
+  std::vector<float> cut(d.left.begin(), d.left.begin() + static_cast<long>(end));
   EXPECT_NE(seamFault(cut), "") << "a loop cut mid-note";
 
   std::vector<float> padded(1105, 0.0f);  // a decoder that keeps the encoder delay
