@@ -1,0 +1,23 @@
+# Writes OUT = the lines of BLOCKS without comments and blank lines, then SPRITES when it
+# exists. Run as a script: cmake -DBLOCKS=... -DSPRITES=... -DOUT=... -P AssembleBlocks.cmake
+file(STRINGS ${BLOCKS} lines)
+set(text "")
+foreach(line IN LISTS lines)
+  string(STRIP "${line}" stripped)
+  if(stripped STREQUAL "" OR stripped MATCHES "^#")
+    continue()
+  endif()
+  string(APPEND text "${line}\n")
+endforeach()
+if(EXISTS ${SPRITES})
+  file(READ ${SPRITES} sprites)
+  string(APPEND text "${sprites}")
+endif()
+
+set(old "")
+if(EXISTS ${OUT})
+  file(READ ${OUT} old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE ${OUT} "${text}")
+endif()
