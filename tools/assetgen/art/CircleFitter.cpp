@@ -101,12 +101,19 @@ std::vector<Circle> fitCircles(const Image& image, int maxCircles) {
                                  at(x + 1, y + 1) + 1.4142f, at(x - 1, y + 1) + 1.4142f});
 
     const int stride = std::max(2, std::min(w, h) / 40);
-    const double targetCoverage = 0.93;
+    const double targetCoverage = 0.93, requiredCoverage = 0.88;
+    const std::size_t hardLimit = std::size_t(maxCircles) * 3;
     long covered = 0;
     RowSums open, clear;
     // Transparent area already inside the union does not count again.
     clear.build(freeClear, w, h);
-    while (int(circles.size()) < maxCircles && covered < targetCoverage * opaqueTotal) {
+    // Up to maxCircles while short of the target; beyond it only while short of what every
+    // frame must reach (thin shapes such as bolts need more, smaller circles).
+    auto wanted = [&] {
+        if (int(circles.size()) < maxCircles) return covered < targetCoverage * opaqueTotal;
+        return circles.size() < hardLimit && covered < requiredCoverage * opaqueTotal;
+    };
+    while (wanted()) {
         open.build(uncovered, w, h);
         Circle best;
         double bestScore = 0;
@@ -131,7 +138,7 @@ std::vector<Circle> fitCircles(const Image& image, int maxCircles) {
             }
         }
         // Stop when nothing more is worth a circle (tiny specks are not worth a test each).
-        if (bestScore < std::max(4.0, 0.004 * opaqueTotal)) break;
+        if (bestScore < std::max(4.0, 0.002 * opaqueTotal)) break;
         circles.push_back(best);
         for (int y = std::max(0, best.y - best.r - 1); y <= std::min(h - 1, best.y + best.r); ++y)
             for (int x = std::max(0, best.x - best.r - 1); x <= std::min(w - 1, best.x + best.r);

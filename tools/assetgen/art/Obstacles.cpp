@@ -73,7 +73,7 @@ std::string electric(int i, int /*n*/) {
 // A flying energy grid: a glowing fence panel carried by two propellers.
 std::string grid(int i, int n) {
     Doc d(120, 300);
-    double glow = 0.6 + 0.15 * std::sin(2 * kPi * i / n);
+    double glow = 0.7 + 0.1 * std::sin(2 * kPi * i / n); // stays solid (alpha >= 128)
     d.raw("<rect x=\"18\" y=\"42\" width=\"84\" height=\"236\" rx=\"10\" fill=\"#3ad7ff\" opacity=\"" +
           num(glow) + "\"/>");
     for (int k = 0; k < 5; ++k) {

@@ -29,6 +29,6 @@ void addMissileArt(ArtList& out);  // missiles, spaceship, smoke, warning sign
 void addPickupArt(ArtList& out);   // gems, power-up balls, laser power-up, banners
 void addEffectArt(ArtList& out);   // laser beams, shield, wings, explosion, shadow, splashes
 void addHudArt(ArtList& out);      // HUD hearts and distance badge
-void addCastArt(ArtList& out);     // villain's saucer, satellite, rays, results background
+void addCastArt(ArtList& out);     // the villain's saucer
 
 } // namespace assetgen
