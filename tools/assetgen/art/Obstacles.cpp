@@ -142,6 +142,7 @@ std::string astroBlade(int i, int n) {
 std::string meteor(int i, int n) {
     Doc d(180, 180);
     double f = std::sin(2 * kPi * i / n);
+    d.begin(scaleAbout(0.86, 0.86, 90, 90)); // room for the flame tips
     for (int layer = 0; layer < 2; ++layer) {
         double s = layer ? 0.6 : 1.0;
         Path flame;
@@ -159,6 +160,7 @@ std::string meteor(int i, int n) {
     d.circle(92, 104, 13, "#6d4c41", 2.5, 0);
     d.circle(86, 68, 6, "#6d4c41", 2, 0);
     d.shine(56, 62, 10, 5, 0.4, -30);
+    d.end();
     d.end();
     return d.str();
 }
