@@ -20,10 +20,10 @@ void ActionInterval::startWithTarget(Node* target) {
 
 void ActionInterval::step(float dt) {
     elapsed_ += dt;
-    bool finished = double(elapsed_) + kTimeEpsilon >= double(duration_);
-    float t = (duration_ <= 0 || finished) ? 1.f : std::min(1.f, elapsed_ / duration_);
+    bool finished = elapsed_ + kTimeEpsilon >= double(duration_);
+    float t = (duration_ <= 0 || finished) ? 1.f : std::min(1.f, float(elapsed_ / duration_));
     if (finished) {
-        overshoot_ = std::max(0.f, elapsed_ - duration_);
+        overshoot_ = float(std::max(0.0, elapsed_ - duration_));
         elapsed_ = duration_;
     }
     update(t);

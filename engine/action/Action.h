@@ -46,11 +46,12 @@ public:
     void step(float dt) override;
     bool isDone() const override { return elapsed_ >= duration_ && started_; }
     float overshoot() const override { return overshoot_; }
-    float getElapsed() const { return elapsed_; }
+    float getElapsed() const { return float(elapsed_); }
 
 protected:
     void initWithDuration(float duration);
-    float elapsed_ = 0;
+    // Summed in double: 1/60 s float steps added in float drift by whole frames over seconds.
+    double elapsed_ = 0;
     float overshoot_ = 0;
     bool started_ = false;
 };

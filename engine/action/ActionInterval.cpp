@@ -245,7 +245,7 @@ void Sequence::step(float dt) {
 }
 void Sequence::update(float t) {
     // Driven by step(); a direct update jumps to the matching point only at the end.
-    if (t >= 1 && !finished_) step(duration_ - elapsed_ + 1e-4f);
+    if (t >= 1 && !finished_) step(float(duration_ - elapsed_) + 1e-4f);
 }
 bool Sequence::isDone() const { return finished_; }
 void Sequence::stop() {
@@ -276,7 +276,7 @@ void Spawn::step(float dt) {
     }
     elapsed_ += dt;
     if (isDone()) {
-        overshoot_ = std::max(0.f, elapsed_ - duration_);
+        overshoot_ = float(std::max(0.0, elapsed_ - double(duration_)));
         elapsed_ = duration_;
     }
 }

@@ -6,7 +6,7 @@ namespace engine {
 namespace {
 // Summed 1/60 s frame times drift by a few ulps; a timer within this margin of its interval
 // fires on that frame rather than the next.
-constexpr float kTimeEpsilon = 1e-6f;
+constexpr double kTimeEpsilon = 1e-6;
 } // namespace
 
 void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback update) {
@@ -109,10 +109,10 @@ void Scheduler::performFunctionInNextFrame(std::function<void()> function) {
 
 bool Scheduler::stepTimer(Timer& timer, float dt) {
     timer.elapsed += dt;
-    float due = timer.useDelay ? timer.delay : timer.interval;
+    double due = timer.useDelay ? timer.delay : timer.interval;
     if (timer.elapsed + kTimeEpsilon < due) return false;
-    float elapsed = timer.elapsed;
-    timer.elapsed = std::max(0.f, timer.elapsed - due);
+    float elapsed = float(timer.elapsed);
+    timer.elapsed = std::max(0.0, timer.elapsed - due);
     timer.useDelay = false;
     // Copy: the callback may unschedule (and so destroy) this very timer.
     Callback callback = timer.callback;

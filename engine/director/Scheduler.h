@@ -39,7 +39,8 @@ private:
     struct Timer {
         std::string key;
         Callback callback;
-        float interval = 0, delay = 0, elapsed = 0;
+        float interval = 0, delay = 0;
+        double elapsed = 0; // summed in double so whole-frame intervals do not drift
         unsigned repeat = 0, timesExecuted = 0;
         bool useDelay = false;
         bool removed = false;

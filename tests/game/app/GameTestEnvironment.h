@@ -47,6 +47,7 @@ protected:
         engine::UserDefault::destroyInstance();
         engine::UserDefault::setStoreFile(dir + "/store.sqlite");
         engine::FileUtils::getInstance().setWritablePath(dir);
+        engine::FileUtils::getInstance().setSearchPaths({SKYVANE_ASSET_DIR});
         engine::services::setWallClock(std::make_unique<engine::SimulatedWallClock>(time));
         engine::services::setMonotonicClock(std::make_unique<engine::SimulatedMonotonicClock>(time));
         engine::services::setRandom(std::make_unique<engine::SeededRandom>(7));
