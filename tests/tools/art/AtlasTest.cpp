@@ -56,7 +56,7 @@ TEST(Atlas, DamagedPlistIsRefusedWithAReason) {
 TEST(Atlas, PackerKeepsPaddingAndRefusesWhatCannotFit) {
     std::vector<assetgen::NamedImage> frames;
     for (int i = 0; i < 40; ++i)
-        frames.push_back({"f" + std::to_string(i), assetgen::Image(60 + i * 3, 50 + (i * 7) % 40)});
+        frames.push_back({std::to_string(i), assetgen::Image(60 + i * 3, 50 + (i * 7) % 40)});
     auto packed = assetgen::packFrames(frames, assetgen::kFramePadding);
     ASSERT_TRUE(packed.has_value());
     for (std::size_t i = 0; i < frames.size(); ++i)
@@ -69,6 +69,7 @@ TEST(Atlas, PackerKeepsPaddingAndRefusesWhatCannotFit) {
             EXPECT_TRUE(apart) << i << " and " << j << " touch";
         }
     std::vector<assetgen::NamedImage> tooMany;
-    for (int i = 0; i < 5; ++i) tooMany.push_back({"t" + std::to_string(i), assetgen::Image(1024, 1024)});
+    for (int i = 0; i < 5; ++i)
+        tooMany.push_back({std::to_string(i), assetgen::Image(1024, 1024)});
     EXPECT_FALSE(assetgen::packFrames(tooMany, 0).has_value());
 }
