@@ -22,6 +22,7 @@ public:
     std::vector<Entry>& entries() { return entries_; }
     Entry* entryFor(Node* child);
     void setPosition(const Vec2& position) override;
+    using Node::setPosition;
     // Child position = node position * ratio + offset (in the node's parent space, so the child
     // gets that minus the node's own position).
     void updateChildPositions();

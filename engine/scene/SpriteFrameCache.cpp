@@ -35,9 +35,13 @@ SpriteFrameCache& SpriteFrameCache::getInstance() {
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile) {
     if (framesByPlist_.count(plistFile)) return true;
+    if (!FileUtils::getInstance().isFileExist(plistFile)) {
+        logError("SpriteFrameCache", "atlas not found: '" + plistFile + "'");
+        return false;
+    }
     auto xml = FileUtils::getInstance().getStringFromFile(plistFile);
     if (!xml) {
-        logError("SpriteFrameCache", "atlas not found: '" + plistFile + "'");
+        logError("SpriteFrameCache", "atlas unreadable: '" + plistFile + "'");
         return false;
     }
     AtlasInfo atlas;
@@ -52,12 +56,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile) {
     if (!atlas.textureFileName.empty() && !FileUtils::getInstance().isFileExist(textureName) &&
         FileUtils::getInstance().isFileExist(atlas.textureFileName))
         textureName = atlas.textureFileName;
-    Texture2D* texture = TextureCache::getInstance().addImage(textureName);
-    if (!texture) {
+    if (!FileUtils::getInstance().isFileExist(textureName)) {
         logError("SpriteFrameCache", "atlas '" + plistFile + "' left out: its picture '" + textureName +
-                                         "' could not be loaded");
+                                         "' is missing");
         return false;
     }
+    Texture2D* texture = TextureCache::getInstance().addImage(textureName); // logs a bad picture
+    if (!texture) return false;
     std::vector<std::string>& names = framesByPlist_[plistFile];
     for (const AtlasFrameInfo& info : atlas.frames) {
         if (!fitsTexture(info, *texture)) {

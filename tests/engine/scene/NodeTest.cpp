@@ -1,0 +1,302 @@
+#include "EngineTestSupport.h"
+
+#include "engine/action/ActionInterval.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+using enginetest::EngineTest;
+
+namespace {
+
+// Records lifecycle calls and draws into a shared journal.
+class Journal : public Node {
+public:
+    Journal(std::string name, std::vector<std::string>* out) : name_(std::move(name)), out_(out) {}
+    static RefPtr<Journal> make(const std::string& name, std::vector<std::string>* out) {
+        return makeRef<Journal>(name, out);
+    }
+    void onEnter() override {
+        out_->push_back("enter " + name_);
+        Node::onEnter();
+    }
+    void onEnterTransitionDidFinish() override {
+        out_->push_back("finish " + name_);
+        Node::onEnterTransitionDidFinish();
+    }
+    void onExit() override {
+        Node::onExit();
+        out_->push_back("exit " + name_);
+    }
+    void cleanup() override {
+        out_->push_back("cleanup " + name_);
+        Node::cleanup();
+    }
+    void draw(Renderer&, const AffineTransform&) override { out_->push_back("draw " + name_); }
+    ~Journal() override { out_->push_back("freed " + name_); }
+
+private:
+    std::string name_;
+    std::vector<std::string>* out_;
+};
+
+struct TransformCase {
+    const char* what;
+    Vec2 position, anchor;
+    Size size;
+    float scaleX, scaleY, rotation;
+    bool ignoreAnchor;
+    Vec2 local, expectedWorld;
+};
+
+class NodeTransform : public EngineTest, public ::testing::WithParamInterface<TransformCase> {};
+
+TEST_P(NodeTransform, MapsLocalPointsToWorldAndBack) {
+    const TransformCase& c = GetParam();
+    auto parent = Node::create();
+    parent->setPosition(10, 20);
+    auto node = Node::create();
+    node->setPosition(c.position);
+    node->setAnchorPoint(c.anchor);
+    node->setContentSize(c.size);
+    node->setScale(c.scaleX, c.scaleY);
+    node->setRotation(c.rotation);
+    node->setIgnoreAnchorPointForPosition(c.ignoreAnchor);
+    parent->addChild(node);
+
+    Vec2 world = node->convertToWorldSpace(c.local);
+    EXPECT_NEAR(world.x, c.expectedWorld.x + 10, 1e-3) << c.what;
+    EXPECT_NEAR(world.y, c.expectedWorld.y + 20, 1e-3) << c.what;
+    Vec2 back = node->convertToNodeSpace(world);
+    EXPECT_NEAR(back.x, c.local.x, 1e-3) << c.what;
+    EXPECT_NEAR(back.y, c.local.y, 1e-3) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NodeTransform,
+    ::testing::Values(
+        TransformCase{"anchor centre", {100, 50}, {0.5f, 0.5f}, {40, 20}, 1, 1, 0, false, {0, 0}, {80, 40}},
+        TransformCase{"scaled about the anchor", {100, 50}, {0.5f, 0.5f}, {40, 20}, 2, 2, 0, false, {0, 0}, {60, 30}},
+        TransformCase{"scale x only", {0, 0}, {0, 0}, {10, 10}, 3, 1, 0, false, {2, 2}, {6, 2}},
+        TransformCase{"90 degrees turns clockwise", {10, 10}, {0, 0}, {4, 4}, 1, 1, 90, false, {1, 0}, {10, 9}},
+        TransformCase{"rotation about the anchor", {0, 0}, {0.5f, 0.5f}, {2, 2}, 1, 1, 180, false, {0, 0}, {1, 1}},
+        TransformCase{"ignored anchor: position is the origin", {100, 50}, {0.5f, 0.5f}, {40, 20}, 1, 1, 0, true,
+                      {0, 0}, {100, 50}},
+        TransformCase{"ignored anchor still turns about it", {100, 50}, {0.5f, 0.5f}, {40, 20}, 1, 1, 180, true,
+                      {0, 0}, {140, 70}}));
+
+TEST_F(EngineTest, BoundingBoxCoversTheTurnedContentInParentSpace) {
+    auto node = Node::create();
+    node->setContentSize(Size(40, 20));
+    node->setAnchorPoint(Vec2(0.5f, 0.5f));
+    node->setPosition(100, 50);
+    EXPECT_EQ(node->getBoundingBox(), Rect(80, 40, 40, 20));
+    node->setRotation(90);
+    Rect box = node->getBoundingBox();
+    EXPECT_NEAR(box.origin.x, 90, 1e-3);
+    EXPECT_NEAR(box.origin.y, 30, 1e-3);
+    EXPECT_NEAR(box.size.width, 20, 1e-3);
+    EXPECT_NEAR(box.size.height, 40, 1e-3);
+}
+
+TEST_F(EngineTest, ChildrenSortByZAndKeepArrivalOrderForEqualZ) {
+    auto scene = Scene::create();
+    auto root = Journal::make("root", &journal);
+    scene->addChild(root);
+    const int zs[] = {1, 0, 1, -1, 0};
+    const char* names[] = {"a", "b", "c", "d", "e"};
+    for (int i = 0; i < 5; ++i) {
+        auto child = Journal::make(names[i], &journal);
+        child->setName(names[i]);
+        root->addChild(child, zs[i]);
+    }
+    auto order = [&] {
+        std::string s;
+        for (auto& child : root->getChildren()) s += child->getName();
+        return s;
+    };
+    EXPECT_EQ(order(), "dbeac");
+    // Drawn: negative z first, then the parent, then the rest.
+    director().runWithScene(scene);
+    journal.clear();
+    drawFrame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"draw d", "draw root", "draw b", "draw e", "draw a", "draw c"}));
+    // A child moved to a z goes after the children already there; the same z changes nothing.
+    root->getChildByName("c")->setLocalZOrder(0);
+    EXPECT_EQ(order(), "dbeca");
+    root->getChildByName("b")->setLocalZOrder(1);
+    EXPECT_EQ(order(), "decab");
+    root->getChildByName("e")->setLocalZOrder(0);
+    EXPECT_EQ(order(), "decab");
+    root->getChildByName("d")->setLocalZOrder(5);
+    EXPECT_EQ(order(), "ecabd");
+    journal.clear();
+    drawFrame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"draw root", "draw e", "draw c", "draw a", "draw b", "draw d"}));
+}
+
+TEST_F(EngineTest, OpacityAndColourCascadeDownTheTree) {
+    auto parent = Node::create();
+    auto child = Node::create();
+    auto grandchild = Node::create();
+    parent->setOpacity(128);
+    parent->addChild(child);
+    child->addChild(grandchild);
+    child->setOpacity(128);
+    EXPECT_EQ(child->getDisplayedOpacity(), 64);      // 128 * 128 / 255
+    EXPECT_EQ(grandchild->getDisplayedOpacity(), 64); // 255 * 64 / 255
+    EXPECT_EQ(grandchild->getOpacity(), 255);
+    child->setCascadeOpacityEnabled(false);
+    EXPECT_EQ(grandchild->getDisplayedOpacity(), 255);
+    EXPECT_EQ(child->getDisplayedOpacity(), 64);
+    child->removeFromParent();
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+
+    parent->setColor(Color3B{255, 0, 128});
+    auto tinted = Node::create();
+    tinted->setColor(Color3B{128, 255, 255});
+    parent->addChild(tinted);
+    EXPECT_EQ(tinted->getDisplayedColor(), (Color3B{128, 0, 128}));
+    EXPECT_EQ(tinted->getColor(), (Color3B{128, 255, 255}));
+}
+
+TEST_F(EngineTest, LifecycleRunsParentFirstOnEnterAndChildrenFirstOnExit) {
+    auto scene = Scene::create();
+    auto parent = Journal::make("parent", &journal);
+    parent->addChild(Journal::make("child", &journal));
+    scene->addChild(parent);
+    director().runWithScene(scene);
+    EXPECT_EQ(journal, (std::vector<std::string>{"enter parent", "enter child", "finish parent", "finish child"}));
+
+    journal.clear();
+    parent->addChild(Journal::make("late", &journal));
+    EXPECT_EQ(journal, (std::vector<std::string>{"enter late", "finish late"}));
+
+    journal.clear();
+    parent->removeFromParent();
+    EXPECT_EQ(journal, (std::vector<std::string>{"exit child", "exit late", "exit parent", "cleanup parent",
+                                                 "cleanup child", "cleanup late"}));
+    EXPECT_FALSE(parent->isRunning());
+    EXPECT_EQ(parent->getParent(), nullptr);
+}
+
+TEST_F(EngineTest, CleanupStopsActionsTimersAndListenersRecursively) {
+    auto scene = Scene::create();
+    director().runWithScene(scene);
+    auto parent = Node::create();
+    auto child = Node::create();
+    parent->addChild(child);
+    scene->addChild(parent);
+    int ticks = 0, events = 0;
+    child->runAction(MoveBy::create(1, Vec2(10, 0)));
+    child->schedule([&](float) { ++ticks; }, 0, "tick");
+    director().getEventDispatcher().addCustomEventListener("ping", [&](EventCustom*) { ++events; }, child);
+    director().stepFrame();
+    EXPECT_EQ(ticks, 1);
+
+    // Removed without clean-up: everything is kept, paused while off stage.
+    RefPtr<Node> keep = parent;
+    parent->removeFromParentAndCleanup(false);
+    director().stepFrame();
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(child->getNumberOfRunningActions(), 1u);
+    scene->addChild(parent);
+    director().stepFrame();
+    EXPECT_EQ(ticks, 2);
+
+    parent->removeFromParent();
+    EXPECT_EQ(child->getNumberOfRunningActions(), 0u);
+    EXPECT_FALSE(child->isScheduled("tick"));
+    director().getEventDispatcher().dispatchCustomEvent("ping");
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(director().getEventDispatcher().listenerCount(), 0u);
+}
+
+TEST_F(EngineTest, ActionsOfAnOffStageNodeWaitUntilItEnters) {
+    auto scene = Scene::create();
+    director().runWithScene(scene);
+    auto node = Node::create();
+    node->runAction(MoveBy::create(1, Vec2(60, 0)));
+    director().stepFrame();
+    EXPECT_EQ(node->getPositionX(), 0);
+    scene->addChild(node);
+    director().stepFrame();
+    EXPECT_NEAR(node->getPositionX(), 1, 1e-4);
+}
+
+TEST_F(EngineTest, ADestroyedNodeLeavesNoActionTimerOrListenerBehind) {
+    auto scene = Scene::create();
+    director().runWithScene(scene);
+    Node* raw = nullptr;
+    int calls = 0;
+    {
+        auto node = Journal::make("gone", &journal);
+        raw = node.get();
+        scene->addChild(node);
+        node->runAction(MoveBy::create(1, Vec2(10, 0)));
+        node->schedule([&](float) { ++calls; }, 0, "tick");
+        director().getEventDispatcher().addCustomEventListener("ping", [&](EventCustom*) { ++calls; }, node);
+        // Detached without clean-up and dropped: the destructor must detach it.
+        node->removeFromParentAndCleanup(false);
+    }
+    EXPECT_EQ(journal.back(), "freed gone");
+    EXPECT_FALSE(director().getScheduler().isScheduled("tick", raw));
+    EXPECT_EQ(director().getEventDispatcher().listenerCount(), 0u);
+    director().stepFrame();
+    director().getEventDispatcher().dispatchCustomEvent("ping");
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(EngineTest, ChildrenRemovedDuringAWalkAreSkippedSafely) {
+    auto scene = Scene::create();
+    auto holder = Node::create();
+    scene->addChild(holder);
+
+    // The first child's onEnter removes its sibling and itself.
+    class Remover : public Node {
+    public:
+        Node* victim = nullptr;
+        void onEnter() override {
+            Node::onEnter();
+            victim->removeFromParent();
+            removeFromParent();
+        }
+    };
+    auto remover = makeRef<Remover>();
+    auto victim = Journal::make("victim", &journal);
+    remover->victim = victim.get();
+    holder->addChild(remover);
+    holder->addChild(victim);
+    remover.reset();
+    victim.reset();
+    director().runWithScene(scene);
+    EXPECT_EQ(holder->getChildrenCount(), 0u);
+    EXPECT_EQ(journal, (std::vector<std::string>{"cleanup victim", "freed victim"}));
+    drawFrame();
+}
+
+TEST_F(EngineTest, ScenesAndLayersFillTheVisibleSizeAndIgnoreTheirAnchor) {
+    director().setFrameSize(1920, 1080);
+    auto scene = Scene::create();
+    auto layer = Layer::create();
+    auto colour = LayerColor::create(Color4B(10, 20, 30, 128));
+    EXPECT_NEAR(scene->getContentSize().width, 1365.333f, 1e-2);
+    EXPECT_EQ(scene->getContentSize().height, 768);
+    EXPECT_EQ(layer->getContentSize(), scene->getContentSize());
+    EXPECT_TRUE(layer->isIgnoreAnchorPointForPosition());
+    layer->setPosition(5, 6);
+    EXPECT_EQ(layer->convertToWorldSpace(Vec2()), Vec2(5, 6));
+
+    scene->addChild(colour);
+    director().runWithScene(scene);
+    auto triangles = drawFrame();
+    ASSERT_EQ(triangles.size(), 2u);
+    EXPECT_EQ(triangles[0].texture, nullptr);
+    EXPECT_EQ(triangles[0].v[0].a, 128);
+    EXPECT_EQ(triangles[0].v[0].r, 10);
+    EXPECT_NEAR(triangles[0].v[2].x, 1365.333f, 1e-2); // top-right corner
+    EXPECT_EQ(triangles[0].v[2].y, 768);
+}
+
+} // namespace

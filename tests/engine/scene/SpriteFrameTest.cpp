@@ -1,0 +1,343 @@
+#include "EngineTestSupport.h"
+
+#include "engine/backend/ImageCodec.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+using enginetest::EngineTest;
+
+namespace {
+
+std::string atlas(const std::string& frames, const std::string& metadata) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n<dict>\n  <!-- frames first -->\n  <key>frames</key>\n  <dict>\n" +
+           frames + "\n  </dict>\n  <key>metadata</key>\n  <dict>" + metadata + "</dict>\n</dict>\n</plist>\n";
+}
+
+struct AtlasCase {
+    const char* what;
+    std::string xml;
+    std::string texture;
+    std::vector<AtlasFrameInfo> frames;
+};
+
+class AtlasParsing : public ::testing::TestWithParam<AtlasCase> {};
+
+TEST_P(AtlasParsing, ReadsEveryFrame) {
+    const AtlasCase& c = GetParam();
+    AtlasInfo info;
+    std::string error;
+    ASSERT_TRUE(parseAtlasPlist(c.xml, info, error)) << c.what << ": " << error;
+    EXPECT_EQ(info.textureFileName, c.texture) << c.what;
+    ASSERT_EQ(info.frames.size(), c.frames.size()) << c.what;
+    for (size_t i = 0; i < c.frames.size(); ++i) {
+        const AtlasFrameInfo &got = info.frames[i], &want = c.frames[i];
+        EXPECT_EQ(got.name, want.name) << c.what;
+        EXPECT_EQ(got.rect, want.rect) << c.what << " " << want.name;
+        EXPECT_EQ(got.rotated, want.rotated) << c.what << " " << want.name;
+        EXPECT_EQ(got.offset, want.offset) << c.what << " " << want.name;
+        EXPECT_EQ(got.originalSize, want.originalSize) << c.what << " " << want.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, AtlasParsing,
+    ::testing::Values(
+        AtlasCase{"format 0: plain numbers, negative original width taken as its size",
+                  atlas("<key>a.png</key><dict><key>x</key><integer>2</integer><key>y</key><integer>3</integer>"
+                        "<key>width</key><integer>10</integer><key>height</key><integer>12</integer>"
+                        "<key>offsetX</key><real>1.5</real><key>offsetY</key><real>-1</real>"
+                        "<key>originalWidth</key><integer>-14</integer><key>originalHeight</key><integer>16</integer></dict>",
+                        "<key>format</key><integer>0</integer>"),
+                  "",
+                  {{"a.png", Rect(2, 3, 10, 12), false, Vec2(1.5f, -1), Size(14, 16)}}},
+        AtlasCase{"format 1: geometry strings, entity in a name",
+                  atlas("<key>b&amp;c.png</key><dict><key>frame</key><string>{{4,5},{6,7}}</string>"
+                        "<key>offset</key><string>{0,0}</string><key>sourceColorRect</key><string>{{0,0},{6,7}}</string>"
+                        "<key>sourceSize</key><string>{6,7}</string></dict>",
+                        "<key>format</key><integer>1</integer><key>textureFileName</key><string>sheet.png</string>"),
+                  "sheet.png",
+                  {{"b&c.png", Rect(4, 5, 6, 7), false, Vec2(0, 0), Size(6, 7)}}},
+        AtlasCase{"format 2: rotated and trimmed frames keep the picture's own width and height",
+                  atlas("<key>r.png</key><dict><key>frame</key><string>{{20,0},{8,12}}</string>"
+                        "<key>offset</key><string>{1,-2}</string><key>rotated</key><true/>"
+                        "<key>sourceColorRect</key><string>{{2,0},{8,12}}</string><key>sourceSize</key><string>{ 10 , 16 }</string></dict>\n"
+                        "<key>s.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string>"
+                        "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+                        "<key>sourceSize</key><string>{4,4}</string></dict>",
+                        "<key>format</key><integer>2</integer><key>textureFileName</key><string>ui.png</string>"
+                        "<key>size</key><string>{64,32}</string>"),
+                  "ui.png",
+                  {{"r.png", Rect(20, 0, 8, 12), true, Vec2(1, -2), Size(10, 16)},
+                   {"s.png", Rect(0, 0, 4, 4), false, Vec2(0, 0), Size(4, 4)}}},
+        AtlasCase{"format 3: texture and sprite keys, aliases become names",
+                  atlas("<key>t.png</key><dict><key>aliases</key><array><string>alias.png</string></array>"
+                        "<key>spriteOffset</key><string>{0,1}</string><key>spriteSize</key><string>{5,9}</string>"
+                        "<key>spriteSourceSize</key><string>{7,11}</string><key>textureRect</key><string>{{1,1},{5,9}}</string>"
+                        "<key>textureRotated</key><true/></dict>",
+                        "<key>format</key><integer>3</integer><key>realTextureFileName</key><string>real.png</string>"
+                        "<key>textureFileName</key><string>t3.png</string>"),
+                  "t3.png",
+                  {{"t.png", Rect(1, 1, 5, 9), true, Vec2(0, 1), Size(7, 11)},
+                   {"alias.png", Rect(1, 1, 5, 9), true, Vec2(0, 1), Size(7, 11)}}},
+        AtlasCase{"no metadata means format 0, no source size means the rect's",
+                  "<plist><dict><key>frames</key><dict><key>n</key><dict><key>x</key><real>0</real>"
+                  "<key>y</key><real>0</real><key>width</key><real>3</real><key>height</key><real>2</real></dict>"
+                  "</dict></dict></plist>",
+                  "",
+                  {{"n", Rect(0, 0, 3, 2), false, Vec2(0, 0), Size(3, 2)}}}));
+
+struct MalformedCase {
+    const char* what;
+    std::string xml;
+    const char* reason; // part of the error text
+};
+
+class MalformedAtlas : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedAtlas, IsRejectedWithAReason) {
+    const MalformedCase& c = GetParam();
+    AtlasInfo info;
+    info.textureFileName = "untouched";
+    std::string error;
+    EXPECT_FALSE(parseAtlasPlist(c.xml, info, error)) << c.what;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": got \"" << error << "\"";
+    EXPECT_EQ(info.textureFileName, "untouched") << c.what;
+}
+
+std::string frame2(const std::string& body) {
+    return atlas("<key>f</key><dict>" + body + "</dict>", "<key>format</key><integer>2</integer>");
+}
+
+std::string nested(int depth) {
+    std::string s = "<plist><dict><key>frames</key>";
+    for (int i = 0; i < depth; ++i) s += "<array>";
+    for (int i = 0; i < depth; ++i) s += "</array>";
+    return s + "</dict></plist>";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedAtlas,
+    ::testing::Values(
+        MalformedCase{"empty", "", "unexpected end"},
+        MalformedCase{"not xml", "frames = {}", "expected an element"},
+        MalformedCase{"truncated", "<plist version=\"1.0\"><dict><key>frames</key><dict>", "unexpected end"},
+        MalformedCase{"unterminated tag", "<plist version=\"1.0\"><dict", "unterminated tag"},
+        MalformedCase{"unterminated comment", "<plist><!-- <dict>", "unterminated comment"},
+        MalformedCase{"root is not a dict", "<plist><array/></plist>", "root of the atlas is not a dict"},
+        MalformedCase{"no frames", "<plist><dict><key>metadata</key><dict/></dict></plist>", "no 'frames'"},
+        MalformedCase{"frame is not a dict", atlas("<key>f</key><string>x</string>", ""), "frame 'f' is not a dict"},
+        MalformedCase{"short rect", frame2("<key>frame</key><string>{{1,2},{3}}</string>"), "malformed 'frame'"},
+        MalformedCase{"rect with words", frame2("<key>frame</key><string>{{1,2},{3,x}}</string>"), "malformed 'frame'"},
+        MalformedCase{"missing rect", frame2("<key>offset</key><string>{0,0}</string>"), "missing 'frame'"},
+        MalformedCase{"negative size", frame2("<key>frame</key><string>{{0,0},{-4,4}}</string>"), "negative rect"},
+        MalformedCase{"rotated is a string", frame2("<key>frame</key><string>{{0,0},{4,4}}</string><key>rotated</key><string>yes</string>"),
+                      "not a boolean"},
+        MalformedCase{"unknown format", atlas("", "<key>format</key><integer>9</integer>"), "unsupported atlas format 9"},
+        MalformedCase{"key without a value", "<plist><dict><key>frames</key></dict></plist>", "has no value"},
+        MalformedCase{"value without a key", "<plist><dict><string>x</string></dict></plist>", "expected <key>"},
+        MalformedCase{"crossed elements", "<plist><dict><key>a</key><string>x</dict></plist>", "expected </string>"},
+        MalformedCase{"unknown entity", atlas("<key>&bogus;</key><dict/>", ""), "unknown entity"},
+        MalformedCase{"bad character reference", atlas("<key>&#xZZ;</key><dict/>", ""), "character reference"},
+        MalformedCase{"integer with letters", "<plist><dict><key>frames</key><dict/><key>metadata</key><dict>"
+                                              "<key>format</key><integer>2x</integer></dict></dict></plist>",
+                      "bad <integer>"},
+        MalformedCase{"unknown element", "<plist><dict><key>frames</key><foo/></dict></plist>", "unknown element <foo>"},
+        MalformedCase{"deep nesting", nested(200), "nesting deeper"},
+        MalformedCase{"text after the root", "<plist><dict><key>frames</key><dict/></dict>junk</plist>",
+                      "expected an element"}));
+
+TEST(AtlasRobustness, EveryTruncationOfAValidAtlasIsRejected) {
+    std::string xml = atlas("<key>r.png</key><dict><key>frame</key><string>{{20,0},{8,12}}</string>"
+                            "<key>offset</key><string>{1,-2}</string><key>rotated</key><true/>"
+                            "<key>sourceSize</key><string>{10,16}</string></dict>",
+                            "<key>format</key><integer>2</integer><key>textureFileName</key><string>ui.png</string>");
+    AtlasInfo info;
+    std::string error;
+    ASSERT_TRUE(parseAtlasPlist(xml, info, error)) << error;
+    size_t end = xml.rfind("</plist>");
+    for (size_t n = 0; n < end; ++n) {
+        AtlasInfo cut;
+        std::string why;
+        EXPECT_FALSE(parseAtlasPlist(xml.substr(0, n), cut, why)) << "prefix of " << n << " bytes";
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+Image blankImage(int w, int h) {
+    Image image;
+    image.width = w;
+    image.height = h;
+    image.rgba.assign(size_t(w) * h * 4, 255);
+    return image;
+}
+
+TEST_F(EngineTest, RotatedFramesSampleTheirRegionTurnedClockwise) {
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(blankImage(64, 32), "t.png");
+    ASSERT_TRUE(texture);
+    // A 8x12 picture stored turned: it occupies 12x8 texels at (10,4).
+    auto rotated = SpriteFrame::create(texture, Rect(10, 4, 8, 12), true, Vec2(), Size(8, 12));
+    auto sprite = Sprite::createWithSpriteFrame(rotated);
+    EXPECT_EQ(sprite->getContentSize(), Size(8, 12));
+    Rect area;
+    Vec2 uv[4];
+    ASSERT_TRUE(sprite->quadGeometry(area, uv));
+    EXPECT_EQ(area, Rect(0, 0, 8, 12));
+    const Vec2 expectRotated[4] = {{10 / 64.f, 4 / 32.f}, {10 / 64.f, 12 / 32.f}, {22 / 64.f, 12 / 32.f}, {22 / 64.f, 4 / 32.f}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(uv[i].x, expectRotated[i].x) << "corner " << i;
+        EXPECT_FLOAT_EQ(uv[i].y, expectRotated[i].y) << "corner " << i;
+    }
+
+    // Unrotated and trimmed: the picture sits inside the original size by its offset.
+    auto trimmed = SpriteFrame::create(texture, Rect(10, 4, 8, 12), false, Vec2(2, -1), Size(20, 20));
+    sprite->setSpriteFrame(trimmed);
+    EXPECT_EQ(sprite->getContentSize(), Size(20, 20));
+    ASSERT_TRUE(sprite->quadGeometry(area, uv));
+    EXPECT_EQ(area, Rect(8, 3, 8, 12));
+    const Vec2 expectPlain[4] = {{10 / 64.f, 16 / 32.f}, {18 / 64.f, 16 / 32.f}, {18 / 64.f, 4 / 32.f}, {10 / 64.f, 4 / 32.f}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(uv[i].x, expectPlain[i].x) << "corner " << i;
+        EXPECT_FLOAT_EQ(uv[i].y, expectPlain[i].y) << "corner " << i;
+    }
+
+    // Drawn: corners through the world transform, opacity in the vertex colour.
+    auto scene = Scene::create();
+    sprite->setPosition(100, 100); // anchor centre: content from (90,90) to (110,110)
+    sprite->setOpacity(200);
+    scene->addChild(sprite);
+    director().runWithScene(scene);
+    auto triangles = drawFrame();
+    ASSERT_EQ(triangles.size(), 2u);
+    EXPECT_EQ(triangles[0].texture, texture->deviceTexture());
+    const Vertex& bl = triangles[0].v[0];
+    const Vertex& tr = triangles[0].v[2];
+    EXPECT_FLOAT_EQ(bl.x, 98);
+    EXPECT_FLOAT_EQ(bl.y, 93);
+    EXPECT_FLOAT_EQ(tr.x, 106);
+    EXPECT_FLOAT_EQ(tr.y, 105);
+    EXPECT_FLOAT_EQ(bl.u, 10 / 64.f);
+    EXPECT_FLOAT_EQ(bl.v, 16 / 32.f);
+    EXPECT_EQ(bl.a, 200);
+}
+
+TEST_F(EngineTest, SpritesShowFramesByNameAndTellWhichOneTheyShow) {
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(blankImage(32, 32), "sheet.png");
+    auto& cache = SpriteFrameCache::getInstance();
+    cache.addSpriteFrame(SpriteFrame::create(texture, Rect(0, 0, 16, 16)), "one");
+    cache.addSpriteFrame(SpriteFrame::create(texture, Rect(16, 0, 16, 8)), "two");
+    auto sprite = Sprite::createWithSpriteFrameName("one");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->getSpriteFrame()->getName(), "one");
+    // Same texture and rect counts as the same frame, whatever the object.
+    auto sameAsOne = SpriteFrame::create(texture, Rect(0, 0, 16, 16));
+    EXPECT_TRUE(sprite->isFrameDisplayed(sameAsOne));
+    EXPECT_FALSE(sprite->isFrameDisplayed(cache.getSpriteFrameByName("two")));
+    sprite->setSpriteFrame("two");
+    EXPECT_TRUE(sprite->isFrameDisplayed(cache.getSpriteFrameByName("two")));
+    EXPECT_EQ(sprite->getContentSize(), Size(16, 8));
+
+    size_t before = logCount(LogPriority::Warn);
+    sprite->setSpriteFrame("missing");
+    EXPECT_TRUE(sprite->isFrameDisplayed(cache.getSpriteFrameByName("two")));
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("also-missing"), nullptr);
+    EXPECT_EQ(Sprite::create("no-such-picture.png"), nullptr);
+    EXPECT_EQ(logCount(LogPriority::Warn), before + 3);
+}
+
+// An atlas written to disk with its picture, loaded through the search path.
+class AtlasFiles : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               ("atlas-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(dir_ / "ui");
+        saved_ = FileUtils::getInstance().getSearchPaths();
+        FileUtils::getInstance().setSearchPaths({dir_.string()});
+        ASSERT_TRUE(savePng((dir_ / "ui" / "sheet.png").string(), blankImage(32, 16)));
+    }
+    void TearDown() override {
+        FileUtils::getInstance().setSearchPaths(saved_);
+        std::filesystem::remove_all(dir_);
+        EngineTest::TearDown();
+    }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
+    static std::string frame(const std::string& name, const std::string& rect, bool rotated = false) {
+        return "<key>" + name + "</key><dict><key>frame</key><string>" + rect + "</string><key>offset</key>"
+               "<string>{0,0}</string><key>rotated</key>" + (rotated ? "<true/>" : "<false/>") + "</dict>";
+    }
+    static std::string meta(const std::string& texture) {
+        return "<key>format</key><integer>2</integer><key>textureFileName</key><string>" + texture + "</string>";
+    }
+    std::filesystem::path dir_;
+    std::vector<std::string> saved_;
+};
+
+TEST_F(AtlasFiles, LoadsFramesAndRemovesThemByTextureOrByFile) {
+    write("ui/sheet.plist", atlas(frame("a", "{{0,0},{8,8}}") + frame("b", "{{8,0},{8,16}}") +
+                                      frame("turned", "{{16,0},{16,8}}", true) + frame("outside", "{{24,0},{16,16}}"),
+                                  meta("sheet.png")));
+    auto& cache = SpriteFrameCache::getInstance();
+    size_t warnings = logCount(LogPriority::Warn);
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("ui/sheet.plist"));
+    EXPECT_TRUE(cache.isSpriteFramesWithFileLoaded("ui/sheet.plist"));
+    EXPECT_EQ(logCount(LogPriority::Warn), warnings + 1); // "outside" is left out
+    EXPECT_EQ(cache.getSpriteFrameByName("outside"), nullptr);
+    ASSERT_NE(cache.getSpriteFrameByName("a"), nullptr);
+    EXPECT_EQ(cache.getSpriteFrameByName("a")->getTexture()->getName(), "ui/sheet.png");
+    // A turned 16x8 picture occupies 8x16 texels and fits.
+    ASSERT_NE(cache.getSpriteFrameByName("turned"), nullptr);
+    EXPECT_TRUE(cache.getSpriteFrameByName("turned")->isRotated());
+    EXPECT_EQ(cache.frameCount(), 3u);
+
+    auto sprite = Sprite::createWithSpriteFrameName("b");
+    cache.removeSpriteFramesFromTexture("ui/sheet.png");
+    EXPECT_EQ(cache.frameCount(), 0u);
+    EXPECT_FALSE(cache.isSpriteFramesWithFileLoaded("ui/sheet.plist"));
+    EXPECT_EQ(sprite->getContentSize(), Size(8, 16)); // a sprite keeps the frame it shows
+
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("ui/sheet.plist"));
+    EXPECT_EQ(cache.frameCount(), 3u);
+    cache.removeSpriteFramesFromFile("ui/sheet.plist");
+    EXPECT_EQ(cache.frameCount(), 0u);
+}
+
+TEST_F(AtlasFiles, BrokenAtlasesAreLeftOutWithOneLogLine) {
+    write("broken.plist", "<plist><dict><key>frames</key><dict>");
+    write("ui/nopicture.plist", atlas(frame("x", "{{0,0},{4,4}}"), meta("absent.png")));
+    write("ui/garbage.png", "not a picture at all");
+    write("ui/corrupt.plist", atlas(frame("x", "{{0,0},{4,4}}"), meta("garbage.png")));
+    auto& cache = SpriteFrameCache::getInstance();
+    struct Case {
+        const char* file;
+        const char* says;
+    } cases[] = {{"missing.plist", "not found"}, {"broken.plist", "malformed"}, {"ui/nopicture.plist", "absent.png"},
+                 {"ui/corrupt.plist", "garbage.png"}};
+    for (const Case& c : cases) {
+        size_t before = log.size();
+        EXPECT_FALSE(cache.addSpriteFramesWithFile(c.file)) << c.file;
+        EXPECT_FALSE(cache.isSpriteFramesWithFileLoaded(c.file)) << c.file;
+        size_t lines = 0;
+        bool mentioned = false;
+        for (size_t i = before; i < log.size(); ++i)
+            if (int(log[i].priority) >= int(LogPriority::Warn)) {
+                ++lines;
+                mentioned = mentioned || log[i].message.find(c.says) != std::string::npos;
+            }
+        EXPECT_EQ(lines, 1u) << c.file;
+        EXPECT_TRUE(mentioned) << c.file;
+    }
+    EXPECT_EQ(cache.frameCount(), 0u);
+}
+
+} // namespace
