@@ -31,6 +31,25 @@ private:
 
 static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "engine and SDL vertices share a layout");
 
+// SDL's software renderer redraws triangle pairs that form an axis-aligned rectangle as one
+// rectangle copy, which can express flips but not a texture turned by 90 or 270 degrees
+// (those come out turned by 180). Moving one corner of such a quad by a tiny fraction of a
+// pixel keeps it on the exact triangle path. A turned texture shows as an on-screen
+// horizontal edge along which u does not change.
+void breakTurnedRects(float* v, const int* indices, int indexCount) {
+    constexpr float kNudge = 1.f / 64;
+    for (int t = 0; t + 2 < indexCount; t += 3) {
+        for (int e = 0; e < 3; ++e) {
+            float* a = v + size_t(indices[t + e]) * 5;
+            float* b = v + size_t(indices[t + (e + 1) % 3]) * 5;
+            if (a[1] == b[1] && a[0] != b[0] && a[3] == b[3]) {
+                a[1] += kNudge;
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::unique_ptr<SdlRenderDevice> SdlRenderDevice::createForWindow(SDL_Window* window, bool vsync,
@@ -93,8 +112,7 @@ void SdlRenderDevice::drawTriangles(DeviceTexture* texture, const Vertex* vertic
     if (vertexCount <= 0 || indexCount <= 0) return;
     SDL_Texture* sdlTexture = nullptr;
     if (texture) {
-        auto* own = dynamic_cast<SdlTexture*>(texture);
-        sdlTexture = own ? own->get(this) : nullptr;
+        sdlTexture = sdlTextureOf(texture);
         if (!sdlTexture) {
             // Made on another device (the null one before start-up): nothing to draw with.
             if (!reportedForeignTexture_)
@@ -111,9 +129,15 @@ void SdlRenderDevice::drawTriangles(DeviceTexture* texture, const Vertex* vertic
         p[0] = p[0] * scaleX_;
         p[1] = outputHeight_ - p[1] * scaleY_;
     }
+    if (avoidRectShortcut_ && sdlTexture) breakTurnedRects(scratch_.data(), indices, indexCount);
     SDL_RenderGeometry(renderer_, sdlTexture, reinterpret_cast<const SDL_Vertex*>(scratch_.data()),
                        vertexCount, indices, indexCount);
     ++calls_;
+}
+
+SDL_Texture* SdlRenderDevice::sdlTextureOf(DeviceTexture* texture) const {
+    auto* own = dynamic_cast<SdlTexture*>(texture);
+    return own ? own->get(this) : nullptr;
 }
 
 void SdlRenderDevice::endFrame() {

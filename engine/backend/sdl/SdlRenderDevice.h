@@ -9,6 +9,7 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Window;
 
 namespace engine {
@@ -33,10 +34,13 @@ public:
     int drawCallsThisFrame() const { return calls_; }
 
     SDL_Renderer* sdlRenderer() const { return renderer_; }
+    // The SDL texture behind a texture made by this device, else nullptr.
+    SDL_Texture* sdlTextureOf(DeviceTexture* texture) const;
     std::string rendererName() const;
 
 protected:
     void setPresents(bool presents) { presents_ = presents; }
+    void setAvoidRectShortcut(bool on) { avoidRectShortcut_ = on; }
     // Frees the renderer (and with it every texture) before a subclass frees its target.
     void releaseRenderer();
 
@@ -48,6 +52,7 @@ private:
     float scaleX_ = 1, scaleY_ = 1, outputHeight_ = 0;
     int calls_ = 0, lastFrameCalls_ = 0;
     bool presents_ = true;
+    bool avoidRectShortcut_ = false;
     bool reportedForeignTexture_ = false;
 };
 

@@ -31,6 +31,7 @@ std::unique_ptr<SoftwareRenderDevice> SoftwareRenderDevice::create(int widthPixe
 SoftwareRenderDevice::SoftwareRenderDevice(SDL_Surface* surface, SDL_Renderer* renderer)
     : SdlRenderDevice(renderer), surface_(surface) {
     setPresents(false); // nothing to present: the surface is the picture
+    setAvoidRectShortcut(true);
 }
 
 // The surface must outlive the renderer drawing into it.

@@ -1,0 +1,99 @@
+#include <cstddef>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/backend/Platform.h"
+#include "engine/backend/RenderDevice.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/director/Director.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+TEST(FixedStep, StepsDueFollowRealTimeAndDropLongStalls) {
+    const double step = 1.0 / 60;
+    struct Case {
+        const char* name;
+        std::vector<double> frames; // real seconds between loop turns
+        std::vector<int> steps;     // steps run at each turn
+    } cases[] = {
+        {"60 Hz display", {step, step, step}, {1, 1, 1}},
+        {"120 Hz display", {step / 2, step / 2, step / 2, step / 2}, {0, 1, 0, 1}},
+        {"30 Hz display", {2 * step, 2 * step}, {2, 2}},
+        {"144 Hz display", std::vector<double>(12, 1.0 / 144), {0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1}},
+        {"one-second stall, then normal", {1.0, step, step}, {4, 1, 1}},
+        {"slightly late frames", {step * 1.5, step * 1.5}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        double pending = 0;
+        std::vector<int> got;
+        for (double f : c.frames) got.push_back(SdlPlatform::stepsDue(pending, f, step, 4));
+        EXPECT_EQ(got, c.steps) << c.name;
+    }
+}
+
+class PlatformModes : public testing::Test {
+protected:
+    void TearDown() override { Director::destroyInstance(); }
+};
+
+TEST_F(PlatformModes, NoVideoLaysOutWithoutDrawingAndInstallsItsDevice) {
+    PlatformConfig config;
+    config.video = VideoMode::None;
+    config.audio = false;
+    config.widthPixels = 1024;
+    config.heightPixels = 768;
+    std::string error;
+    auto platform = Platform::create(config, error);
+    ASSERT_TRUE(platform) << error;
+    EXPECT_EQ(platform->pixelSize(), Size(1024, 768));
+    EXPECT_EQ(Director::getInstance().getFrameSize(), Size(1024, 768));
+    EXPECT_FALSE(currentRenderDevice().drawsAnything());
+    Image shot;
+    EXPECT_FALSE(platform->screenshot(shot));
+    platform->pollEvents();
+    platform->render();
+    platform.reset();
+    EXPECT_FALSE(currentRenderDevice().drawsAnything());
+}
+
+TEST_F(PlatformModes, OffscreenInstallsTheSoftwareDeviceUntilDestroyed) {
+    PlatformConfig config;
+    config.video = VideoMode::Offscreen;
+    config.audio = true; // SDL's dummy audio driver in tests: a real mixer
+    config.widthPixels = 400;
+    config.heightPixels = 300;
+    std::string error;
+    auto platform = Platform::create(config, error);
+    ASSERT_TRUE(platform) << error;
+    EXPECT_TRUE(currentRenderDevice().drawsAnything());
+    EXPECT_EQ(currentRenderDevice().outputPixelSize(), Size(400, 300));
+    EXPECT_FLOAT_EQ(Director::getInstance().getVisibleSize().width, 768.f * 400 / 300);
+    platform.reset();
+    EXPECT_FALSE(currentRenderDevice().drawsAnything());
+}
+
+TEST_F(PlatformModes, RealTimeLoopStepsTheDirectorUntilEnd) {
+    PlatformConfig config;
+    config.video = VideoMode::None;
+    config.audio = false;
+    std::string error;
+    auto platform = Platform::create(config, error);
+    ASSERT_TRUE(platform) << error;
+    Director& director = Director::getInstance();
+    director.runWithScene(Scene::create().get());
+    uint64_t startFrames = director.getTotalFrames();
+    std::vector<uint64_t> seen;
+    platform->runRealTime([&](uint64_t frame) {
+        seen.push_back(frame);
+        if (seen.size() == 5) director.end();
+    });
+    ASSERT_EQ(seen.size(), 5u);
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], i);
+    // The step that asked for the end still ran; none after it.
+    EXPECT_EQ(director.getTotalFrames() - startFrames, 5u);
+}
+
+} // namespace
+} // namespace engine

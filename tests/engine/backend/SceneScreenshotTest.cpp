@@ -1,0 +1,179 @@
+#include <cstddef>
+
+#include "engine/backend/Platform.h"
+#include "engine/backend/Renderer.h"
+#include "engine/backend/soft/SoftwareRenderDevice.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace engine {
+namespace {
+
+constexpr int kW = 320, kH = 192;
+
+// 20 x 20: the top half blue, the bottom half green (rows run top to bottom).
+Image twoTone() {
+    Image image;
+    image.width = image.height = 20;
+    const uint8_t blue[4] = {0, 0, 255, 255}, green[4] = {0, 255, 0, 255};
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) image.rgba.insert(image.rgba.end(), y < 10 ? blue : green, (y < 10 ? blue : green) + 4);
+    return image;
+}
+
+Image white() {
+    Image image;
+    image.width = image.height = 20;
+    image.rgba.assign(20 * 20 * 4, 255);
+    return image;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Pixel at design point (x, y): design origin bottom left, pictures top row first.
+Rgb at(const Image& image, float x, float y, float scale = 1) {
+    const uint8_t* p = image.pixel(int(x * scale), image.height - 1 - int(y * scale));
+    return {p[0], p[1], p[2]};
+}
+
+void expectColour(const Image& image, float x, float y, Rgb want, const char* what, float scale = 1) {
+    Rgb got = at(image, x, y, scale);
+    EXPECT_NEAR(got.r, want.r, 4) << what;
+    EXPECT_NEAR(got.g, want.g, 4) << what;
+    EXPECT_NEAR(got.b, want.b, 4) << what;
+}
+
+// A red layer, a plain and a rotated two-tone sprite, and a half-transparent white sprite.
+RefPtr<Node> buildScene(RefPtr<Texture2D>& twoToneTexture, RefPtr<Texture2D>& whiteTexture) {
+    twoToneTexture = Texture2D::createWithImage(twoTone(), "two-tone");
+    whiteTexture = Texture2D::createWithImage(white(), "white");
+    auto root = Node::create();
+    auto layer = LayerColor::create(Color4B(255, 0, 0, 255), 60, 40);
+    layer->setPosition(10, 20);
+    root->addChild(layer.get());
+    auto plain = Sprite::createWithTexture(twoToneTexture.get());
+    plain->setPosition(150, 100);
+    root->addChild(plain.get());
+    auto turned = Sprite::createWithTexture(twoToneTexture.get());
+    turned->setPosition(220, 100);
+    turned->setRotation(90); // clockwise: the blue top ends up on the right
+    root->addChild(turned.get());
+    auto slanted = Sprite::createWithTexture(twoToneTexture.get());
+    slanted->setPosition(280, 100);
+    slanted->setRotation(45);
+    root->addChild(slanted.get());
+    auto veil = Sprite::createWithTexture(whiteTexture.get());
+    veil->setPosition(40, 40);
+    veil->setOpacity(128);
+    root->addChild(veil.get());
+    return root;
+}
+
+void checkScene(const Image& shot, float scale) {
+    expectColour(shot, 15, 25, {255, 0, 0}, "layer", scale);
+    expectColour(shot, 80, 30, {0, 0, 0}, "clear colour right of the layer", scale);
+    expectColour(shot, 15, 65, {0, 0, 0}, "clear colour above the layer", scale);
+    expectColour(shot, 150, 105, {0, 0, 255}, "sprite top half", scale);
+    expectColour(shot, 150, 95, {0, 255, 0}, "sprite bottom half", scale);
+    expectColour(shot, 135, 100, {0, 0, 0}, "left of the sprite", scale);
+    expectColour(shot, 225, 100, {0, 0, 255}, "rotated sprite, right of centre", scale);
+    expectColour(shot, 215, 100, {0, 255, 0}, "rotated sprite, left of centre", scale);
+    expectColour(shot, 220, 115, {0, 0, 0}, "rotated sprite is 20 wide, not 20 high", scale);
+    expectColour(shot, 285, 100, {0, 0, 255}, "45 degrees, right of centre", scale);
+    expectColour(shot, 275, 100, {0, 255, 0}, "45 degrees, left of centre", scale);
+    // A corner now points up: above the unturned top edge there is sprite, at its corner none.
+    expectColour(shot, 280, 112, {0, 0, 255}, "45 degrees, under the top corner", scale);
+    expectColour(shot, 289, 109, {0, 0, 0}, "45 degrees, where the unturned corner was", scale);
+    expectColour(shot, 40, 40, {255, 128, 128}, "half-transparent white over red", scale);
+    expectColour(shot, 55, 40, {255, 0, 0}, "red right of the veil", scale);
+}
+
+class SceneScreenshot : public testing::TestWithParam<float> {};
+
+// The same design scene drawn at 1x and 2x pixels per point lands on the same places.
+TEST_P(SceneScreenshot, SoftwareDeviceDrawsTheSceneWhereItBelongs) {
+    const float scale = GetParam();
+    std::string error;
+    auto device = SoftwareRenderDevice::create(int(kW * scale), int(kH * scale), error);
+    ASSERT_TRUE(device) << error;
+    setCurrentRenderDevice(device.get());
+    RefPtr<Texture2D> a, b;
+    RefPtr<Node> root = buildScene(a, b);
+    Renderer renderer(*device);
+    device->beginFrame(Size(kW, kH), Color4B(0, 0, 0, 255));
+    root->visit(renderer, AffineTransform::identity());
+    renderer.flush();
+    Image shot;
+    ASSERT_TRUE(device->readPixels(shot));
+    device->endFrame();
+    setCurrentRenderDevice(nullptr);
+    ASSERT_EQ(shot.width, int(kW * scale));
+    checkScene(shot, scale);
+    // Layer, both two-tone sprites in one batch, then the white one.
+    EXPECT_EQ(device->drawCallsLastFrame(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, SceneScreenshot, testing::Values(1.0f, 2.0f));
+
+class PlatformScreenshot : public testing::TestWithParam<VideoMode> {
+protected:
+    void TearDown() override { Director::destroyInstance(); }
+};
+
+// Through the Director and the platform: a 683 x 384 output shows 1366 x 768 design points.
+TEST_P(PlatformScreenshot, QuarterLayerCoversTheBottomLeftQuarter) {
+    PlatformConfig config;
+    config.video = GetParam();
+    config.audio = false;
+    config.widthPixels = 683;
+    config.heightPixels = 384;
+    std::string error;
+    auto platform = Platform::create(config, error);
+    if (!platform && GetParam() == VideoMode::Window) GTEST_SKIP() << "no GPU renderer: " << error;
+    ASSERT_TRUE(platform) << error;
+    Director& director = Director::getInstance();
+    director.setDesignResolutionSize(1024, 768, ResolutionPolicy::FIXED_HEIGHT);
+    EXPECT_EQ(director.getVisibleSize(), Size(1366, 768));
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 255, 0, 255), 1366, 768).get());
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 683, 384).get());
+    RefPtr<Texture2D> a, b;
+    RefPtr<Node> small = buildScene(a, b);
+    small->setPosition(700, 400);
+    scene->addChild(small.get());
+    director.runWithScene(scene.get());
+    director.stepFrame();
+
+    Image shot;
+    ASSERT_TRUE(platform->screenshot(shot));
+    ASSERT_EQ(shot.width, 683);
+    ASSERT_EQ(shot.height, 384);
+    expectColour(shot, 300, 300, {0, 0, 255}, "blue quarter", 0.5f);
+    expectColour(shot, 1000, 300, {0, 255, 0}, "green right of it", 0.5f);
+    expectColour(shot, 300, 500, {0, 255, 0}, "green above it", 0.5f);
+    // The small scene moved by (700, 400) and halved in pixels.
+    expectColour(shot, 700 + 15, 400 + 25, {255, 0, 0}, "moved layer", 0.5f);
+    expectColour(shot, 700 + 150, 400 + 105, {0, 0, 255}, "moved sprite top", 0.5f);
+    expectColour(shot, 700 + 150, 400 + 94, {0, 255, 0}, "moved sprite bottom", 0.5f);
+    expectColour(shot, 700 + 40, 400 + 40, {255, 128, 128}, "moved veil", 0.5f);
+    expectColour(shot, 700 + 226, 400 + 100, {0, 0, 255}, "turned sprite, right", 0.5f);
+    expectColour(shot, 700 + 214, 400 + 100, {0, 255, 0}, "turned sprite, left", 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PlatformScreenshot,
+                         testing::Values(VideoMode::Offscreen, VideoMode::Window),
+                         [](const auto& info) {
+                             return info.param == VideoMode::Window ? "GpuOnOffscreenDriver"
+                                                                    : "SoftwareSurface";
+                         });
+
+} // namespace
+} // namespace engine
