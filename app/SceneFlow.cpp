@@ -3,6 +3,11 @@
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
 #include "platform/AdsHandler.h"
+#include "app/SavedKeys.h"
+#include "app/Utils.h"
+#include "ui/DialogScene.h"
+#include "ui/IntroScene.h"
+#include "ui/LevelSelectionScene.h"
 #include "ui/MenuScene.h"
 
 using namespace engine;
@@ -16,6 +21,44 @@ void logoFinished() {
     auto* layer = dynamic_cast<AdsListener*>(menu->getChildByTag(kMenuLayerTag));
     AdsHandler::getShared()->cacheRewardedVideo(layer);
 }
+
+namespace {
+void notAvailable(const char* screen) { Utils::DebugFile("%s not available", screen); }
+} // namespace
+
+void gotoLevelSelection() { pushWithSlide(LevelSelectionScene::scene().get()); }
+void gotoStore() { notAvailable("StoreScene"); }
+void gotoTrophy() { notAvailable("Achievements"); }
+void gotoOptions() { notAvailable("OptionsScene"); }
+void gotoHelp() { notAvailable("HelpScene"); }
+void exitGame() { Director::getInstance().end(); }
+
+void leaveLevelSelection() { pop(); }
+void gotoIntro() { pushWithSlide(IntroScene::scene().get()); }
+void gotoLevelDialog(int world, int level) { pushWithSlide(DialogScene::scene(world, level, false).get()); }
+
+void startRun() { notAvailable("MainScene"); }
+
+void introFinished() {
+    if (saved::get(saved::levels) < 1) saved::set(saved::levels, 1);
+    saved::flush();
+    replace(MenuScene::scene().get());
+    Director::getInstance().pushScene(LevelSelectionScene::scene().get());
+    Utils::sharedUtils()->playMusic("city-POL-hello-sunshine-short.mp3", true);
+}
+
+void levelDialogAfterFinished() {
+    replace(MenuScene::scene().get());
+    std::vector<std::string> rewards = newlyActivatedAchievementValues();
+    if (rewards.empty()) {
+        Director::getInstance().pushScene(LevelSelectionScene::scene().get());
+        return;
+    }
+    DialogScene::payAchievementRewards(rewards);
+    notAvailable("Achievements"); // pushed without a transition, on top of the new menu
+}
+
+std::vector<std::string> newlyActivatedAchievementValues() { return {}; }
 
 void pushWithSlide(Scene* scene) {
     Director::getInstance().pushScene(TransitionSlideInR::create(kSlideSeconds, scene).get());

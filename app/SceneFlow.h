@@ -25,6 +25,9 @@
 //                                                        (or + Achievements when one was newly activated)
 #include "engine/scene/Scene.h"
 
+#include <string>
+#include <vector>
+
 namespace SceneFlow {
 
 inline constexpr float kSlideSeconds = 0.5f;
@@ -32,6 +35,30 @@ inline constexpr int kMenuLayerTag = 999;
 
 // LogoScene -> MenuScene, then both kinds of ad are cached with the menu as video listener.
 void logoFinished();
+
+// MenuScene: play (after the loading animation) pushes the level map; the other buttons push
+// their screens; exit ends the main loop, and the process with status 0.
+void gotoLevelSelection();
+void gotoStore();
+void gotoTrophy();
+void gotoOptions();
+void gotoHelp();
+void exitGame();
+
+// LevelSelectionScene: back from page 0, the intro (level 0), a level's opening conversation.
+void leaveLevelSelection();
+void gotoIntro();
+void gotoLevelDialog(int world, int level);
+
+// DialogScene before a level: its last line starts the run.
+void startRun();
+// IntroScene's end: "saved_levels" raised to 1, a new menu with the level map on top.
+void introFinished();
+// DialogScene after a won level: a new menu, then the level map on top, or the achievements
+// screen when the run activated achievements (their rewards are paid first).
+void levelDialogAfterFinished();
+// The "shop_item_value" entries of the achievements the last run activated.
+std::vector<std::string> newlyActivatedAchievementValues();
 
 // Helpers for the moves: slide pushes and plain replaces/pops.
 void pushWithSlide(engine::Scene* scene);

@@ -1,0 +1,85 @@
+#include "progress/LevelTable.h"
+
+#include "app/Utils.h"
+#include "engine/scene/SpriteFrame.h"
+
+namespace {
+
+const LevelRow kRows[LevelTable::kLastLevel + 1] = {
+    {0, 0, 0, 0, 0, 0, 384, 384},
+    {1, 2, 1000, 1000, 20, 2, 476, 244},
+    {1, 1, 1000, 1000, 19, 2, 364, 154},
+    {2, 3, 2000, 1000, 19, 2, 160, 188},
+    {1, 2, 2000, 1100, 19, 2, 124, 326},
+    {3, 1, 2000, 1100, 18, 2, 140, 504},
+    {2, 3, 3000, 1100, 18, 2, 274, 608},
+    {3, 2, 3000, 1200, 18, 3, 526, 542},
+    {3, 4, 3000, 1200, 18, 3, 602, 420},
+    {2, 1, 3000, 1200, 18, 3, 674, 258},
+    {2, 4, 3000, 1200, 17, 3, 766, 128},
+    {2, 3, 3000, 1200, 17, 3, 888, 212},
+    {2, 4, 4000, 1200, 17, 3, 862, 342},
+    {1, 5, 4000, 1300, 17, 4, 834, 468},
+    {3, 5, 4000, 1300, 17, 4, 760, 576},
+    {1, 5, 4000, 1300, 16, 4, 636, 660},
+    {3, 5, 5000, 1300, 16, 4, 424, 712},
+    {1, 2, 3000, 1200, 20, 2, 104, 216},
+    {1, 1, 3000, 1200, 19, 2, 133, 333},
+    {2, 3, 3000, 1200, 19, 2, 173, 420},
+    {1, 2, 4000, 1300, 19, 2, 275, 501},
+    {3, 1, 4000, 1300, 18, 2, 397, 593},
+    {2, 3, 4000, 1300, 18, 2, 598, 634},
+    {3, 2, 4000, 1400, 18, 3, 809, 583},
+    {3, 4, 5000, 1400, 18, 3, 919, 486},
+    {2, 1, 5000, 1400, 17, 3, 827, 398},
+    {2, 4, 5000, 1500, 17, 3, 629, 455},
+    {2, 3, 5000, 1500, 17, 3, 440, 358},
+    {2, 4, 6000, 1500, 16, 4, 334, 254},
+    {1, 5, 6000, 1500, 16, 4, 382, 162},
+    {3, 5, 6000, 1600, 16, 4, 592, 233},
+    {1, 5, 6000, 1600, 15, 4, 768, 295},
+    {3, 5, 7000, 1600, 15, 5, 906, 212},
+};
+
+constexpr const char* kNearWorlds = "world1-2";
+constexpr const char* kFarWorlds = "world4-5";
+
+std::string plist(const char* set) { return std::string(set) + ".plist"; }
+std::string texture(const char* set) { return std::string(set) + ".png"; }
+
+} // namespace
+
+const LevelRow& LevelTable::row(int level) { return kRows[isLevel(level) ? level : 0]; }
+
+void LevelTable::copyIntoUtils(int level) {
+    if (level < 1 || level > kLastLevel) return;
+    const LevelRow& r = kRows[level];
+    Utils* utils = Utils::sharedUtils();
+    utils->level = level;
+    utils->heroine = r.heroine;
+    utils->world = r.world;
+    utils->levelLength = r.levelLength;
+    utils->startSpeed = r.startSpeed;
+    utils->blockSpacing = r.blockSpacing;
+    utils->blockStep = r.blockStep;
+}
+
+void LevelTable::loadWorldPictures(int world) {
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    Utils* utils = Utils::sharedUtils();
+    if (world == 1 || world == 2) {
+        if (utils->loadedWorldAtlas == 1) return;
+        utils->loadedWorldAtlas = 1;
+        cache.removeSpriteFramesFromTexture(texture(kFarWorlds));
+        cache.addSpriteFramesWithFile(plist(kNearWorlds));
+    } else if (world == 4 || world == 5) {
+        if (utils->loadedWorldAtlas == 2) return;
+        utils->loadedWorldAtlas = 2;
+        cache.removeSpriteFramesFromTexture(texture(kNearWorlds));
+        cache.addSpriteFramesWithFile(plist(kFarWorlds));
+    } else {
+        utils->loadedWorldAtlas = 0;
+        cache.removeSpriteFramesFromTexture(texture(kNearWorlds));
+        cache.removeSpriteFramesFromTexture(texture(kFarWorlds));
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Asks the player to accept the terms of use and the privacy policy before playing. The two
+// link buttons open the pages and leave the alert up; only Accept closes it, and the dimmed
+// background ignores taps.
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+
+class AcceptAlert : public engine::Layer {
+public:
+    static engine::RefPtr<AcceptAlert> createAcceptAlert();
+
+    void closeAlert(int answer);
+    void acceptAlert(int answer);
+    void gotoTerms();
+    void gotoPrivacy();
+    void alertOut(int answer);
+
+    bool isShown() const { return shown_; }
+    bool isClosing() const { return closing_; }
+    std::string getDescription() const override { return "AcceptAlert"; }
+
+private:
+    AcceptAlert();
+    // closeAlert's work; false when the tap was not taken.
+    bool close(int answer);
+
+    engine::RefPtr<engine::MenuItem> dim_;
+    engine::RefPtr<engine::Layer> panel_;
+    engine::RefPtr<engine::Menu> buttons_;
+    engine::RefPtr<engine::Menu> ownMenu_;
+    bool shown_ = false;
+    bool closing_ = false;
+};

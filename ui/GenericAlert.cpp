@@ -1,0 +1,91 @@
+#include "ui/GenericAlert.h"
+
+#include "app/LocalizedString.h"
+#include "app/Utils.h"
+#include "engine/director/Director.h"
+#include "platform/AdsHandler.h"
+#include "ui/AlertFrame.h"
+#include "ui/UiParts.h"
+
+using namespace engine;
+
+RefPtr<GenericAlert> GenericAlert::createGenericAlert(const std::string& picture, const std::string& message,
+                                                      const std::string& firstLabel, const std::string& secondLabel,
+                                                      std::function<void()> onFirst, std::function<void()> onGone) {
+    RefPtr<GenericAlert> alert(new GenericAlert(picture, message, firstLabel, secondLabel));
+    alert->onFirst_ = std::move(onFirst);
+    alert->onGone_ = std::move(onGone);
+    return alert;
+}
+
+GenericAlert::GenericAlert(const std::string& picture, const std::string& message, const std::string& firstLabel,
+                           const std::string& secondLabel) {
+    Size visible = Director::getInstance().getVisibleSize();
+    float w = visible.width, h = visible.height;
+
+    dim_ = alert_frame::dimItem([this] { closeAlert(Background); });
+    loadingItem_ = ui::labelledButton("Menu_PlayVuoto.png", LocalizedString("t1001", "Loading..."),
+                                      Color4B(0, 0, 0, 255), [this] { closeAlert(Loading); });
+    loadingItem_->setPosition(w / 2, h / 2);
+    loadingItem_->setVisible(false);
+    ownMenu_ = Menu::create(dim_.get(), loadingItem_.get());
+    ownMenu_->setPosition(0, 0);
+    addChild(ownMenu_.get(), 0);
+
+    panel_ = alert_frame::panel();
+    addChild(panel_.get(), 1);
+
+    if (auto image = ui::picture(picture)) {
+        image->setAnchorPoint(Vec2(0.5f, 1.0f));
+        image->setPosition(w / 2, h - 50);
+        panel_->addChild(image.get());
+    }
+    auto text = ui::localizedLabel(message, ui::kInterfaceFont, 48, Size(w - 100, 200));
+    text->setAnchorPoint(Vec2(0.5f, 0.0f));
+    text->setPosition(w / 2, h / 2);
+    panel_->addChild(text.get());
+
+    Color4B wordColor(255, 255, 255, 255);
+    firstButton_ = ui::labelledButton("Menu_PlayVuoto.png", firstLabel, wordColor, [this] { closeAlert(First); });
+    firstButton_->setPosition(0.3f * w, 0.3f * h);
+    secondButton_ = ui::labelledButton("Menu_PlayVuoto.png", secondLabel, wordColor, [this] { closeAlert(Second); });
+    secondButton_->setPosition(0.7f * w, 0.3f * h);
+    buttons_ = Menu::create(firstButton_.get(), secondButton_.get());
+    buttons_->setPosition(0, 0);
+    panel_->addChild(buttons_.get());
+
+    alert_frame::slideIn(panel_.get());
+    shown_ = true;
+}
+
+bool GenericAlert::isLoading() const { return loadingItem_->isVisible(); }
+
+void GenericAlert::closeAlert(int answer) {
+    if (closing_ || !Utils::sharedUtils()->clickDelayer()) return;
+    if (answer == First) {
+        if (onFirst_) onFirst_();
+        panel_->setVisible(false);
+        buttons_->setEnabled(false);
+        loadingItem_->setVisible(true);
+        return;
+    }
+    if (answer == Loading) {
+        // A video that still comes back must reach nobody.
+        AdsHandler* ads = AdsHandler::getShared();
+        ads->forgetListener(ads->resultListener());
+    }
+    closing_ = true;
+    alert_frame::slideOut(panel_.get(), [this, answer] { alertOut(answer); });
+}
+
+void GenericAlert::alertOut(int /*answer*/) {
+    RefPtr<GenericAlert> keep(this); // onGone may tear the screen down around us
+    if (onGone_) onGone_();
+    removeFromParent();
+}
+
+void GenericAlert::dismiss() {
+    RefPtr<GenericAlert> keep(this);
+    closing_ = true;
+    removeFromParent();
+}

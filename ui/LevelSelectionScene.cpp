@@ -1,0 +1,200 @@
+#include "ui/LevelSelectionScene.h"
+
+#include "app/LocalizedString.h"
+#include "app/SavedKeys.h"
+#include "app/SceneFlow.h"
+#include "app/Utils.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/director/Director.h"
+#include "progress/LevelTable.h"
+#include "ui/GenericAlert.h"
+#include "ui/UiParts.h"
+
+#include <cstdio>
+
+using namespace engine;
+
+namespace {
+constexpr int kPathZ = 70;
+constexpr int kButtonsZ = 90;
+constexpr float kButtonScale = 0.6f;
+} // namespace
+
+RefPtr<Scene> LevelSelectionScene::scene() {
+    auto scene = Scene::create();
+    scene->addChild(create().get());
+    return scene;
+}
+
+RefPtr<LevelSelectionScene> LevelSelectionScene::create() {
+    return RefPtr<LevelSelectionScene>(new LevelSelectionScene());
+}
+
+LevelSelectionScene::~LevelSelectionScene() = default;
+
+Vec2 LevelSelectionScene::buttonPosition(int level, const Size& visible) {
+    const LevelRow& row = LevelTable::row(level);
+    return Vec2(float(row.buttonX) * visible.width / 1024, float(768 - row.buttonY) * visible.height / 768);
+}
+
+LevelSelectionScene::LevelSelectionScene() {
+    Size visible = Director::getInstance().getVisibleSize();
+    float w = visible.width, h = visible.height;
+
+    if (auto background = ui::picture("Sfondo_Farfalle.png")) {
+        ui::fillWindow(background.get());
+        addChild(background.get());
+    }
+
+    back_ = MenuItemImage::create("Menu_Indietro.png", "Menu_Indietro.png", [this](Node*) { menuPressed(kBackTag); });
+    back_->setTag(kBackTag);
+    back_->setAnchorPoint(Vec2(0, 1));
+    back_->setPosition(0, h);
+    Size arrow = back_->getContentSize();
+
+    next_ = MenuItemImage::create("Menu_Indietro.png", "Menu_Indietro.png", [this](Node*) { menuPressed(kNextPageTag); });
+    next_->setTag(kNextPageTag);
+    next_->setRotation(180);
+    next_->setAnchorPoint(Vec2(1, 0));
+    next_->setPosition(w - arrow.width, arrow.height);
+
+    Utils* utils = Utils::sharedUtils();
+    utils->levelPage = saved::get(saved::levels) > 17 ? 1 : 0;
+    utils->gemMultiplier = 1;
+
+    auto title = ui::localizedLabel(LocalizedString("t1066", "Level Selection"), ui::kInterfaceFont, 48,
+                                    Size(w - 2 * arrow.width, arrow.height));
+    title->enableOutline(Color4B(0, 0, 0, 255), 2);
+    title->setPosition(w / 2, h - arrow.height / 2);
+    addChild(title.get());
+
+    buttons_ = Menu::create(back_.get(), next_.get());
+    buttons_->setPosition(0, 0);
+    addChild(buttons_.get(), kButtonsZ);
+
+    refreshScene();
+}
+
+void LevelSelectionScene::menuPressed(int tag) {
+    Utils* utils = Utils::sharedUtils();
+    if (!utils->clickDelayer()) return;
+    if (tag == kBackTag && utils->levelPage == 0) {
+        SceneFlow::leaveLevelSelection();
+        return;
+    }
+    utils->levelPage = utils->levelPage == 0 ? 1 : 0;
+    refreshScene();
+}
+
+void LevelSelectionScene::refreshScene() {
+    Size visible = Director::getInstance().getVisibleSize();
+    int page = Utils::sharedUtils()->levelPage;
+    int open = saved::get(saved::levels);
+    next_->setVisible(page == 0);
+
+    if (path_) path_->removeFromParent();
+    std::vector<Node*> old;
+    for (auto& child : buttons_->getChildren())
+        if (child->isVisible() && child->getTag() >= 0) old.push_back(child.get());
+    for (Node* button : old) buttons_->removeChild(button);
+
+    path_ = DrawNode::create();
+    path_->setVisible(false);
+    addChild(path_.get(), kPathZ);
+
+    int first = 17 * page;
+    int last = page == 0 ? LevelTable::kLastLevelOfFirstPage : LevelTable::kLastLevel;
+    const Color4F pathColour(1, 1, 1, 0.7f);
+    Vec2 previous;
+    for (int m = first; m <= last; ++m) {
+        int i = m - first;
+        const char* pictureName = m > open ? "Menu_PlayGrigio.png" : "Menu_PlayVuoto.png";
+        std::string caption;
+        if (m == 0) {
+            caption = LocalizedString("t1059", "Intro");
+        } else {
+            char text[128];
+            std::snprintf(text, sizeof text, "%s %d", LocalizedString("t1060", "Level"), m);
+            caption = text;
+        }
+        auto button = ui::labelledButton(pictureName, caption, Color4B(0, 0, 0, 255), [this, m] { gotoLevel(m); });
+        button->setTag(m);
+        Vec2 centre = buttonPosition(m, visible);
+        button->setPosition(centre);
+        button->setScale(kButtonScale);
+        button->setEnabled(m <= open);
+        if (m == open) {
+            button->setOpacity(255);
+            button->runAction(RepeatForever::create(
+                Sequence::create(ScaleTo::create(0.2f, 0.5f, 0.7f), ScaleTo::create(0.2f, 0.6f, 0.6f),
+                                 ScaleTo::create(0.2f, 0.7f, 0.5f), ScaleTo::create(0.2f, 0.6f, 0.6f))));
+        } else {
+            button->setOpacity(0);
+            button->runAction(Sequence::create(DelayTime::create(0.05f * float(i) + 0.5f), FadeIn::create(0.2f)));
+        }
+        buttons_->addChild(button.get(), 0, m);
+
+        if (i > 0) {
+            float dx = previous.x < centre.x ? 4.f : -4.f;
+            float dy = previous.y < centre.y ? 4.f : -4.f;
+            path_->drawPolygon({Vec2(previous.x - dx, previous.y + dy), Vec2(centre.x - dx, centre.y + dy),
+                                Vec2(centre.x + dx, centre.y - dy), Vec2(previous.x + dx, previous.y - dy)},
+                               pathColour);
+        }
+        previous = centre;
+    }
+    path_->runAction(Sequence::create(DelayTime::create(0.05f * float(last + 1) + 0.5f), Show::create()));
+}
+
+void LevelSelectionScene::gotoLevel(int level) {
+    if (!Utils::sharedUtils()->clickDelayer()) return; // a double tap starts one level
+    if (level == 0) {
+        SceneFlow::gotoIntro();
+        return;
+    }
+    if (AdsHandler::getShared()->isRewardedVideoAvailable()) {
+        showConfirm(level);
+        return;
+    }
+    Utils::sharedUtils()->gemMultiplier = 1;
+    startLevel(level);
+}
+
+void LevelSelectionScene::showConfirm(int level) {
+    Utils::sharedUtils()->level = level;
+    offer_ = GenericAlert::createGenericAlert(
+        "Gui_Cuore.png", LocalizedString("t1120", "Watch a video and earn a 2x hearts multiplier?"),
+        LocalizedString("t1122", "Video"), LocalizedString("t1123", "No, thanks"), [this] { startListener(); },
+        [this] { startGame(); });
+    addChild(offer_.get(), kOfferZ);
+    buttons_->setEnabled(false);
+}
+
+void LevelSelectionScene::startListener() { AdsHandler::getShared()->showRewardedVideo(this); }
+
+void LevelSelectionScene::startGame() {
+    buttons_->setEnabled(true);
+    startLevel(Utils::sharedUtils()->level);
+}
+
+void LevelSelectionScene::onRewardResult(bool rewarded) {
+    Utils* utils = Utils::sharedUtils();
+    utils->gemMultiplier = rewarded ? 2 : 1;
+    // The offer waits on "Loading..." for this answer; it has done its work.
+    if (offer_ && offer_->getParent()) offer_->dismiss();
+    offer_.reset();
+    buttons_->setEnabled(true);
+    startLevel(utils->level);
+}
+
+void LevelSelectionScene::startLevel(int level) {
+    if (level < 1 || level > LevelTable::kLastLevel) return;
+    LevelTable::copyIntoUtils(level);
+    Utils* utils = Utils::sharedUtils();
+    LevelTable::loadWorldPictures(utils->world);
+    SceneFlow::gotoLevelDialog(utils->world, level);
+    utils->sendFlurry("LevelStart", {{"coins", std::to_string(saved::get(saved::coins))},
+                                     {"level", std::to_string(level)},
+                                     {"powerups", std::to_string(saved::get(saved::powerups))}});
+}

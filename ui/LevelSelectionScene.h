@@ -1,0 +1,53 @@
+#pragma once
+// The level map: 33 buttons over two pages (intro and levels 1-16, levels 17-32) joined by a
+// light path. Levels open one after another up to "saved_levels"; the newest one bounces.
+// Choosing a level may first offer a rewarded video for a 2x gem multiplier, then starts it.
+#include "engine/scene/DrawNode.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Scene.h"
+#include "platform/AdsHandler.h"
+#include "platform/AdsListener.h"
+
+class GenericAlert;
+
+class LevelSelectionScene : public engine::Layer, public AdsListener {
+public:
+    static constexpr int kBackTag = -99;
+    static constexpr int kNextPageTag = -98;
+    static constexpr int kOfferZ = 199;
+
+    static engine::RefPtr<engine::Scene> scene();
+    static engine::RefPtr<LevelSelectionScene> create();
+    ~LevelSelectionScene() override;
+    std::string getDescription() const override { return "LevelSelectionScene"; }
+
+    void menuPressed(int tag);
+    void refreshScene();
+    void gotoLevel(int level);
+    void showConfirm(int level);
+    void startListener();
+    void startGame();
+    void startLevel(int level);
+
+    void onRewardLoaded(bool) override {}
+    void onRewardResult(bool rewarded) override;
+
+    // Where a level's button sits on a window of this size.
+    static engine::Vec2 buttonPosition(int level, const engine::Size& visible);
+
+    engine::Menu* buttonGroup() const { return buttons_.get(); }
+    engine::MenuItem* nextPageButton() const { return next_.get(); }
+    engine::DrawNode* path() const { return path_.get(); }
+    GenericAlert* offer() const { return offer_.get(); }
+
+private:
+    LevelSelectionScene();
+
+    AdsListenerGuard adsGuard_{this};
+    engine::RefPtr<engine::MenuItem> back_;
+    engine::RefPtr<engine::MenuItem> next_;
+    engine::RefPtr<engine::Menu> buttons_;
+    engine::RefPtr<engine::DrawNode> path_;
+    engine::RefPtr<GenericAlert> offer_;
+};

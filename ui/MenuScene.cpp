@@ -1,0 +1,309 @@
+#include "ui/MenuScene.h"
+
+#include "app/LocalizedString.h"
+#include "app/SavedKeys.h"
+#include "app/SceneFlow.h"
+#include "app/Utils.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/director/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/SpriteFrame.h"
+#include "platform/WrapperX.h"
+#include "ui/AcceptAlert.h"
+#include "ui/UiParts.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* kSpaceshipTimer = "animEvent";
+constexpr int kAcceptAlertTag = 4601;
+constexpr int kLoadingZ = 10000;
+constexpr int kConfirmZ = 100;
+constexpr int kAcceptAlertZ = 200;
+constexpr uint64_t kIconMaxAge = 432001; // more than five days
+const Color4B kBlack(0, 0, 0, 255);
+} // namespace
+
+RefPtr<Scene> MenuScene::scene() {
+    auto scene = Scene::create();
+    auto layer = create();
+    scene->addChild(layer.get(), 0, SceneFlow::kMenuLayerTag);
+    return scene;
+}
+
+RefPtr<MenuScene> MenuScene::create() { return RefPtr<MenuScene>(new MenuScene()); }
+
+MenuScene::~MenuScene() = default;
+
+MenuScene::MenuScene() {
+    auto& cache = SpriteFrameCache::getInstance();
+    for (int i = 0; i <= 4; ++i) cache.addSpriteFramesWithFile("skv-" + std::to_string(i) + ".plist");
+
+    city_ = ui::picture("Menu_Citta.png");
+    stripes_ = ui::picture("Righe_SIZED.png");
+    black_ = LayerColor::create(Color4B(0, 0, 0, 0));
+    tisko_ = ui::picture("Menu_Tisko.png");
+    vondra_ = ui::picture("Menu_Vondra.png");
+    amrel_ = ui::picture("Menu_Amrel.png");
+    grelk_ = ui::picture("Menu_Grelk.png");
+    logo_ = ui::picture("SKV_Logo_En.png");
+    title_ = ui::picture(ui::titlePictureName(Utils::sharedUtils()->languageCode));
+    bar_ = Layer::create();
+    barPicture_ = ui::picture("Menu_Barra_Vuota.png");
+
+    Node* order[] = {city_.get(), stripes_.get(), black_.get(), tisko_.get(), vondra_.get(), amrel_.get(),
+                     grelk_.get(), logo_.get(), title_.get(), bar_.get()};
+    for (Node* node : order)
+        if (node) addChild(node);
+
+    if (stripes_) stripes_->setAnchorPoint(Vec2(0, 0.5f));
+    for (Sprite* left : {amrel_.get(), tisko_.get(), vondra_.get()})
+        if (left) left->setAnchorPoint(Vec2(0, 0.5f));
+    if (grelk_) grelk_->setAnchorPoint(Vec2(1, 0.5f));
+
+    Size barSize = barPicture_ ? barPicture_->getContentSize() : Size();
+    bar_->setContentSize(barSize);
+    if (barPicture_) {
+        barPicture_->setAnchorPoint(Vec2(0, 0));
+        barPicture_->setPosition(0, 0);
+        bar_->addChild(barPicture_.get());
+    }
+
+    play_ = MenuItemImage::create("Menu_PlayVuoto.png", "Menu_PlayVuoto.png", [this](Node*) { gotoGame(); });
+    shop_ = MenuItemImage::create("Menu_ShopVuoto.png", "Menu_ShopVuoto.png", [this](Node*) { gotoStore(); });
+    playMenu_ = Menu::create(play_.get(), shop_.get());
+    playMenu_->setPosition(0, 0);
+    addChild(playMenu_.get());
+
+    struct BarButton {
+        const char* picture;
+        float fromRight;
+        void (MenuScene::*action)();
+    };
+    const BarButton barButtons[] = {{"Menu_Tasto_Trofei.png", 660, &MenuScene::gotoTrophy},
+                                    {"Menu_Tasto_Settaggi.png", 480, &MenuScene::gotoOptions},
+                                    {"Menu_Tasto_Lingue.png", 300, &MenuScene::gotoHelp},
+                                    {"Menu_Tasto_Uscita.png", 120, &MenuScene::showConfirm}};
+    barMenu_ = Menu::create();
+    barMenu_->setPosition(0, 0);
+    for (const BarButton& b : barButtons) {
+        auto action = b.action;
+        auto item = MenuItemImage::create(b.picture, b.picture, [this, action](Node*) { (this->*action)(); });
+        item->setPosition(barSize.width - b.fromRight, 60);
+        barMenu_->addChild(item.get());
+    }
+    bar_->addChild(barMenu_.get());
+
+    loading_ = LayerColor::create(Color4B(241, 126, 167, 180));
+    loading_->setVisible(false);
+    addChild(loading_.get(), kLoadingZ);
+    loadingLogo_ = ui::picture("SKV_Logo_En.png");
+    if (loadingLogo_) loading_->addChild(loadingLogo_.get());
+    resetLoadingLogo();
+
+    Director::getInstance().getEventDispatcher().addCustomEventListener(
+        "notif_update_kiv_icon", [this](EventCustom*) { addKIVIcon(); }, this);
+    addKIVIcon();
+}
+
+void MenuScene::onEnter() {
+    Layer::onEnter();
+    refreshTitleAndWords();
+    if (city_) ui::fillWindow(city_.get());
+    black_->stopAllActions();
+    black_->setOpacity(255);
+    black_->runAction(FadeOut::create(0.4f));
+    playEntrance();
+    unschedule(kSpaceshipTimer);
+}
+
+void MenuScene::refreshTitleAndWords() {
+    // The language may have changed on a pushed screen.
+    LocalizedString("t1035", "PLAY"); // publishes the language code before the title is chosen
+    if (title_) title_->setSpriteFrame(ui::titlePictureName(Utils::sharedUtils()->languageCode));
+    ui::setButtonLabel(play_.get(), LocalizedString("t1035", "PLAY"), kBlack);
+    ui::setButtonLabel(shop_.get(), LocalizedString("t1036", "SHOP"), kBlack);
+}
+
+void MenuScene::slideIn(Node* node, const Vec2& start, const Vec2& end, float wait, float seconds) {
+    if (!node) return;
+    node->stopAllActions();
+    node->setPosition(start);
+    node->runAction(Sequence::create(DelayTime::create(wait), MoveTo::create(seconds, end)));
+}
+
+void MenuScene::playEntrance() {
+    Size visible = Director::getInstance().getVisibleSize();
+    float w = visible.width, h = visible.height;
+
+    if (stripes_) {
+        Size size = stripes_->getContentSize();
+        stripes_->stopAllActions();
+        if (size.width > 0 && size.height > 0) stripes_->setScale(4 * w / size.width, h / size.height);
+        stripes_->setOpacity(255);
+        stripes_->setPosition(0, h / 2);
+        stripes_->runAction(Sequence::create(MoveTo::create(2.2f, Vec2(-3 * w, h / 2)), FadeOut::create(0.5f)));
+    }
+    slideIn(amrel_.get(), Vec2(10 + w, h / 2 - 164), Vec2(10, h / 2 - 164), 0.7f, 0.3f);
+    slideIn(tisko_.get(), Vec2(10 + w, h / 2 + 165), Vec2(10, h / 2 + 165), 0.9f, 0.3f);
+    slideIn(vondra_.get(), Vec2(140 + w, h / 2 + 11), Vec2(140, h / 2 + 11), 1.1f, 0.3f);
+    slideIn(grelk_.get(), Vec2(0, h / 2 - 30), Vec2(w, h / 2 - 30), 1.6f, 0.4f);
+
+    struct Zoom {
+        Sprite* sprite;
+        float finalY, startY, wait, finalScale;
+    };
+    for (const Zoom& z : {Zoom{logo_.get(), h / 2 + 290, 290, 2.1f, 0.66f}, Zoom{title_.get(), h / 2 + 150, 150, 2.4f, 1}}) {
+        if (!z.sprite) continue;
+        z.sprite->stopAllActions();
+        z.sprite->setPosition(w / 2, z.startY);
+        z.sprite->setOpacity(0);
+        z.sprite->setScale(3);
+        z.sprite->runAction(Sequence::create(
+            DelayTime::create(z.wait), Spawn::create(FadeIn::create(0.2f), MoveTo::create(0.3f, Vec2(w / 2, z.finalY)),
+                                                     ScaleTo::create(0.2f, z.finalScale))));
+    }
+
+    play_->stopAllActions();
+    play_->setScale(1);
+    play_->setPosition(w / 2 - w, h / 2);
+    play_->runAction(Sequence::create(DelayTime::create(2.5f), MoveTo::create(0.3f, Vec2(w / 2, h / 2)),
+                                      CallFunc::create([this] { playAnim(); })));
+    slideIn(shop_.get(), Vec2(w / 2 + w, h / 2 - 120), Vec2(w / 2, h / 2 - 120), 2.7f, 0.3f);
+
+    Size bar = bar_->getContentSize();
+    bar_->stopAllActions();
+    bar_->setPosition(w - bar.width, -bar.height);
+    bar_->runAction(Sequence::create(DelayTime::create(2.9f), MoveTo::create(0.3f, Vec2(w - bar.width, 0)),
+                                     CallFunc::create([this] { startBackAnim(); })));
+}
+
+void MenuScene::playAnim() {
+    play_->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.2f, 0.9f, 1.2f), ScaleTo::create(0.2f, 1, 1),
+                                                            ScaleTo::create(0.2f, 1.2f, 0.9f), ScaleTo::create(0.2f, 1, 1))));
+}
+
+void MenuScene::startBackAnim() {
+    schedule([this](float) { animEvent(); }, 1.0f, kSpaceshipTimer);
+    if (saved::get(saved::accept) == 0 && !getChildByTag(kAcceptAlertTag))
+        addChild(AcceptAlert::createAcceptAlert().get(), kAcceptAlertZ, kAcceptAlertTag);
+}
+
+void MenuScene::animEvent() { ui::launchSpaceship(city_.get(), 10); }
+
+void MenuScene::resetLoadingLogo() {
+    if (!loadingLogo_) return;
+    Size visible = Director::getInstance().getVisibleSize();
+    loadingLogo_->stopAllActions();
+    loadingLogo_->setScale(0.5f);
+    loadingLogo_->setRotation(0);
+    loadingLogo_->setPosition(visible.width + loadingLogo_->getContentSize().width * 0.5f / 2, visible.height / 2);
+}
+
+void MenuScene::showLoading() {
+    loading_->setVisible(true);
+    if (!loadingLogo_) return;
+    Size visible = Director::getInstance().getVisibleSize();
+    loadingLogo_->runAction(Sequence::create(
+        Spawn::create(MoveTo::create(0.5f, Vec2(visible.width / 2, visible.height / 2)), RotateBy::create(0.5f, 1440)),
+        DelayTime::create(0.2f), ScaleTo::create(0.5f, 2.2f)));
+}
+
+void MenuScene::gotoGame() {
+    if (loading_->isVisible()) return; // already on the way to the level map
+    showLoading();
+    runAction(Sequence::create(DelayTime::create(1.3f), CallFunc::create([this] { gotoGameNow(); })));
+}
+
+void MenuScene::gotoGameNow() {
+    resetLoadingLogo();
+    loading_->setVisible(false);
+    stopAllActions();
+    SceneFlow::gotoLevelSelection();
+}
+
+void MenuScene::gotoStore() { SceneFlow::gotoStore(); }
+void MenuScene::gotoTrophy() { SceneFlow::gotoTrophy(); }
+void MenuScene::gotoOptions() { SceneFlow::gotoOptions(); }
+void MenuScene::gotoHelp() { SceneFlow::gotoHelp(); }
+
+void MenuScene::showConfirm() {
+    AdsHandler::getShared()->showInterstitial(); // the question comes whether or not an ad does
+    if (confirm_) confirm_->removeFromParent();
+
+    Size visible = Director::getInstance().getVisibleSize();
+    float w = visible.width, h = visible.height;
+    auto overlay = LayerColor::create(Color4B(0, 0, 0, 200));
+    confirm_ = overlay;
+    addChild(overlay.get(), kConfirmZ);
+    if (auto exit = ui::picture("Menu_Tasto_Uscita.png")) {
+        exit->setPosition(w / 2, 3 * h / 4);
+        overlay->addChild(exit.get());
+    }
+    auto question = ui::localizedLabel(LocalizedString("t1022", "Are you sure?"), ui::kInterfaceFont, 48, Size(w - 100, 60));
+    question->enableOutline(kBlack, 2);
+    question->setPosition(w / 2, h / 2);
+    overlay->addChild(question.get());
+    auto yes = ui::labelledButton("Menu_PlayVuoto.png", LocalizedString("t1037", "Yes"), kBlack, [this] { exitGame(); });
+    yes->setPosition(300, h / 4);
+    auto no = ui::labelledButton("Menu_PlayVuoto.png", LocalizedString("t1038", "No"), kBlack, [this] { closeConfirm(); });
+    no->setPosition(w - 300, h / 4);
+    confirmMenu_ = Menu::create(yes.get(), no.get());
+    confirmMenu_->setPosition(0, 0);
+    overlay->addChild(confirmMenu_.get());
+
+    confirm_->setVisible(true);
+    confirmMenu_->setEnabled(true);
+    playMenu_->setEnabled(false);
+    barMenu_->setEnabled(false);
+}
+
+bool MenuScene::isConfirmShown() const { return confirm_ && confirm_->isVisible(); }
+
+void MenuScene::exitGame() { SceneFlow::exitGame(); }
+
+void MenuScene::closeConfirm() {
+    if (confirm_) confirm_->setVisible(false);
+    if (confirmMenu_) confirmMenu_->setEnabled(false);
+    playMenu_->setEnabled(true);
+    barMenu_->setEnabled(true);
+}
+
+void MenuScene::addKIVIcon() {
+    std::string iconUrl = saved::get(saved::kivIconUrl);
+    uint64_t lastUpdate = uint64_t(int64_t(saved::get(saved::kivLastUpdate)));
+    uint64_t age = Utils::sharedUtils()->lowresTime() - lastUpdate;
+    if (iconUrl.empty() || age >= kIconMaxAge) {
+        // The feed fetches itself again; until it exists there is nothing to ask.
+        Utils::DebugFile("promoted game: feed refresh wanted");
+        return;
+    }
+    std::string path = FileUtils::getInstance().getWritablePath();
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += "icon.png";
+    auto normal = Sprite::create(path);
+    if (!normal) {
+        saved::set(saved::kivIconUrl, "");
+        saved::flush();
+        return;
+    }
+    auto pressed = Sprite::create(path);
+    if (kivButton_) {
+        kivButton_->setNormalImage(normal.get());
+        kivButton_->setSelectedImage(pressed.get());
+        return;
+    }
+    Size visible = Director::getInstance().getVisibleSize();
+    kivButton_ = MenuItemSprite::create(normal.get(), pressed.get(), [this](Node*) { gotoNewGame(); });
+    kivButton_->setAnchorPoint(Vec2(1, 1));
+    kivButton_->setPosition(visible.width - 15, visible.height - 15);
+    playMenu_->addChild(kivButton_.get());
+}
+
+void MenuScene::gotoNewGame() {
+    std::string url = saved::get(saved::kivUrl);
+    if (url.empty()) return;
+    Utils::sharedUtils()->sendFlurry("KivIcon2", {{"name", url}});
+    WrapperX::sharedWrapperX()->openUrl(url);
+}

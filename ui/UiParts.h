@@ -1,0 +1,52 @@
+#pragma once
+// Small building blocks shared by the menu screens: labelled picture buttons, the title
+// picture of the current language, pictures stretched over the window, and the spaceships
+// that cross the sky behind the menu and the intro.
+#include "engine/action/Action.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/Sprite.h"
+
+#include <functional>
+#include <string>
+
+namespace ui {
+
+inline constexpr const char* kInterfaceFont = "fonts/JandaManateeSolid.ttf";
+inline constexpr const char* kBalloonFont = "fonts/AlterEgoBB_reg.ttf";
+
+// The localized title picture for a language code.
+const char* titlePictureName(const std::string& languageCode);
+
+// A sprite from the frame cache, or from its own file when no frame has that name;
+// nullptr when neither exists.
+engine::RefPtr<engine::Sprite> picture(const std::string& name);
+
+// Scales a node so that its content covers the window exactly, centred.
+void fillWindow(engine::Node* node);
+
+// A label in the font the current language needs (`latinFont` for Latin scripts).
+engine::RefPtr<engine::Label> localizedLabel(const std::string& text, const char* latinFont, float size,
+                                             const engine::Size& box);
+
+// A picture button with its word laid over it: as large as the picture, centred both ways.
+// The label is tagged kButtonLabelTag so a screen can rebuild it.
+inline constexpr int kButtonLabelTag = 77;
+engine::RefPtr<engine::MenuItemSprite> labelledButton(const std::string& pictureName, const std::string& text,
+                                                      const engine::Color4B& color,
+                                                      std::function<void()> action);
+// Replaces the word of a button made by labelledButton (or adds one).
+void setButtonLabel(engine::MenuItem* button, const std::string& text, const engine::Color4B& color);
+
+// One spaceship from just beyond the right edge to just beyond the left, at a random height,
+// in 3 or 4 seconds; then it removes itself.
+void launchSpaceship(engine::Node* parent, int zOrder);
+
+// Frames "format" % 1..count from the cache, looping forever at 0.1 s a frame; nullptr when
+// none of the frames is known (the sprite then simply stands still).
+engine::RefPtr<engine::Action> frameLoop(const char* format, int count);
+
+// The right-pointing hint arrow: "Menu_Indietro.png" turned round in the bottom-right corner.
+engine::RefPtr<engine::Sprite> hintArrow();
+
+} // namespace ui
