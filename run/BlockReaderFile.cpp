@@ -7,11 +7,13 @@
 
 void BlockReader::Init(const char* fileName) {
     clear();
-    std::optional<std::string> text = engine::FileUtils::getInstance().getStringFromFile(fileName);
-    if (!text) {
-        engine::logWarn("BlockReader", std::string("cannot read ") + fileName +
+    // One line for a missing file: the existence check is silent, and a file that exists but
+    // cannot be read is reported by the file access itself.
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    if (!files.isFileExist(fileName)) {
+        engine::logWarn("BlockReader", std::string("cannot find ") + fileName +
                                            "; the run has no blocks and no sprite frames");
         return;
     }
-    Parse(*text);
+    if (std::optional<std::string> text = files.getStringFromFile(fileName)) Parse(*text);
 }

@@ -1,0 +1,178 @@
+#pragma once
+// The scene of one run: one heroine flying through one level. It owns the heroine, the gem
+// set, the block reader, the one reused block object, the free obstacles, the scrolling
+// parallax with its background tiles, the sprite library and the heads-up display, and
+// drives all of them from its per-frame step.
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "run/OrvikSprite.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BlockReader;
+class BlockType;
+class Gems;
+class ObstacleType;
+class ParallaxNodeExtras;
+class PauseDialog;
+class Player;
+
+class MainScene : public engine::Layer {
+public:
+    static engine::RefPtr<engine::Scene> scene();
+    static engine::RefPtr<MainScene> create();
+    ~MainScene() override;
+    MainScene(const MainScene&) = delete;
+    MainScene& operator=(const MainScene&) = delete;
+
+    std::string getDescription() const override { return "MainScene"; }
+    void update(float dt) override;
+
+    // Touch path of the whole screen (the HUD's menus are asked first).
+    bool onTouchBegan();
+    void onTouchEnded();
+
+    void pauseGame();
+    void continueGame();
+
+    // The four run notifications.
+    void StopAll(bool freeze);
+    void ResumeAll();
+    void RemoveAll();
+    void addEnemyPassed();
+
+    // Heads-up display.
+    void stopAnimation();
+
+    // Streaming.
+    void UpdatePivot();
+    void CreateNormalLaser(float x);
+    void CreateGem(float x);
+
+    // Scrolling and the level's goal.
+    void MoveBG(float dt);
+    void UpdateBG(float dt);
+    void fastMoveLevel();
+
+    // Tutorial balloon.
+    void showTutorial(int topic);
+    static std::string getTutorialString(int topic);
+
+    // Metres of the level's goal: the length cut to whole 1024-point tiles.
+    int32_t goalMetres() const;
+
+    // ---- Run state (kept public for the collision pass, the run end and tests) ----
+    std::array<int32_t, 10> tutorialShown{};
+    engine::RefPtr<engine::Sprite> tutorialBalloon;
+    engine::RefPtr<engine::Label> balloonLabel;
+    engine::RefPtr<engine::Node> actorLayer;
+    float spacingFactor = 0;
+    int32_t tileWidth = 1024;
+    int32_t blockCursor = 0;
+    std::unique_ptr<Player> player;
+    std::unique_ptr<Gems> gems;
+    std::unique_ptr<BlockReader> blockReader;
+    std::unique_ptr<BlockType> currentBlock;
+    engine::RefPtr<ParallaxNodeExtras> parallax;
+    engine::RefPtr<engine::Sprite> levelLogo;
+    engine::RefPtr<engine::Sprite> distancePanel;
+    engine::RefPtr<engine::MenuItemSprite> pausePicture;
+    std::array<engine::RefPtr<engine::Sprite>, 4> tiles;
+    engine::RefPtr<engine::Sprite> gemsPanel;
+    int32_t currentTile = 1;
+    engine::RefPtr<engine::Sprite> pivot;
+    int32_t spawnToggle = 0;
+    int32_t gemsShown = 0;
+    float endTriggerX = 0;
+    bool cardsShown = false;
+    bool levelEnding = false;
+    bool fastMove = false;
+    bool frozen = false;
+    bool clearRequested = false;
+    bool paused = false;
+    int32_t speed = 0;
+    int32_t savedSpeed = 0;
+    int32_t pendingEnemies = 0;
+    int32_t pendingMissiles = 0;
+    // Death fall (Part of the run end).
+    bool landedSoundPlayed = false;
+    int32_t fallStartHeight = 0;
+    int32_t fallCounter = 0;
+    int32_t fallRise = 0;
+    int32_t fallDrift = 0;
+    bool fallGoingUp = false;
+    SpriteLibrary spriteLibrary;
+    std::vector<engine::RefPtr<ObstacleType>> freeObstacles;
+    int64_t missileTimer = 0;
+    int64_t enemyTimer = 0;
+    bool resultsStarted = false;
+    float lastSpeedUpMark = 0;
+    bool revived = false;
+    bool gemsPanelBouncing = false;
+    engine::RefPtr<PauseDialog> pauseDialog;
+    engine::RefPtr<engine::Menu> pauseMenu;
+    engine::RefPtr<engine::MenuItemSprite> laserButton;
+    engine::RefPtr<engine::Node> cardDialog;
+    engine::RefPtr<engine::Label> distanceLabel;
+    engine::RefPtr<engine::Label> gemLabel;
+    float distance = 0;
+    float endMark = 0;
+    int32_t endState = 0;
+    bool dyingStarted = false;
+    engine::RefPtr<engine::Sprite> deathSpin;
+    engine::RefPtr<engine::Sprite> deathRest;
+    std::array<engine::RefPtr<engine::ProgressTimer>, 5> heartMeters;
+    engine::RefPtr<engine::ProgressTimer> distanceBar;
+    engine::RefPtr<engine::Sprite> deathShadow;
+    std::vector<std::vector<std::string>> gemPatterns;
+
+protected:
+    MainScene();
+
+private:
+    bool init();
+    void buildHud();
+    void buildWorld();
+    void buildPlayer();
+    void applyStartGadgets();
+    void buildTutorialBalloon();
+    void registerListeners();
+    void loadGemPatterns();
+    void refreshHudBeforeCollisions();
+    void refreshHudLabels();
+    void pauseHud();
+    void resumeHud();
+    void cleanShotDown();
+
+public:
+    // ---- Shots, missiles and the collision pass (run/MainSceneCollisions.cpp) ----
+    // The frame step calls, in this order: CheckShot(dt) (step 7), CheckCollisionsAndUpdate(dt)
+    // (step 8), HandleMissileAttachment() (step 11); the laser button calls activateShot().
+    void CheckCollisionsAndUpdate(float dt);
+    void HandleMissileAttachment();
+    void CheckShot(float dt);
+    void activateShot();
+    void RemoveShot(ObstacleType* obstacle, engine::Sprite* explosion);
+
+    // ---- Death, revive and run end (run/MainSceneRunEnd.cpp) ----
+    // The frame step calls PlayerIsDying() every frame while she is dead (step 2) and then
+    // showResults(false) or showCards(); the tile step calls levelCompleted() when the level
+    // end fires, after StopAll(false); the pause dialog's exit calls gotoMenu().
+    void PlayerIsDying();
+    void tarnDeathAnimFly();
+    void showCards();
+    void Revive();
+    void showResults(bool won);
+    void AlgebraicReset();
+    void gotoMenu();
+    void levelCompleted();
+};

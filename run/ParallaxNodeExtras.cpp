@@ -1,0 +1,23 @@
+#include "run/ParallaxNodeExtras.h"
+
+using namespace engine;
+
+RefPtr<ParallaxNodeExtras> ParallaxNodeExtras::node() { return makeRef<ParallaxNodeExtras>(); }
+
+void ParallaxNodeExtras::incrementOffset(const Vec2& delta, Node* child) {
+    if (Entry* entry = entryFor(child)) entry->offset = entry->offset + delta;
+}
+
+Vec2 ParallaxNodeExtras::getOffset(Node* child) {
+    Entry* entry = entryFor(child);
+    return entry ? entry->offset : Vec2();
+}
+
+void ParallaxNodeExtras::setRealOffset(const Vec2& offset, Node* child) {
+    if (Entry* entry = entryFor(child)) entry->offset = offset;
+}
+
+Vec2 ParallaxNodeExtras::screenPosition(const Node* child) {
+    const Node* parent = child->getParent();
+    return parent ? parent->convertToWorldSpace(child->getPosition()) : child->getPosition();
+}
