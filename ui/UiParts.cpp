@@ -42,7 +42,7 @@ RefPtr<Label> localizedLabel(const std::string& text, const char* latinFont, flo
 
 void setButtonLabel(MenuItem* button, const std::string& text, const Color4B& color) {
     if (!button) return;
-    button->removeChildByTag(kButtonLabelTag);
+    if (button->getChildByTag(kButtonLabelTag)) button->removeChildByTag(kButtonLabelTag);
     Size size = button->getContentSize();
     auto label = localizedLabel(text, kInterfaceFont, 48, size);
     label->setTextColor(color);

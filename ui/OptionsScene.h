@@ -1,0 +1,51 @@
+#pragma once
+// The options screen: sound and in-run tutorial switches, the language cycle, the policy,
+// terms and more-games pages, invitations and the credits line. Settings live in the saved
+// state and take effect at once; the screen keeps nothing but its controls.
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+class OptionsScene : public engine::Layer {
+public:
+    static engine::RefPtr<engine::Scene> scene();
+    static engine::RefPtr<OptionsScene> create();
+
+    std::string getDescription() const override { return "OptionsScene"; }
+
+    void backToMenu();
+    void handleSound();
+    void handleTut();
+    void changeLang();
+    void gotoPolicy();
+    void gotoTerms();
+    void gotoInvite();
+    void gotoMoreGames();
+    // Builds every control in the language in force and plays the entrance.
+    void refreshPage();
+
+    // The next language after `current` in the options' cycle; anything outside it gives English.
+    static int nextLanguage(int current);
+
+protected:
+    OptionsScene();
+
+private:
+    engine::RefPtr<engine::MenuItemSprite> button(const char* picture, const char* key, const char* english,
+                                                  void (OptionsScene::*action)());
+    void showPair(engine::MenuItem* on, engine::MenuItem* off, bool isOn);
+    // Puts `item` one window width to the side of (x, y) and moves it there after `wait`.
+    void enter(engine::MenuItem* item, float x, float y, float fromSide, float wait);
+    void removeControls();
+
+    bool closed_ = false;
+    engine::RefPtr<engine::Sprite> background_;
+    engine::RefPtr<engine::Menu> menu_;
+    engine::RefPtr<engine::MenuItemSprite> back_;
+    engine::RefPtr<engine::Label> title_, credits_;
+    engine::RefPtr<engine::MenuItemSprite> audioOn_, audioOff_, tutorialOn_, tutorialOff_;
+    engine::RefPtr<engine::MenuItemSprite> language_, policy_, terms_, invite_, moreGames_;
+};
