@@ -9,6 +9,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
+#include <vector>
+
 class OptionsScene : public engine::Layer {
 public:
     static engine::RefPtr<engine::Scene> scene();
@@ -42,6 +44,7 @@ private:
     void removeControls();
 
     bool closed_ = false;
+    std::vector<engine::RefPtr<engine::Node>> retired_;
     engine::RefPtr<engine::Sprite> background_;
     engine::RefPtr<engine::Menu> menu_;
     engine::RefPtr<engine::MenuItemSprite> back_;
