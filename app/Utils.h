@@ -4,6 +4,7 @@
 // level being played.
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
+#include "engine/io/HttpClient.h"
 #include "engine/scene/Label.h"
 
 #include <cstdint>
@@ -53,6 +54,11 @@ public:
     // Analytics: the event reaches the host with its parameters in key order.
     void sendFlurry(const std::string& name, const std::map<std::string, std::string>& parameters);
     void closeFlurry();
+
+    // Cross-promotion feed: GET `address` (tag "cmd_json"); the reply, and the icon download
+    // it may start (tag "cmd_icon"), come back to onHttpRequestCompleted on the main thread.
+    void handleJson(const std::string& address);
+    void onHttpRequestCompleted(engine::HttpClient* client, const engine::HttpResponse* response);
 
     static const char* worldMusic(int32_t world); // nullptr outside 1..5
 
