@@ -129,4 +129,24 @@ public:
     // collision pass may use currentCircles() for her circles; a splat picks its circle
     // from currentCircles() too. Effect members and fields of their own go below.
     void UpdateActiveBonuses(float dt);
+    // A deadly touch: absorbed by the shield, sets off an armed bomb, knocks off the oldest
+    // running power-up, or kills her.
+    void Hitted();
+    // A flying enemy splatted on her: blobs of the first or the second kind.
+    void HittedFromFlyEnemy();
+    void HittedFromFlyEnemyOnlyDown();
+    // Sets off the atomic bomb: the run clears the screen and the explosion is shown.
+    void Bomb();
+    // Starts collecting a power-up: its banner crosses the screen, then ActiveEffect.
+    void AddBonus(BonusType* bonus);
+    // Applies a collected power-up to the current player, gated by "saved_powerups".
+    static void ActiveEffect(BonusType* bonus);
+    void RemoveExp();
+    void RemoveShield();
+    // Adds count times the level's gem multiplier.
+    void AddGems(int count);
+
+private:
+    void splat(std::vector<attachStruct>& slots, int& count);
+    engine::RefPtr<BonusType> addEffect(engine::RefPtr<BonusType> entry, const char* picture);
 };

@@ -1,0 +1,24 @@
+#pragma once
+// The dialog over a paused run: continue, or leave for the menu.
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+
+#include <functional>
+
+class PauseDialog : public engine::Layer {
+public:
+    using Action = std::function<void()>;
+    // nullptr when the layer cannot be built.
+    static engine::RefPtr<PauseDialog> createPauseDialog(Action continueAction, Action exitAction);
+    ~PauseDialog() override;
+
+    std::string getDescription() const override { return "PauseDialog"; }
+
+    bool open = false;
+    engine::RefPtr<engine::LayerColor> dimmer;
+    engine::RefPtr<engine::Menu> menu;
+
+private:
+    PauseDialog() = default;
+    bool init(Action continueAction, Action exitAction);
+};
