@@ -1,6 +1,7 @@
 #pragma once
 // Every key of the saved state, with its type and default. Readers and writers name keys only
 // through these constants, so no key is spelled twice.
+#include "app/BuildSettings.h"
 #include "engine/io/UserDefault.h"
 
 #include <cstdint>
@@ -63,5 +64,10 @@ inline void set(const IntKey& key, int32_t value) { store().setIntegerForKey(key
 inline void set(const BoolKey& key, bool value) { store().setBoolForKey(key.name, value); }
 inline void set(const StringKey& key, const std::string& value) { store().setStringForKey(key.name, value); }
 inline void flush() { store().flush(); }
+
+// The activation flag of an achievement (integer, default 0): its identifier is the key.
+inline std::string achievementFlag(const std::string& suffix) {
+    return std::string(build_settings::achievementIdPrefix) + "." + suffix;
+}
 
 } // namespace saved

@@ -16,7 +16,10 @@ constexpr float kMusicVolume = 0.3f;
 } // namespace
 
 Utils* Utils::sharedUtils() {
-    if (!shared) shared = new Utils();
+    if (!shared) {
+        shared = new Utils();
+        shared->initAchievements();
+    }
     return shared;
 }
 

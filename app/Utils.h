@@ -6,10 +6,12 @@
 #include "engine/core/Ref.h"
 #include "engine/io/HttpClient.h"
 #include "engine/scene/Label.h"
+#include "progress/ShopItem.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class Utils {
 public:
@@ -61,6 +63,16 @@ public:
     void onHttpRequestCompleted(engine::HttpClient* client, const engine::HttpResponse* response);
 
     static const char* worldMusic(int32_t world); // nullptr outside 1..5
+
+    // Achievements: the fifteen records, rebuilt from the saved counters by initAchievements.
+    std::vector<ShopItem> achievements;
+    // A gadget record for 501..505; an empty record for any other id.
+    ShopItem getShopItem(int32_t id);
+    void initAchievements();
+    // Records reached and not paid before, in table order; their flags are set (not flushed).
+    std::vector<ShopItem> getActivatedAchivements();
+    // True exactly once per achievement, the first time it is passed in the reached state.
+    bool activateAchievement(ShopItem record);
 
 private:
     Utils() = default;
