@@ -14,10 +14,13 @@ constexpr size_t kCircleFields = 3;
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int32_t clampToInt32(double v) {
-    if (std::isnan(v)) return 0; // only from absurdly long digit strings
+    if (std::isnan(v))
+        return 0; // only from absurdly long digit strings
     if (v >= static_cast<double>(std::numeric_limits<int32_t>::max()))
         return std::numeric_limits<int32_t>::max();
     if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
@@ -31,12 +34,15 @@ int32_t clampToInt32(double v) {
 double readNumber(const std::string& s, bool allowFraction) {
     size_t i = 0;
     const size_t n = s.size();
-    while (i < n && isBlank(s[i])) ++i;
+    while (i < n && isBlank(s[i]))
+        ++i;
     bool negative = false;
-    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    if (i < n && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
     double mantissa = 0;
     int exponent = 0;
-    while (i < n && isDigit(s[i])) mantissa = mantissa * 10 + (s[i++] - '0');
+    while (i < n && isDigit(s[i]))
+        mantissa = mantissa * 10 + (s[i++] - '0');
     if (allowFraction) {
         if (i < n && s[i] == '.') {
             ++i;
@@ -48,18 +54,22 @@ double readNumber(const std::string& s, bool allowFraction) {
         if (i < n && (s[i] == 'e' || s[i] == 'E')) {
             size_t j = i + 1;
             bool negExp = false;
-            if (j < n && (s[j] == '+' || s[j] == '-')) negExp = s[j++] == '-';
+            if (j < n && (s[j] == '+' || s[j] == '-'))
+                negExp = s[j++] == '-';
             int written = 0;
             while (j < n && isDigit(s[j])) {
-                if (written < 10000) written = written * 10 + (s[j] - '0');
+                if (written < 10000)
+                    written = written * 10 + (s[j] - '0');
                 ++j;
             }
             exponent += negExp ? -written : written;
         }
     }
     double value = mantissa;
-    if (mantissa != 0 && exponent > 0) value = mantissa * std::pow(10.0, exponent);
-    if (mantissa != 0 && exponent < 0) value = mantissa / std::pow(10.0, -exponent);
+    if (mantissa != 0 && exponent > 0)
+        value = mantissa * std::pow(10.0, exponent);
+    if (mantissa != 0 && exponent < 0)
+        value = mantissa / std::pow(10.0, -exponent);
     return negative ? -value : value;
 }
 
@@ -78,7 +88,8 @@ int32_t BlockReader::readTruncatedDecimal(const std::string& field) {
 std::vector<std::string> BlockReader::explode(const std::string& separator,
                                               const std::string& text) {
     std::vector<std::string> pieces;
-    if (separator.empty()) return pieces;
+    if (separator.empty())
+        return pieces;
     size_t start = 0;
     for (;;) {
         const size_t at = text.find(separator, start);
@@ -104,12 +115,14 @@ void BlockReader::clear() {
 void BlockReader::Parse(std::string_view bytes) {
     clear();
     const size_t nul = bytes.find('\0');
-    if (nul != std::string_view::npos) bytes = bytes.substr(0, nul);
+    if (nul != std::string_view::npos)
+        bytes = bytes.substr(0, nul);
 
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos) end = bytes.size();
+        if (end == std::string_view::npos)
+            end = bytes.size();
         const std::string_view line = bytes.substr(start, end - start);
         if (line == kBlockHeader) {
             closeSection();
@@ -131,17 +144,20 @@ void BlockReader::Parse(std::string_view bytes) {
 }
 
 void BlockReader::readLine(const std::string& line) {
-    if (state_ == State::BeforeSection) return;
+    if (state_ == State::BeforeSection)
+        return;
     const bool header = sectionLine_ == 0;
     ++sectionLine_;
     const std::vector<std::string> f = explode("|", line);
 
     if (state_ == State::Block) {
         if (header) {
-            if (f.size() >= kHeaderFields) headerNumber = readInt(f[1]);
+            if (f.size() >= kHeaderFields)
+                headerNumber = readInt(f[1]);
             return;
         }
-        if (f.size() < kObstacleFields) return;
+        if (f.size() < kObstacleFields)
+            return;
         structObstacle o;
         o.name = f[0];
         o.x = readTruncatedDecimal(f[1]);
@@ -161,9 +177,10 @@ void BlockReader::readLine(const std::string& line) {
         }
         return;
     }
-    if (f.size() < kCircleFields) return;
-    circles.push_back(structCircle{readTruncatedDecimal(f[0]), readTruncatedDecimal(f[1]),
-                                   readInt(f[2]) / 2});
+    if (f.size() < kCircleFields)
+        return;
+    circles.push_back(
+        structCircle{readTruncatedDecimal(f[0]), readTruncatedDecimal(f[1]), readInt(f[2]) / 2});
 }
 
 void BlockReader::closeSection() {

@@ -20,7 +20,7 @@
 #include <vector>
 
 class BlockReader {
-public:
+  public:
     struct structObstacle {
         std::string name;   // picture name of the obstacle's first frame; selects its kind
         int32_t x = 0;      // within the block; the obstacle lands at the block start + 2 x
@@ -74,7 +74,7 @@ public:
     int32_t headerNumber = 0;          // shared by block and frame headers
     std::string spriteName;            // set only by frame headers
 
-private:
+  private:
     enum class State { BeforeSection, Block, Frame };
 
     void clear();

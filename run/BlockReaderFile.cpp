@@ -15,5 +15,6 @@ void BlockReader::Init(const char* fileName) {
                                            "; the run has no blocks and no sprite frames");
         return;
     }
-    if (std::optional<std::string> text = files.getStringFromFile(fileName)) Parse(*text);
+    if (std::optional<std::string> text = files.getStringFromFile(fileName))
+        Parse(*text);
 }

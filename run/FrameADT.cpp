@@ -22,7 +22,8 @@ bool compareSort(const FrameADT& a, const FrameADT& b) {
     for (size_t i = 0; i < n; ++i) {
         const unsigned char ca = foldCase(static_cast<unsigned char>(a.name[i]));
         const unsigned char cb = foldCase(static_cast<unsigned char>(b.name[i]));
-        if (ca != cb) return ca < cb;
+        if (ca != cb)
+            return ca < cb;
     }
     return a.name.size() < b.name.size();
 }

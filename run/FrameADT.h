@@ -7,7 +7,7 @@
 #include <vector>
 
 class FrameADT {
-public:
+  public:
     // A collision circle: its centre lies x to the right of and y below the position of the
     // sprite that shows the frame.
     struct dimStruct {

@@ -162,6 +162,10 @@ public:
     void CheckShot(float dt);
     void activateShot();
     void RemoveShot(ObstacleType* obstacle, engine::Sprite* explosion);
+    // Starts the built-in pilot when the host asked for it (idempotent; the collision pass
+    // calls it too, so a run always gets its pilot by its first frame).
+    void startAutopilotIfAsked();
+    engine::RefPtr<engine::Node> autopilot;
 
     // ---- Death, revive and run end (run/MainSceneRunEnd.cpp) ----
     // The frame step calls PlayerIsDying() every frame while she is dead (step 2) and then

@@ -16,7 +16,8 @@ bool contains(std::string_view text, std::string_view part) {
 // Name of the first frame of the animation that a later frame belongs to.
 std::string firstFrameNameOf(const std::string& n) {
     size_t p = n.find(kFrameTag);
-    if (p != std::string::npos) return n.substr(0, p) + std::string(kFrameFirst);
+    if (p != std::string::npos)
+        return n.substr(0, p) + std::string(kFrameFirst);
     p = n.find(kShortTag);
     return n.substr(0, p) + std::string(kShortFirst);
 }
@@ -25,9 +26,13 @@ std::string firstFrameNameOf(const std::string& n) {
 
 OrvikSprite::OrvikSprite(std::string name) : name(std::move(name)) {}
 
-void OrvikSprite::addFrame(const FrameADT& frame) { frames.push_back(frame); }
+void OrvikSprite::addFrame(const FrameADT& frame) {
+    frames.push_back(frame);
+}
 
-void OrvikSprite::Sort() { std::stable_sort(frames.begin(), frames.end(), compareSort); }
+void OrvikSprite::Sort() {
+    std::stable_sort(frames.begin(), frames.end(), compareSort);
+}
 
 SpriteLibrary buildSpriteLibrary(
     const std::vector<std::unique_ptr<BlockReader::structSpriteCollision>>& records) {
@@ -46,7 +51,8 @@ SpriteLibrary buildSpriteLibrary(
         }
 
         size_t p = n.find(kFrameFirst);
-        if (p == std::string::npos) p = n.find(kShortFirst);
+        if (p == std::string::npos)
+            p = n.find(kShortFirst);
         if (p != std::string::npos) {
             const std::string key = n.substr(0, p + 1); // the stem with its underscore
             auto sprite = engine::makeRef<OrvikSprite>(n);
@@ -54,7 +60,8 @@ SpriteLibrary buildSpriteLibrary(
             // Claimed frames stay in the waiting list: another first frame with a stem
             // containing the same key may claim them as well.
             for (const FrameADT& w : waiting)
-                if (contains(w.name, key)) sprite->addFrame(w);
+                if (contains(w.name, key))
+                    sprite->addFrame(w);
             library.push_back(sprite);
             continue;
         }
@@ -68,12 +75,14 @@ SpriteLibrary buildSpriteLibrary(
             waiting.push_back(std::move(frame));
     }
 
-    for (auto& sprite : library) sprite->Sort();
+    for (auto& sprite : library)
+        sprite->Sort();
     return library;
 }
 
 OrvikSprite* findSprite(const SpriteLibrary& library, std::string_view name) {
     for (const auto& sprite : library)
-        if (sprite->name == name) return sprite.get();
+        if (sprite->name == name)
+            return sprite.get();
     return nullptr;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 class OrvikSprite : public engine::Ref {
-public:
+  public:
     explicit OrvikSprite(std::string name);
 
     void addFrame(const FrameADT& frame);
@@ -28,8 +28,8 @@ using SpriteLibrary = std::vector<engine::RefPtr<OrvikSprite>>;
 // one-frame animation. A frame read before its first frame waits until that first frame
 // claims it; frames whose first frame never comes are dropped. Animations keep the order in
 // which they were created; each one's frames end up sorted by name.
-SpriteLibrary buildSpriteLibrary(
-    const std::vector<std::unique_ptr<BlockReader::structSpriteCollision>>& records);
+SpriteLibrary
+buildSpriteLibrary(const std::vector<std::unique_ptr<BlockReader::structSpriteCollision>>& records);
 
 // The first animation whose name equals `name`, or nullptr.
 OrvikSprite* findSprite(const SpriteLibrary& library, std::string_view name);

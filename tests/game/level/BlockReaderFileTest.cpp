@@ -19,10 +19,11 @@ struct Lines : engine::LogSink {
 };
 
 class BlockReaderFile : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_ = engine::FileUtils::getInstance().getSearchPaths();
-        engine::FileUtils::getInstance().setSearchPaths({std::string(SKYVANE_FIXTURE_DIR) + "/level/"});
+        engine::FileUtils::getInstance().setSearchPaths(
+            {std::string(SKYVANE_FIXTURE_DIR) + "/level/"});
         engine::services::setLog(std::make_unique<Lines>(&log_));
     }
     void TearDown() override {

@@ -8,8 +8,10 @@
 namespace level {
 
 std::string pictureInWorld(const std::string& name, bool worldOne) {
-    if (worldOne && name == "LamaRotante_0001.png") return "Lance.png";
-    if (!worldOne && name == "Lance.png") return "LamaRotante_0001.png";
+    if (worldOne && name == "LamaRotante_0001.png")
+        return "Lance.png";
+    if (!worldOne && name == "Lance.png")
+        return "LamaRotante_0001.png";
     return name;
 }
 
@@ -20,21 +22,26 @@ bool isBobbing(const std::string& n) {
     return n == "Astrolama_0001.png" || n == "Meteorite_0001.png" || n == "Lapillo_0001.png" ||
            n == "YellowEnemy_0001.png";
 }
-bool isPickup(const std::string& n) { return n == "Ball.png" || n == "PowerUp_0001.png"; }
+bool isPickup(const std::string& n) {
+    return n == "Ball.png" || n == "PowerUp_0001.png";
+}
 
 double Shape::right() const {
     if (!discs.empty()) {
         double r = discs[0].x + discs[0].r;
-        for (const Disc& d : discs) r = std::max(r, d.x + d.r);
+        for (const Disc& d : discs)
+            r = std::max(r, d.x + d.r);
         return r;
     }
-    if (radius >= 0) return x + radius;
+    if (radius >= 0)
+        return x + radius;
     return x + std::abs(hx * std::cos(angle)) + std::abs(hy * std::sin(angle));
 }
 double Shape::left() const {
     if (!discs.empty()) {
         double l = discs[0].x - discs[0].r;
-        for (const Disc& d : discs) l = std::min(l, d.x - d.r);
+        for (const Disc& d : discs)
+            l = std::min(l, d.x - d.r);
         return l;
     }
     return 2 * x - right();
@@ -42,16 +49,19 @@ double Shape::left() const {
 double Shape::top() const {
     if (!discs.empty()) {
         double t = discs[0].y + discs[0].r;
-        for (const Disc& d : discs) t = std::max(t, d.y + d.r);
+        for (const Disc& d : discs)
+            t = std::max(t, d.y + d.r);
         return t + bob;
     }
-    if (radius >= 0) return y + radius;
+    if (radius >= 0)
+        return y + radius;
     return y + std::abs(hx * std::sin(angle)) + std::abs(hy * std::cos(angle));
 }
 double Shape::bottom() const {
     if (!discs.empty()) {
         double b = discs[0].y - discs[0].r;
-        for (const Disc& d : discs) b = std::min(b, d.y - d.r);
+        for (const Disc& d : discs)
+            b = std::min(b, d.y - d.r);
         return b - bob;
     }
     return 2 * y - top();
@@ -59,7 +69,8 @@ double Shape::bottom() const {
 
 double Shape::distanceTo(double px, double py) const {
     const double dx = px - x, dy = py - y;
-    if (radius >= 0) return std::max(0.0, std::hypot(dx, dy) - radius);
+    if (radius >= 0)
+        return std::max(0.0, std::hypot(dx, dy) - radius);
     // Into the box's own axes; a clockwise angle turns its x axis towards -y.
     const double c = std::cos(angle), s = std::sin(angle);
     const double lx = dx * c - dy * s;
@@ -72,9 +83,11 @@ double Shape::distanceTo(double px, double py) const {
 bool shapeOf(const BlockReader::structObstacle& o, bool worldOne, const SizeTable& sizes,
              Shape& out, const SpriteLibrary* library) {
     const std::string name = pictureInWorld(o.name, worldOne);
-    if (isPickup(name)) return false;
+    if (isPickup(name))
+        return false;
     const auto it = sizes.find(name);
-    if (it == sizes.end()) return false;
+    if (it == sizes.end())
+        return false;
     const PictureSize& p = it->second;
     out = Shape{};
     out.x = 2.0 * o.x;
@@ -83,9 +96,11 @@ bool shapeOf(const BlockReader::structObstacle& o, bool worldOne, const SizeTabl
     out.hy = p.height / 2;
     if (isGrid(name)) {
         out.angle = o.rotation * std::numbers::pi / 180;
-        if (o.flagA) out.radius = std::hypot(out.hx, out.hy);
+        if (o.flagA)
+            out.radius = std::hypot(out.hx, out.hy);
     }
-    if (isBobbing(name)) out.bob = 20;
+    if (isBobbing(name))
+        out.bob = 20;
     const OrvikSprite* sprite = library ? findSprite(*library, name) : nullptr;
     if (!sprite) {
         out.hy += out.bob;
@@ -102,7 +117,8 @@ bool shapeOf(const BlockReader::structObstacle& o, bool worldOne, const SizeTabl
                                  static_cast<double>(d.radius)});
             reach = std::max(reach, std::hypot(d.x, d.y) + d.radius);
         }
-    if (out.radius >= 0) out.discs = {{out.x, out.y, reach}};
+    if (out.radius >= 0)
+        out.discs = {{out.x, out.y, reach}};
     return !out.discs.empty();
 }
 
@@ -117,26 +133,32 @@ std::vector<Disc> bodyOf(const SpriteLibrary& library, const std::vector<std::st
     for (size_t i = 0; i < all.size(); ++i) {
         bool inside = false;
         for (size_t j = 0; j < all.size() && !inside; ++j) {
-            if (i == j) continue;
+            if (i == j)
+                continue;
             const double gap = std::hypot(all[i].x - all[j].x, all[i].y - all[j].y);
             // Inside another circle; of two equal circles the later one is kept.
             inside = gap + all[i].r < all[j].r || (gap == 0 && all[i].r == all[j].r && i < j);
         }
-        if (!inside) kept.push_back(all[i]);
+        if (!inside)
+            kept.push_back(all[i]);
     }
     return kept;
 }
 
 namespace {
 
-constexpr int kSub = 6;                     // velocities are exact in sixths of a point
+constexpr int kSub = 6; // velocities are exact in sixths of a point
 constexpr int kVMin = -20 * kSub, kVMax = 25 * kSub;
 constexpr int kBins = kVMax - kVMin + 1;
-constexpr int kCells = 700 * kSub;          // covers any height range up to 700 points
+constexpr int kCells = 700 * kSub; // covers any height range up to 700 points
 using Cells = std::bitset<kCells>;
 
-int riseStep(int v) { return std::min(std::max(v, -5 * kSub) + 3, kVMax); }    // +30/60
-int fallStep(int v) { return std::max(std::min(v, 20 * kSub) - 4, kVMin); }     // -40/60
+int riseStep(int v) {
+    return std::min(std::max(v, -5 * kSub) + 3, kVMax);
+} // +30/60
+int fallStep(int v) {
+    return std::max(std::min(v, 20 * kSub) - 4, kVMin);
+} // -40/60
 
 } // namespace
 
@@ -144,10 +166,12 @@ std::vector<double> blockedStarts(const std::vector<Shape>& shapes, const Flight
     const double lo = s.heroineHalfHeight, hi = 768 - s.heroineHalfHeight;
     const int top = static_cast<int>(std::lround((hi - lo) * kSub)); // highest cell index
     double bodyReach = 0; // the body's bounding radius, for boxes
-    for (const Disc& b : s.body) bodyReach = std::max(bodyReach, std::hypot(b.x, b.y) + b.r);
+    for (const Disc& b : s.body)
+        bodyReach = std::max(bodyReach, std::hypot(b.x, b.y) + b.r);
     const double reach = bodyReach + s.margin;
     double last = 0;
-    for (const Shape& sh : shapes) last = std::max(last, sh.right());
+    for (const Shape& sh : shapes)
+        last = std::max(last, sh.right());
     const int frames =
         static_cast<int>(std::ceil((s.entryX + last - (s.heroineX - reach)) / s.scrollPerFrame)) +
         1;
@@ -166,7 +190,8 @@ std::vector<double> blockedStarts(const std::vector<Shape>& shapes, const Flight
             moved.x += shift;
             if (moved.discs.empty()) {
                 for (size_t i = 0; i < point.size(); ++i)
-                    if (!point[i] && moved.distanceTo(s.heroineX, lo + i) < reach) point[i] = 1;
+                    if (!point[i] && moved.distanceTo(s.heroineX, lo + i) < reach)
+                        point[i] = 1;
                 continue;
             }
             // Circle against circle: for each pair the blocked heights of her centre form
@@ -175,13 +200,15 @@ std::vector<double> blockedStarts(const std::vector<Shape>& shapes, const Flight
                 for (const Disc& b : s.body) {
                     const double r = d.r + b.r + s.margin;
                     const double dx = d.x + shift - (s.heroineX + b.x);
-                    if (std::abs(dx) > r) continue;
+                    if (std::abs(dx) > r)
+                        continue;
                     const double half = std::sqrt(r * r - dx * dx) + moved.bob;
                     const double from = d.y - b.y - half - lo, to = d.y - b.y + half - lo;
                     const long n = static_cast<long>(point.size());
                     const long first = std::max(0L, static_cast<long>(std::floor(from)));
                     const long last = std::min(n - 1, static_cast<long>(std::ceil(to)));
-                    if (first > last) continue;
+                    if (first > last)
+                        continue;
                     ++starts[first];
                     --starts[last + 1];
                 }
@@ -189,18 +216,22 @@ std::vector<double> blockedStarts(const std::vector<Shape>& shapes, const Flight
         long open = 0;
         for (size_t i = 0; i < point.size(); ++i) {
             open += starts[i];
-            if (open) point[i] = 1;
+            if (open)
+                point[i] = 1;
         }
         for (int c = 0; c <= top; ++c)
-            if (point[c / kSub] || point[(c + kSub - 1) / kSub]) mask.set(c);
+            if (point[c / kSub] || point[(c + kSub - 1) / kSub])
+                mask.set(c);
         return mask;
     };
     std::vector<Cells> blocked;
     blocked.reserve(frames);
-    for (int f = 0; f < frames; ++f) blocked.push_back(blockedAt(f));
+    for (int f = 0; f < frames; ++f)
+        blocked.push_back(blockedAt(f));
 
     Cells valid;
-    for (int c = 0; c <= top; ++c) valid.set(c);
+    for (int c = 0; c <= top; ++c)
+        valid.set(c);
 
     std::vector<double> failures;
     for (double start : s.startHeights) {
@@ -213,11 +244,14 @@ std::vector<double> blockedStarts(const std::vector<Shape>& shapes, const Flight
                 b &= ~blocked[f];
                 alive = alive || b.any();
             }
-            if (!alive) break;
-            for (Cells& b : next) b.reset();
+            if (!alive)
+                break;
+            for (Cells& b : next)
+                b.reset();
             for (int vi = 0; vi < kBins; ++vi) {
                 const Cells& cur = states[vi];
-                if (cur.none()) continue;
+                if (cur.none())
+                    continue;
                 const int v = vi + kVMin;
                 for (int rising = 0; rising < 2; ++rising) {
                     const int nv = rising ? riseStep(v) : fallStep(v);
@@ -226,17 +260,20 @@ std::vector<double> blockedStarts(const std::vector<Shape>& shapes, const Flight
                         const Cells moved = cur << nv;
                         dst |= moved & valid;
                         // Past the top: held there with velocity 0 (rising, or coasting up).
-                        if ((moved & ~valid).any()) next[0 - kVMin].set(top);
+                        if ((moved & ~valid).any())
+                            next[0 - kVMin].set(top);
                     } else {
                         dst |= cur >> -nv;
                         const Cells low = cur << (kCells + nv); // cells that fall below 0
-                        if (low.any()) next[0 - kVMin].set(0);
+                        if (low.any())
+                            next[0 - kVMin].set(0);
                     }
                 }
             }
             states.swap(next);
         }
-        if (!alive) failures.push_back(start);
+        if (!alive)
+            failures.push_back(start);
     }
     return failures;
 }

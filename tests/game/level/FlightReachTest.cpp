@@ -22,7 +22,8 @@ std::vector<Shape> shapesOf(const BlockReader::structBlock& block, bool worldOne
     std::vector<Shape> shapes;
     for (const auto& o : block.obstacles) {
         Shape s;
-        if (level::shapeOf(o, worldOne, kSizes, s)) shapes.push_back(s);
+        if (level::shapeOf(o, worldOne, kSizes, s))
+            shapes.push_back(s);
     }
     return shapes;
 }
@@ -70,10 +71,10 @@ TEST(FlightReach, ShapesFollowTheWorldSwapAndTopEdge) {
     Shape inWorldOne, elsewhere;
     ASSERT_TRUE(level::shapeOf(lance, true, kSizes, inWorldOne));
     ASSERT_TRUE(level::shapeOf(lance, false, kSizes, elsewhere));
-    EXPECT_DOUBLE_EQ(inWorldOne.x, 200);               // twice the record's x
-    EXPECT_DOUBLE_EQ(inWorldOne.y, 768 - 100 - 22);     // y names the top edge
-    EXPECT_DOUBLE_EQ(inWorldOne.hx, 340 * 1.3 / 2);     // with the width pulse
-    EXPECT_DOUBLE_EQ(elsewhere.y, 768 - 100 - 90);      // a blade in other worlds
+    EXPECT_DOUBLE_EQ(inWorldOne.x, 200);            // twice the record's x
+    EXPECT_DOUBLE_EQ(inWorldOne.y, 768 - 100 - 22); // y names the top edge
+    EXPECT_DOUBLE_EQ(inWorldOne.hx, 340 * 1.3 / 2); // with the width pulse
+    EXPECT_DOUBLE_EQ(elsewhere.y, 768 - 100 - 90);  // a blade in other worlds
     BlockReader::structObstacle ball{"Ball.png", 100, 100, 0, 0, false, false};
     Shape none;
     EXPECT_FALSE(level::shapeOf(ball, true, kSizes, none)); // pickups are not in the way
@@ -98,7 +99,8 @@ SpriteLibrary postLibrary() {
     std::vector<std::unique_ptr<BlockReader::structSpriteCollision>> records;
     auto r = std::make_unique<BlockReader::structSpriteCollision>();
     r->name = "Elettrico_0001.png";
-    for (int y = -150; y <= 150; y += 50) r->circles.push_back({0, y, 30});
+    for (int y = -150; y <= 150; y += 50)
+        r->circles.push_back({0, y, 30});
     r->circles.push_back({100, 0, 10}); // a marker off to the right, for the rotation
     records.push_back(std::move(r));
     return buildSpriteLibrary(records);

@@ -30,14 +30,16 @@ std::string readFile(const std::filesystem::path& path) {
 std::map<std::string, PictureSize> manifestSizes() {
     std::map<std::string, PictureSize> sizes;
     const std::filesystem::path dir = std::string(SKYVANE_SOURCE_DIR) + "/assets/manifest";
-    if (!std::filesystem::is_directory(dir)) return sizes;
+    if (!std::filesystem::is_directory(dir))
+        return sizes;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         std::istringstream m(readFile(entry.path()));
         for (std::string line; std::getline(m, line);) {
             std::istringstream f(line);
             std::string name, atlas;
             PictureSize p;
-            if (f >> name >> atlas >> p.width >> p.height) sizes[name] = p;
+            if (f >> name >> atlas >> p.width >> p.height)
+                sizes[name] = p;
         }
     }
     return sizes;
@@ -49,15 +51,18 @@ SizeTable loadSizes() {
     std::istringstream layout(
         readFile(std::string(SKYVANE_SOURCE_DIR) + "/assets/blocks/sizes.txt"));
     for (std::string line; std::getline(layout, line);) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         std::istringstream f(line);
         std::string name;
         PictureSize p;
-        if (f >> name >> p.width >> p.height >> p.pulse) sizes[name] = p;
+        if (f >> name >> p.width >> p.height >> p.pulse)
+            sizes[name] = p;
     }
     for (const auto& [name, p] : manifestSizes()) {
         auto it = sizes.find(name);
-        if (it == sizes.end()) continue;
+        if (it == sizes.end())
+            continue;
         it->second.width = p.width;
         it->second.height = p.height;
     }
@@ -65,7 +70,7 @@ SizeTable loadSizes() {
 }
 
 class LevelContent : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         const std::filesystem::path path = std::string(SKYVANE_ASSET_DIR) + "/block.txt";
         ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: build `assets`";
@@ -93,12 +98,14 @@ const std::vector<std::string> kHeroineAnimations = {
     "Tisko_Frame0001.png",  "TiskoUP_Frame0001.png",  "TiskoDOWN_Frame0001.png"};
 
 // Every picture that the obstacle construction from a block record knows.
-const std::set<std::string> kBlockPictures = {
-    "Elettrico_0001.png",  "GrigliaVolante_0001.png", "Ball.png",
-    "LamaRotante_0001.png", "Brambo_0001.png",        "Tentacolo_0001.png",
-    "Dinosauro_0001.png",  "VioletEnemy_0001.png",    "Lumaca_0001.png",
-    "Lance.png",           "Astrolama_0001.png",      "Meteorite_0001.png",
-    "Lapillo_0001.png",    "YellowEnemy_0001.png",    "PowerUp_0001.png"};
+const std::set<std::string> kBlockPictures = {"Elettrico_0001.png", "GrigliaVolante_0001.png",
+                                              "Ball.png",           "LamaRotante_0001.png",
+                                              "Brambo_0001.png",    "Tentacolo_0001.png",
+                                              "Dinosauro_0001.png", "VioletEnemy_0001.png",
+                                              "Lumaca_0001.png",    "Lance.png",
+                                              "Astrolama_0001.png", "Meteorite_0001.png",
+                                              "Lapillo_0001.png",   "YellowEnemy_0001.png",
+                                              "PowerUp_0001.png"};
 
 TEST_F(LevelContent, BlocksUseEveryKnownObstacleAndNothingElse) {
     ASSERT_GE(reader_->blockCount, 40);
@@ -171,18 +178,20 @@ TEST_F(LevelContent, BlocksArePassableAtTopSpeedWithoutPowerUps) {
             std::vector<Shape> shapes;
             for (const auto& o : block->obstacles) {
                 Shape sh;
-                if (level::shapeOf(o, worldOne, *sizes_, sh, library_)) shapes.push_back(sh);
+                if (level::shapeOf(o, worldOne, *sizes_, sh, library_))
+                    shapes.push_back(sh);
             }
-            runs.push_back({block->index, worldOne,
-                            std::async(std::launch::async, [shapes, settings] {
-                                return level::blockedStarts(shapes, settings);
-                            })});
+            runs.push_back(
+                {block->index, worldOne, std::async(std::launch::async, [shapes, settings] {
+                     return level::blockedStarts(shapes, settings);
+                 })});
         }
     }
     for (Run& run : runs) {
         const std::vector<double> stuck = run.stuck.get();
         std::string from;
-        for (double y : stuck) from.append(" ").append(std::to_string(static_cast<int>(y)));
+        for (double y : stuck)
+            from.append(" ").append(std::to_string(static_cast<int>(y)));
         EXPECT_TRUE(stuck.empty()) << "block " << run.block << (run.worldOne ? " (world 1)" : "")
                                    << " cannot be passed from the heights" << from;
     }
@@ -194,11 +203,12 @@ TEST_F(LevelContent, AnimatedSpritesHaveCirclesOnEveryFrame) {
                         "generated/sprites.txt was not there when it was assembled";
     const SpriteLibrary& library = *library_;
     std::vector<std::string> needed = kHeroineAnimations;
-    for (const char* n : {"Proiettile_0001.png", "Astronave_0001.png", "Glooba_1_0001.png",
-                          "Glooba_3_0001.png"})
+    for (const char* n :
+         {"Proiettile_0001.png", "Astronave_0001.png", "Glooba_1_0001.png", "Glooba_3_0001.png"})
         needed.push_back(n);
     for (const std::string& name : kBlockPictures)
-        if (name != "Ball.png") needed.push_back(name); // a ball's circle comes from its width
+        if (name != "Ball.png")
+            needed.push_back(name); // a ball's circle comes from its width
     for (const std::string& name : needed) {
         SCOPED_TRACE(name);
         const OrvikSprite* sprite = findSprite(library, name);
@@ -206,7 +216,8 @@ TEST_F(LevelContent, AnimatedSpritesHaveCirclesOnEveryFrame) {
         EXPECT_FALSE(sprite->frames.empty());
         for (const FrameADT& frame : sprite->frames) {
             EXPECT_FALSE(frame.circles.empty()) << frame.name;
-            for (const auto& c : frame.circles) EXPECT_GT(c.radius, 0) << frame.name;
+            for (const auto& c : frame.circles)
+                EXPECT_GT(c.radius, 0) << frame.name;
         }
     }
 }
@@ -230,8 +241,10 @@ TEST(GemPatterns, FitTheScreen) {
             int cells = 0;
             for (char c : line) {
                 EXPECT_TRUE(c == '*' || c == '.') << "stray character in row " << rows;
-                if (c == '*') ++gems;
-                if (c == '*' || c == '.') ++cells;
+                if (c == '*')
+                    ++gems;
+                if (c == '*' || c == '.')
+                    ++cells;
             }
             widest = std::max(widest, cells);
         }

@@ -26,7 +26,8 @@ Records records(const std::vector<std::string>& names) {
 
 std::vector<std::string> frameNames(const OrvikSprite& s) {
     std::vector<std::string> names;
-    for (const FrameADT& f : s.frames) names.push_back(f.name);
+    for (const FrameADT& f : s.frames)
+        names.push_back(f.name);
     return names;
 }
 
@@ -119,10 +120,12 @@ TEST(CompareSort, FoldsAsciiCaseByBytes) {
         bool less;
     };
     const std::vector<Case> cases = {
-        {"a_0001.png", "A_0002.png", true}, {"A_0002.png", "a_0001.png", false},
-        {"abc", "ABC", false},              {"ab", "abc", true},
-        {"Z_", "a_", false}, // folded: "z" > "a", though 'Z' < 'a' as bytes
-        {"_x", "ax", true},  // '_' (0x5F) sorts below the folded 'a' (0x61)
+        {"a_0001.png", "A_0002.png", true},
+        {"A_0002.png", "a_0001.png", false},
+        {"abc", "ABC", false},
+        {"ab", "abc", true},
+        {"Z_", "a_", false},             // folded: "z" > "a", though 'Z' < 'a' as bytes
+        {"_x", "ax", true},              // '_' (0x5F) sorts below the folded 'a' (0x61)
         {"\xC3\xA9", "\xC3\x89", false}, // bytes above ASCII are not folded
         {"\xC3\x89", "\xC3\xA9", true},
     };

@@ -1,0 +1,150 @@
+#include "run/Gems.h"
+
+#include "app/Utils.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/action/Animation.h"
+#include "engine/director/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/system/Services.h"
+#include "run/Player.h"
+
+#include <cmath>
+#include <cstdio>
+
+using namespace engine;
+
+namespace {
+
+Vec2 screenPositionOf(const Sprite* s) {
+    const Node* parent = s->getParent();
+    return parent ? parent->convertToWorldSpace(s->getPosition()) : s->getPosition();
+}
+
+} // namespace
+
+Gems::Gems() = default;
+
+int32_t Gems::GetMilliCount() { return Player::GetMilliCount(); }
+int32_t Gems::GetMilliSpan(int32_t start) { return Player::GetMilliSpan(start); }
+
+std::vector<std::string> Gems::splitPattern(const std::string& bytes) {
+    const std::string text = bytes.substr(0, bytes.find('\0'));
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> Gems::loadGemsBlock(const std::string& fileName) {
+    auto& files = FileUtils::getInstance();
+    auto data = files.getDataFromFile(files.fullPathForFilename(fileName));
+    if (!data) {
+        logWarn("Gems", "no gem pattern file \"" + fileName + "\"");
+        return {};
+    }
+    return splitPattern(std::string(data->begin(), data->end()));
+}
+
+void Gems::removeSprites() {
+    for (auto& s : gemSprites)
+        if (s && s->getParent()) s->removeFromParentAndCleanup(true);
+    gemSprites.clear();
+}
+
+void Gems::Init(const std::vector<std::string>& lines, ParallaxNode* parallax_, float x0, float y0,
+                const std::string& pictureName) {
+    removeSprites();
+    parallax = parallax_;
+    auto probe = Sprite::createWithSpriteFrameName(pictureName);
+    if (!probe) logWarn("Gems", "no gem picture \"" + pictureName + "\"");
+    const float w = probe ? probe->getContentSize().width : 0;
+    const float h = probe ? probe->getContentSize().height : 0;
+
+    std::vector<RefPtr<SpriteFrame>> spin;
+    auto& cache = SpriteFrameCache::getInstance();
+    for (int i = 1; i <= 12; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Cuore_%04d.png", i);
+        if (SpriteFrame* f = cache.getSpriteFrameByName(name)) spin.emplace_back(f);
+    }
+
+    float y = y0, delay = 0;
+    width = 0;
+    for (const std::string& line : lines) {
+        float x = x0;
+        for (char c : line) {
+            if (c == '*' && probe) {
+                auto gem = Sprite::createWithSpriteFrameName(pictureName);
+                gemSprites.push_back(gem);
+                if (parallax) {
+                    parallax->addChild(gem.get(), -1, Vec2(0.4f, 0.4f), Vec2(-1500.f, 0.f));
+                    if (ParallaxNode::Entry* e = parallax->entryFor(gem.get())) {
+                        e->offset = Vec2(x, y);
+                        const Vec2& p = parallax->getPosition();
+                        gem->setPosition(Vec2(p.x * 0.4f + x - p.x, p.y * 0.4f + y - p.y));
+                    }
+                }
+                if (!spin.empty())
+                    gem->runAction(Sequence::create(DelayTime::create(delay),
+                                                    Repeat::create(Animate::create(Animation::create(spin, 0.15f).get()), 10)));
+                gem->runAction(RepeatForever::create(Sequence::create(
+                    ScaleTo::create(0.2f, 0.4f, 0.6f), ScaleTo::create(0.2f, 0.5f, 0.5f),
+                    ScaleTo::create(0.2f, 0.6f, 0.4f), ScaleTo::create(0.2f, 0.5f, 0.5f))));
+                delay += 0.1f;
+            }
+            if (c == '*' || c == '.') x += 0.7f * w;
+        }
+        if (x - x0 > width) width = x - x0;
+        y -= 0.7f * h;
+    }
+    ready = true;
+}
+
+bool Gems::Update(Vec2 point, float, Player* player, bool) {
+    if (!ready || !player) return false;
+    const float halfW = Director::getInstance().getVisibleSize().width / 2;
+    for (auto& gem : gemSprites) {
+        const Vec2 p = screenPositionOf(gem.get());
+        if (p.x > halfW) continue;
+        const float reach = 0.7f * gem->getContentSize().height;
+        const float dx = point.x - p.x, dy = point.y - p.y;
+        if (dx * dx + dy * dy > reach * reach) continue;
+        if (!player->isVisible() || !gem->isVisible()) continue;
+        if (lastSoundMs == -1 || GetMilliSpan(lastSoundMs) >= 21) {
+            Utils::sharedUtils()->playSound("gem_pickup.ogg");
+            lastSoundMs = GetMilliCount();
+        }
+        gem->setVisible(false);
+        player->AddGems(1);
+        return true;
+    }
+    return false;
+}
+
+bool Gems::CheckIfInScreen() const {
+    const Size s = Director::getInstance().getVisibleSize();
+    for (const auto& gem : gemSprites) {
+        const Vec2 p = screenPositionOf(gem.get());
+        if (p.x >= 0 && p.x <= s.width && p.y >= 0 && p.y <= s.height) return true;
+    }
+    return false;
+}
+
+void Gems::Pause() {
+    for (auto& gem : gemSprites) gem->pause();
+}
+
+void Gems::UnPause() {
+    for (auto& gem : gemSprites) gem->resume();
+}
+
+void Gems::Destroy() { removeSprites(); }

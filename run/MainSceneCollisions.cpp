@@ -1,0 +1,158 @@
+// The run's collision pass, the wave launcher of free missiles and enemies, and the laser
+// check.
+#include "app/LaunchOptions.h"
+#include "app/Utils.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/director/Director.h"
+#include "run/Autopilot.h"
+#include "run/BlockType.h"
+#include "run/Gems.h"
+#include "run/MainScene.h"
+#include "run/ObstacleType.h"
+#include "run/Player.h"
+
+using namespace engine;
+
+namespace {
+
+bool isFreeFlyer(int kind) {
+    return kind == ObstacleType::StraightMissile || kind == ObstacleType::WavyMissile ||
+           kind == ObstacleType::FlyingEnemy || kind == ObstacleType::DownEnemy;
+}
+
+} // namespace
+
+void MainScene::startAutopilotIfAsked() {
+    if (autopilot || !launchOptions().autopilot) return;
+    autopilot = Autopilot::create(this);
+    addChild(autopilot.get());
+}
+
+void MainScene::CheckCollisionsAndUpdate(float dt) {
+    startAutopilotIfAsked();
+    if (!player) return;
+    auto tutorialDue = [this](int topic) {
+        return topic >= 0 && topic < int(tutorialShown.size()) && tutorialShown[size_t(topic)] == 0;
+    };
+    if (player->dead) {
+        for (auto& o : freeObstacles) o->setVisible(false);
+        if (!freeObstacles.empty() && currentBlock) currentBlock->Hide();
+        return;
+    }
+    const std::vector<FrameADT::dimStruct> circles = player->currentCircles();
+    if (gems && tutorialDue(gems->tutorialTopic) && gems->CheckIfInScreen()) showTutorial(gems->tutorialTopic);
+
+    if (!circles.empty()) {
+        const Vec2 at = player->sprite ? player->sprite->getPosition() : player->getPosition();
+        bool first = true;
+        for (const auto& c : circles) {
+            const Vec2 centre(at.x + float(c.x), at.y - float(c.y));
+            const float radius = float(c.radius);
+            if (currentBlock) currentBlock->Update(centre, radius, player.get(), first, frozen, clearRequested, dt);
+            // A pickup or a bomb raised inside that update: the lists below are gone.
+            if (frozen || clearRequested) return;
+            if (gems) gems->Update(centre, radius, player.get(), first);
+            if (currentBlock)
+                for (const auto& o : std::vector<RefPtr<ObstacleType>>(currentBlock->obstacles))
+                    if (tutorialDue(o->tutorialTopic) && o->CheckIfInScreen()) showTutorial(o->tutorialTopic);
+            for (const auto& o : std::vector<RefPtr<ObstacleType>>(freeObstacles)) {
+                if (first && tutorialDue(o->tutorialTopic) && o->CheckIfInScreen()) showTutorial(o->tutorialTopic);
+                o->Update(centre, radius, player.get(), first, dt);
+            }
+            first = false;
+        }
+        if (freeObstacles.empty()) return;
+    }
+    // The element that slides into a freed place waits for the next frame.
+    for (size_t i = 0; i < freeObstacles.size(); ++i) {
+        RefPtr<ObstacleType> o = freeObstacles[i];
+        if (isFreeFlyer(o->kind) && o->MissileIsOut()) {
+            o->Destroy();
+            freeObstacles.erase(freeObstacles.begin() + long(i));
+        }
+    }
+}
+
+void MainScene::HandleMissileAttachment() {
+    if (!player) return;
+    Utils* u = Utils::sharedUtils();
+    const int32_t now = Player::GetMilliCount();
+    if (pendingMissiles > 0 && Player::GetMilliSpan(int32_t(missileTimer)) > 1000) {
+        auto missile = makeRef<ObstacleType>();
+        if (u->randomValueBetween(0, 3) == 0)
+            missile->InitMissile("Astronave_0001.png", "RocketAlert.png", "Rocket_Smoke.png", actorLayer.get(), true,
+                                 spriteLibrary);
+        else
+            missile->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png", actorLayer.get(),
+                                 false, spriteLibrary);
+        freeObstacles.push_back(missile);
+        pendingMissiles -= 1;
+        missileTimer = now;
+        enemyTimer = now;
+    }
+    if (pendingEnemies > 0 && Player::GetMilliSpan(int32_t(enemyTimer)) > 300) {
+        auto enemy = makeRef<ObstacleType>();
+        if (u->randomValueBetween(0, 3) == 0)
+            enemy->InitFlyingEnemy("Glooba_1_0001.png", actorLayer.get(), spriteLibrary);
+        else
+            enemy->InitFlyingOnlyDownEnemy("Glooba_3_0001.png", actorLayer.get(), spriteLibrary);
+        freeObstacles.push_back(enemy);
+        pendingEnemies -= 1;
+        enemyTimer = now;
+    }
+    if (Player::GetMilliSpan(int32_t(missileTimer)) > 20000 && pendingMissiles == 0 && !player->dead) {
+        missileTimer = now;
+        const int32_t v = u->randomValueBetween(0, 1000);
+        pendingMissiles = v <= 499 ? 1 : v <= 699 ? 2 : v <= 899 ? 3 : v <= 949 ? 4 : 0;
+    }
+    if (Player::GetMilliSpan(int32_t(enemyTimer)) >= 15001 && pendingEnemies == 0 && !player->dead) {
+        enemyTimer = now;
+        const int32_t v = u->randomValueBetween(0, 1000);
+        pendingEnemies = v <= 499 ? 1 : v <= 699 ? 2 : v <= 799 ? 3 : v <= 899 ? 4 : v <= 949 ? 5 : 0;
+    }
+}
+
+void MainScene::CheckShot(float) {
+    if (!player || player->dead || player->laserShots < 1 || frozen) return;
+    Sprite* beam = player->laserSprite.get();
+    const float W = Director::getInstance().getVisibleSize().width;
+    if (!beam || !beam->isVisible() || beam->getPositionX() >= W) return;
+    const Vec2 at = beam->getPosition();
+    const float w = beam->getContentSize().width * beam->getScaleX();
+
+    auto shoot = [&](const std::vector<RefPtr<ObstacleType>>& list) {
+        for (const auto& o : list) {
+            if (!o->checkShotCollision(at.x, at.y, w)) continue;
+            o->shotDown = true;
+            if (player->parentLayer) {
+                auto blast = Sprite::createWithSpriteFrameName("OnDrev_AtomicExplosion.png");
+                if (blast) {
+                    blast->setScale(0.2f);
+                    blast->setPosition(at.x + w, at.y);
+                    player->parentLayer->addChild(blast.get(), 1000);
+                    ObstacleType* target = o.get();
+                    Sprite* picture = blast.get();
+                    blast->runAction(Sequence::create(ScaleTo::create(0.2f, 1.f), CallFunc::create([this, target, picture] {
+                        RemoveShot(target, picture);
+                    })));
+                }
+            }
+            beam->setVisible(false);
+            return;
+        }
+    };
+    shoot(freeObstacles);
+    if (currentBlock && !currentBlock->hidden && beam->isVisible()) shoot(currentBlock->obstacles);
+}
+
+void MainScene::activateShot() {
+    if (laserButton) laserButton->setVisible(false);
+    if (!player) return;
+    player->laserTimer = 0;
+    player->laserShots += 20;
+}
+
+void MainScene::RemoveShot(ObstacleType*, Sprite* explosion) {
+    if (explosion && explosion->getParent()) explosion->removeFromParentAndCleanup(true);
+}
