@@ -87,7 +87,9 @@ TEST_F(OwnCallbacks, AScheduledCallbackRemovesItsNodeAndItsOtherTimersStop) {
 TEST_F(OwnCallbacks, AnUpdateRemovesASiblingWhoseUpdateHasNotRunYet) {
     Mortal* first = add("first");
     Mortal* second = add("second");
-    first->onUpdate = [&, second] { second->removeFromParent(); };
+    first->onUpdate = [second, removed = false]() mutable {
+        if (!std::exchange(removed, true)) second->removeFromParent();
+    };
     first->scheduleUpdate();
     second->scheduleUpdate();
     director().stepFrame();
