@@ -84,7 +84,7 @@ double medianMs(std::vector<double> v) {
 
 struct Result {
     std::string renderer;
-    double engineMs = 0, rawMs = 0;
+    double engineMs = 0, rawMs = 0, walkMs = 0;
     int drawCalls = 0;
 };
 
@@ -140,6 +140,16 @@ bool runOne(VideoMode mode, int sprites, int frames, bool rotate, Result& result
         v.y = pixels.height - v.y * pixels.height / visible.height;
     }
 
+    // The engine's own share: walking the tree, transforms, batching (no device work).
+    std::vector<double> walkTimes;
+    for (int i = 0; i < 50; ++i) {
+        auto t0 = Clock::now();
+        recorder.beginFrame(visible, Color4B::BLACK);
+        director.drawScene(recording);
+        walkTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    result.walkMs = medianMs(walkTimes);
+
     RawGeometry raw(*device);
     std::vector<double> engineTimes, rawTimes;
     const int block = std::max(1, frames / 6);
@@ -178,9 +188,9 @@ void report(const char* label, VideoMode mode, int sprites, int frames, bool rot
                 rotate ? ", rotated" : "", frames);
     if (!runOne(mode, sprites, frames, rotate, r)) return;
     std::printf("  renderer %-10s engine %8.3f ms   raw SDL %8.3f ms   engine/raw %.3f   "
-                "(engine draw calls per frame: %d)\n",
+                "(draw calls per frame: %d; scene walk and batching alone %.3f ms)\n",
                 r.renderer.c_str(), r.engineMs, r.rawMs, r.rawMs > 0 ? r.engineMs / r.rawMs : 0,
-                r.drawCalls);
+                r.drawCalls, r.walkMs);
 }
 
 } // namespace
