@@ -33,6 +33,8 @@ void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentTra
     RefPtr<Scene> out = out_, in = in_;
     if (out) out->visit(renderer, world);
     if (in) in->visit(renderer, world);
+    // Anything added to the transition itself (it is the running scene meanwhile) goes on top.
+    Scene::visit(renderer, parentTransform);
 }
 
 RefPtr<TransitionSlideInR> TransitionSlideInR::create(float duration, Scene* scene) {

@@ -3,6 +3,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/director/EventListener.h"
 #include "engine/director/Transition.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -127,6 +128,14 @@ TEST_F(EngineTest, SlideInFromTheRightMovesTheNewSceneInAndThenCompletesTheSwitc
     EXPECT_EQ(taps, 0); // input is off while it plays
 
     // Both scenes are drawn, the new one in front.
+    a->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 10, 10));
+    b->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 10, 10));
+    auto triangles = drawFrame();
+    ASSERT_EQ(triangles.size(), 4u);
+    EXPECT_EQ(triangles[0].v[0].r, 255);
+    EXPECT_EQ(triangles[0].v[0].x, 0);
+    EXPECT_EQ(triangles[2].v[0].b, 255);
+    EXPECT_EQ(triangles[2].v[0].x, 1024);
     for (int frame = 1; frame < 30; ++frame) {
         director().stepFrame();
         EXPECT_NEAR(b->getPositionX(), 1024 * (1 - frame / 30.0), 1e-2) << "frame " << frame;
