@@ -64,8 +64,8 @@ struct FlightSettings {
     double entryX = 1024;       // screen x of the block's start when it is spawned
     double heroineX = 240;      // her fixed x: 140 + half her picture's width
     double heroineHalfHeight = 80;
-    std::vector<Disc> body = {{0, 0, 56}}; // circles of her body, offsets from her centre
-    double margin = 12;
+    std::vector<Disc> body = {{0, 0, 72}}; // circles of her body, offsets from her centre
+    double margin = 24;
     std::vector<double> startHeights = {80, 384, 688}; // resting low, middle, high
 };
 
