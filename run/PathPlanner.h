@@ -1,0 +1,53 @@
+#pragma once
+// Search for a hold/release sequence, one choice per frame, that keeps the heroine's body
+// clear of moving circles. States that land in the same small cell of height and velocity
+// are merged (the one found first is kept and stepped exactly), so every path returned is a
+// real flight of the model.
+#include "run/FlightModel.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace plan {
+
+struct Disc {
+    float x = 0, y = 0, r = 0; // screen points, y up
+};
+
+struct Problem {
+    std::vector<Disc> body; // circles of her body: offsets from her centre, y up
+    float heroX = 240;      // her fixed screen x
+    flight::Load load;
+    flight::Limits limits;
+    float dt = 1.f / 60.f;
+    // hazards[t]: what she must not touch at frame t; frame 0 holds the start state.
+    std::vector<std::vector<Disc>> hazards;
+    float cellHeight = 2.f;   // merging cell
+    float cellVelocity = 0.25f;
+};
+
+struct Result {
+    bool found = false;
+    std::vector<uint8_t> hold;        // hold[t]: finger down for the step from frame t to t + 1
+    std::vector<flight::State> path;  // state at each frame
+};
+
+// Heights of her centre at which her body comes within `margin` of the hazards of one frame,
+// as sorted, merged closed intervals.
+using Intervals = std::vector<std::pair<float, float>>;
+Intervals blockedHeights(const Problem& p, const std::vector<Disc>& hazards, float margin);
+
+// A path through every frame of p.hazards keeping `margin` clear, or not found. Among the
+// surviving end states the one nearest `preferY` is taken.
+Result search(const Problem& p, flight::State start, float margin, float preferY);
+
+// The smallest distance between her body at height y and the hazards of frame t.
+float clearance(const Problem& p, size_t t, float y);
+
+// The largest margin (to `precision`) for which a path exists, by bisection between lo and
+// hi; `best` gets that path. Returns lo - 1 when even lo has no path.
+float widestMargin(const Problem& p, flight::State start, float lo, float hi, float precision, Result& best);
+
+} // namespace plan
