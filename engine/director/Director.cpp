@@ -29,7 +29,12 @@ Director& Director::getInstance() {
 }
 
 void Director::destroyInstance() {
-    if (!instance) return;
+    if (!instance) {
+        // Caches may have been filled without a director ever being made.
+        SpriteFrameCache::getInstance().removeSpriteFrames();
+        TextureCache::getInstance().removeAllTextures();
+        return;
+    }
     instance->shutdown();
     // Anything freed while the members go away finds no director to detach from.
     Director* director = instance;

@@ -2,6 +2,7 @@
 
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/MenuItem.h"
 #include "engine/scene/ParallaxNode.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
@@ -254,6 +255,47 @@ TEST_F(EngineTest, ALabelWithAMissingFontStaysEmptyAndSaysSoOnce) {
     scene->addChild(first);
     director().runWithScene(scene);
     EXPECT_TRUE(drawFrame().empty());
+}
+
+} // namespace
+
+namespace {
+
+// ---- Menu items ----
+
+TEST_F(EngineTest, MenuItemImagesShowOneImageForTheirStateAndFallBackToTheNormalOne) {
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(blankImage(64, 16), "items.png");
+    auto& cache = SpriteFrameCache::getInstance();
+    cache.addSpriteFrame(SpriteFrame::create(texture, Rect(0, 0, 30, 16)), "play_n");
+    cache.addSpriteFrame(SpriteFrame::create(texture, Rect(30, 0, 30, 16)), "play_s");
+    cache.addSpriteFrame(SpriteFrame::create(texture, Rect(60, 0, 4, 4)), "play_d");
+    int calls = 0;
+    auto item = MenuItemImage::create("play_n", "play_s", "play_d", [&](Node*) { ++calls; });
+    auto shown = [&] {
+        std::string s;
+        if (item->getNormalImage()->isVisible()) s += "n";
+        if (item->getSelectedImage()->isVisible()) s += "s";
+        if (item->getDisabledImage()->isVisible()) s += "d";
+        return s;
+    };
+    EXPECT_EQ(item->getContentSize(), Size(30, 16));
+    EXPECT_EQ(shown(), "n");
+    item->selected();
+    EXPECT_EQ(shown(), "s");
+    item->unselected();
+    item->setEnabled(false);
+    EXPECT_EQ(shown(), "d");
+    item->activate();
+    EXPECT_EQ(calls, 0); // a disabled item does nothing
+    item->setEnabled(true);
+    item->activate();
+    EXPECT_EQ(calls, 1);
+
+    // Without a selected image the normal one stays up while pressed.
+    auto plain = MenuItemImage::create("play_n", "", [](Node*) {});
+    plain->selected();
+    EXPECT_TRUE(plain->getNormalImage()->isVisible());
+    EXPECT_EQ(plain->getSelectedImage(), nullptr);
 }
 
 } // namespace
