@@ -5,10 +5,14 @@
 #include "platform/AdsHandler.h"
 #include "app/SavedKeys.h"
 #include "app/Utils.h"
+#include "progress/ShopItem.h"
+#include "run/MainScene.h"
 #include "ui/DialogScene.h"
+#include "ui/HelpScene.h"
 #include "ui/IntroScene.h"
 #include "ui/LevelSelectionScene.h"
 #include "ui/MenuScene.h"
+#include "ui/OptionsScene.h"
 
 using namespace engine;
 
@@ -29,15 +33,15 @@ void notAvailable(const char* screen) { Utils::DebugFile("%s not available", scr
 void gotoLevelSelection() { pushWithSlide(LevelSelectionScene::scene().get()); }
 void gotoStore() { notAvailable("StoreScene"); }
 void gotoTrophy() { notAvailable("Achievements"); }
-void gotoOptions() { notAvailable("OptionsScene"); }
-void gotoHelp() { notAvailable("HelpScene"); }
+void gotoOptions() { pushWithSlide(OptionsScene::scene().get()); }
+void gotoHelp() { pushWithSlide(HelpScene::scene().get()); }
 void exitGame() { Director::getInstance().end(); }
 
 void leaveLevelSelection() { pop(); }
 void gotoIntro() { pushWithSlide(IntroScene::scene().get()); }
 void gotoLevelDialog(int world, int level) { pushWithSlide(DialogScene::scene(world, level, false).get()); }
 
-void startRun() { notAvailable("MainScene"); }
+void startRun() { replace(MainScene::scene().get()); }
 
 void introFinished() {
     if (saved::get(saved::levels) < 1) saved::set(saved::levels, 1);
@@ -58,7 +62,20 @@ void levelDialogAfterFinished() {
     notAvailable("Achievements"); // pushed without a transition, on top of the new menu
 }
 
-std::vector<std::string> newlyActivatedAchievementValues() { return {}; }
+std::vector<std::string> newlyActivatedAchievementValues() {
+    std::vector<std::string> values;
+    for (const ShopItem& achievement : Utils::sharedUtils()->getActivatedAchivements())
+        values.push_back(achievement.get(ShopItem::kValue)); // empty when it has no reward
+    return values;
+}
+
+void gotoResults(Scene* results) { pushWithSlide(results); }
+
+void gotoClosingDialog(int world, int level) { pushWithSlide(DialogScene::scene(world, level, true).get()); }
+
+void backToMenu() { replace(MenuScene::scene().get()); }
+
+void restartRun() { replace(MainScene::scene().get()); }
 
 void pushWithSlide(Scene* scene) {
     Director::getInstance().pushScene(TransitionSlideInR::create(kSlideSeconds, scene).get());

@@ -18,9 +18,10 @@
 //  DialogScene before   last line                        MainScene                 replace   none
 //  MainScene            run ends                         GameoverScene             push      slide
 //  MainScene            pause dialog exit                MenuScene                 replace   none
-//  GameoverScene        continue                         DialogScene(w, l, true)   push      slide
-//  GameoverScene        menu                             MenuScene                 replace   none
-//  GameoverScene        retry                            MainScene                 replace   none
+//  GameoverScene        continue (won)                   DialogScene(w, l, true)   push      slide
+//  GameoverScene        menu (lost; then an interstitial) MenuScene                replace   none
+//  GameoverScene        retry (lost; an interstitial     MainScene                 replace   none
+//                       first when one is ready)
 //  DialogScene after    last line                        MenuScene + LevelSelection replace+push none
 //                                                        (or + Achievements when one was newly activated)
 #include "engine/scene/Scene.h"
@@ -59,6 +60,14 @@ void introFinished();
 void levelDialogAfterFinished();
 // The "shop_item_value" entries of the achievements the last run activated.
 std::vector<std::string> newlyActivatedAchievementValues();
+
+// MainScene: the run's end pushes its results screen.
+void gotoResults(engine::Scene* results);
+// GameoverScene: after a win, the conversation that closes the level; after a loss, a new
+// menu (the run stays beneath) or a new run of the same level.
+void gotoClosingDialog(int world, int level);
+void backToMenu();
+void restartRun();
 
 // Helpers for the moves: slide pushes and plain replaces/pops.
 void pushWithSlide(engine::Scene* scene);

@@ -264,8 +264,10 @@ void DialogScene::continueDialog(int line) {
 
     if (text.empty() || text[0] != '<') {
         finished_ = true;
-        if (after_) SceneFlow::levelDialogAfterFinished();
-        else SceneFlow::startRun();
+        // A conversation without a first line ends while its scene is still being built; the
+        // move waits until the scene is the one on stage, or it would replace the screen below.
+        if (isRunning()) finish();
+        else endWaiting_ = true;
         return;
     }
 
@@ -290,6 +292,18 @@ void DialogScene::continueDialog(int line) {
     int next = line + 1;
     scheduleOnce([this, next](float) { continueDialog(next); }, kLineSeconds, "line" + std::to_string(line));
     speaker_ = code;
+}
+
+void DialogScene::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    if (!endWaiting_) return;
+    endWaiting_ = false;
+    finish();
+}
+
+void DialogScene::finish() {
+    if (after_) SceneFlow::levelDialogAfterFinished();
+    else SceneFlow::startRun();
 }
 
 void DialogScene::changeText() { label_->setString(pending_); }

@@ -19,6 +19,7 @@ public:
     static engine::RefPtr<engine::Scene> scene(int world, int level, bool after);
     std::string getDescription() const override { return "DialogScene"; }
 
+    void onEnterTransitionDidFinish() override;
     void loadScene(int world, int level, bool after);
     void continueDialog(int line);
     void changeText();
@@ -58,6 +59,8 @@ private:
     int lastLine_ = 0;
     int speaker_ = -1;
     bool finished_ = false;
+    bool endWaiting_ = false; // ended before the scene was on stage
+    void finish();
     std::string pending_;
     engine::RefPtr<engine::Layer> characters_;
     std::map<int, Character> cast_;

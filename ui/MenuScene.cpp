@@ -7,10 +7,9 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
-#include "engine/io/FileUtils.h"
 #include "engine/scene/SpriteFrame.h"
-#include "platform/WrapperX.h"
 #include "ui/AcceptAlert.h"
+#include "ui/PromotedGame.h"
 #include "ui/UiParts.h"
 
 using namespace engine;
@@ -21,7 +20,6 @@ constexpr int kAcceptAlertTag = 4601;
 constexpr int kLoadingZ = 10000;
 constexpr int kConfirmZ = 100;
 constexpr int kAcceptAlertZ = 200;
-constexpr uint64_t kIconMaxAge = 432001; // more than five days
 const Color4B kBlack(0, 0, 0, 255);
 } // namespace
 
@@ -270,40 +268,6 @@ void MenuScene::closeConfirm() {
     barMenu_->setEnabled(true);
 }
 
-void MenuScene::addKIVIcon() {
-    std::string iconUrl = saved::get(saved::kivIconUrl);
-    uint64_t lastUpdate = uint64_t(int64_t(saved::get(saved::kivLastUpdate)));
-    uint64_t age = Utils::sharedUtils()->lowresTime() - lastUpdate;
-    if (iconUrl.empty() || age >= kIconMaxAge) {
-        // The feed fetches itself again; until it exists there is nothing to ask.
-        Utils::DebugFile("promoted game: feed refresh wanted");
-        return;
-    }
-    std::string path = FileUtils::getInstance().getWritablePath();
-    if (!path.empty() && path.back() != '/') path += '/';
-    path += "icon.png";
-    auto normal = Sprite::create(path);
-    if (!normal) {
-        saved::set(saved::kivIconUrl, "");
-        saved::flush();
-        return;
-    }
-    auto pressed = Sprite::create(path);
-    if (kivButton_) {
-        kivButton_->setNormalImage(normal.get());
-        kivButton_->setSelectedImage(pressed.get());
-        return;
-    }
-    Size visible = Director::getInstance().getVisibleSize();
-    kivButton_ = MenuItemSprite::create(normal.get(), pressed.get(), [this](Node*) { gotoNewGame(); });
-    kivButton_->setAnchorPoint(Vec2(1, 1));
-    kivButton_->setPosition(visible.width - 15, visible.height - 15);
-    playMenu_->addChild(kivButton_.get());
-}
+void MenuScene::addKIVIcon() { PromotedGame::addKIVIcon(playMenu_.get(), kivButton_, [this] { gotoNewGame(); }); }
 
-void MenuScene::gotoNewGame() {
-    std::string url = saved::get(saved::kivUrl);
-    if (url.empty()) return;
-    Utils::sharedUtils()->sendFlurry("KivIcon2", {{"name", url}});
-    WrapperX::sharedWrapperX()->openUrl(url);
-}
+void MenuScene::gotoNewGame() { PromotedGame::gotoNewGame(); }

@@ -1,0 +1,165 @@
+#include "UiTestSupport.h"
+
+#include "ui/AcceptAlert.h"
+#include "ui/GenericAlert.h"
+#include "ui/LevelSelectionScene.h"
+
+using namespace engine;
+
+namespace {
+
+class AlertTest : public ScreenTest {
+protected:
+    int firstCalls = 0, goneCalls = 0;
+    RefPtr<Scene> stage;
+
+    GenericAlert* showGeneric() {
+        stage = Scene::create();
+        stage->addChild(Layer::create().get());
+        auto alert = GenericAlert::createGenericAlert("Gui_Cuore.png", "Question?", "Video", "No, thanks",
+                                                      [this] { ++firstCalls; }, [this] { ++goneCalls; });
+        stage->addChild(alert.get(), 199);
+        director().runWithScene(stage.get());
+        seconds(0.5); // slid in
+        return alert.get();
+    }
+    bool onStage(Node* node) { return node->getParent() == stage.get(); }
+    Vec2 firstButton() { return Vec2(0.3f * width(), 0.3f * height()); }
+    Vec2 secondButton() { return Vec2(0.7f * width(), 0.3f * height()); }
+    Vec2 loadingItem() { return Vec2(width() / 2, height() / 2); }
+    Vec2 background() { return Vec2(20, height() - 20); }
+};
+
+TEST_F(AlertTest, GenericAlertAnswersCloseOrWaitAsTheyShould) {
+    struct Case {
+        const char* name;
+        std::vector<int> taps; // 0 background, 1 first, 2 second, 3 loading
+        int first, gone;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"background", {0}, 0, 1, true},
+        {"second button", {2}, 0, 1, true},
+        {"first button waits", {1}, 1, 0, false},
+        {"first, then loading", {1, 3}, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        firstCalls = goneCalls = 0;
+        GenericAlert* alert = showGeneric();
+        RefPtr<GenericAlert> keep(alert);
+        for (int answer : c.taps) {
+            Vec2 at = answer == 0 ? background() : answer == 1 ? firstButton() : answer == 2 ? secondButton() : loadingItem();
+            tap(at);
+            seconds(0.5);
+        }
+        EXPECT_EQ(firstCalls, c.first);
+        EXPECT_EQ(goneCalls, c.gone);
+        EXPECT_EQ(!onStage(alert), c.removed);
+        if (!c.removed) {
+            EXPECT_TRUE(alert->isLoading());
+        }
+        resetDirector();
+    }
+}
+
+TEST_F(AlertTest, RepeatedTapsWhileSlidingOutCallOnGoneOnce) {
+    GenericAlert* alert = showGeneric();
+    tap(background());
+    frames(6);
+    tap(background());
+    frames(6);
+    tap(secondButton());
+    seconds(0.5);
+    EXPECT_EQ(goneCalls, 1);
+    EXPECT_FALSE(onStage(alert));
+}
+
+TEST_F(AlertTest, TapsWithinATenthOfASecondAreRefused) {
+    GenericAlert* alert = showGeneric();
+    RefPtr<GenericAlert> keep(alert);
+    Utils::sharedUtils()->clickDelayer(); // a tap accepted just now elsewhere
+    alert->closeAlert(GenericAlert::Second);
+    seconds(0.5);
+    EXPECT_TRUE(onStage(alert));
+    alert->closeAlert(GenericAlert::Second);
+    seconds(0.5);
+    EXPECT_FALSE(onStage(alert));
+}
+
+TEST_F(AlertTest, AVideoResultAfterTheLoadingItemWasTappedReachesNobody) {
+    // The level map asks for the video from the alert's first button; tapping "Loading..."
+    // gives up on it, so a late result must not start a level.
+    auto map = LevelSelectionScene::scene();
+    director().runWithScene(map.get());
+    seconds(0.6);
+    auto* screen = top<LevelSelectionScene>();
+    ASSERT_NE(screen, nullptr);
+    screen->showConfirm(1);
+    seconds(0.5);
+    tap(firstButton());
+    ASSERT_EQ(AdsHandler::getShared()->resultListener(), static_cast<AdsListener*>(screen));
+    EXPECT_EQ(host.calls.back(), "requestOffers"); // nothing was ready, so one is asked for
+    seconds(0.2);
+    tap(loadingItem());
+    EXPECT_EQ(AdsHandler::getShared()->resultListener(), nullptr);
+    seconds(0.5);
+    // Declining through the loading item starts the level the normal way.
+    EXPECT_EQ(scenes(), (std::vector<std::string>{"LevelSelectionScene", "DialogScene"}));
+    size_t events = host.events.size();
+    AdsHandler::getShared()->rewardedVideoCallBack(1);
+    seconds(0.6);
+    EXPECT_EQ(scenes().size(), 2u);
+    EXPECT_EQ(host.events.size(), events);
+    EXPECT_EQ(Utils::sharedUtils()->gemMultiplier, 1);
+}
+
+class AcceptAlertTest : public ScreenTest {
+protected:
+    RefPtr<Scene> stage;
+    AcceptAlert* show() {
+        stage = Scene::create();
+        stage->addChild(Layer::create().get());
+        auto alert = AcceptAlert::createAcceptAlert();
+        stage->addChild(alert.get());
+        director().runWithScene(stage.get());
+        seconds(0.5);
+        return alert.get();
+    }
+    Vec2 accept() { return Vec2(0.5f * width(), 0.2f * height()); }
+    int consentRequests() { return int(std::count(host.calls.begin(), host.calls.end(), "consentGDPR")); }
+};
+
+TEST_F(AcceptAlertTest, OnlyAcceptClosesItAndItIsStoredAtOnce) {
+    AcceptAlert* alert = show();
+    tap(20, height() - 20); // the background
+    seconds(0.2);
+    tap(0.5f * width(), 0.55f * height()); // terms
+    seconds(0.2);
+    tap(0.5f * width(), 0.4f * height()); // policy
+    seconds(0.5);
+    EXPECT_EQ(alert->getParent(), stage.get());
+    EXPECT_EQ(saved::get(saved::accept), 0);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"openUrl https://skyvane.org/terms",
+                                                    "openUrl https://skyvane.org/privacy"}));
+    tap(accept());
+    EXPECT_EQ(saved::get(saved::accept), 1);
+    EXPECT_EQ(consentRequests(), 1);
+    engine::UserDefault::destroyInstance(); // flushed: a fresh read from disk sees it
+    EXPECT_EQ(saved::get(saved::accept), 1);
+    seconds(0.5);
+    EXPECT_EQ(alert->getParent(), nullptr);
+}
+
+TEST_F(AcceptAlertTest, TwoTapsOnAcceptWithinATenthOfASecondCloseItOnce) {
+    AcceptAlert* alert = show();
+    RefPtr<AcceptAlert> keep(alert);
+    alert->acceptAlert(1);
+    time->advance(0.05);
+    alert->acceptAlert(1);
+    EXPECT_EQ(consentRequests(), 1);
+    seconds(0.5);
+    EXPECT_EQ(alert->getParent(), nullptr);
+}
+
+} // namespace

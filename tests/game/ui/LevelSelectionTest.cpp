@@ -1,0 +1,211 @@
+#include "UiTestSupport.h"
+
+#include "progress/LevelTable.h"
+#include "ui/GenericAlert.h"
+#include "ui/LevelSelectionScene.h"
+
+using namespace engine;
+
+namespace {
+
+class LevelSelectionTest : public ScreenTest {
+protected:
+    LevelSelectionScene* open(int savedLevels) {
+        saved::set(saved::levels, savedLevels);
+        director().runWithScene(LevelSelectionScene::scene().get());
+        frames(1);
+        return top<LevelSelectionScene>();
+    }
+    std::vector<MenuItem*> levelButtons(LevelSelectionScene* screen) {
+        std::vector<MenuItem*> out;
+        for (auto& child : screen->buttonGroup()->getChildren())
+            if (child->getTag() >= 0) out.push_back(static_cast<MenuItem*>(child.get()));
+        return out;
+    }
+    static bool bounces(MenuItem* button) { return button->getNumberOfRunningActions() > 0 && button->getOpacity() == 255; }
+    // A ready rewarded video, as the host reports one.
+    void videoReady() { AdsHandler::getShared()->rewardedVideoMsg(1); }
+};
+
+TEST(LevelTable, RowsCarryTheLevelRecordAndLevelsSixteenApartShareHeroineAndWorld) {
+    const LevelRow& one = LevelTable::row(1);
+    EXPECT_EQ((std::vector<int>{one.heroine, one.world, one.levelLength, one.startSpeed, one.blockSpacing, one.blockStep,
+                                one.buttonX, one.buttonY}),
+              (std::vector<int>{1, 2, 1000, 1000, 20, 2, 476, 244}));
+    const LevelRow& last = LevelTable::row(32);
+    EXPECT_EQ((std::vector<int>{last.heroine, last.world, last.levelLength, last.startSpeed, last.blockSpacing,
+                                last.blockStep, last.buttonX, last.buttonY}),
+              (std::vector<int>{3, 5, 7000, 1600, 15, 5, 906, 212}));
+    for (int n = 1; n <= 16; ++n) {
+        EXPECT_EQ(LevelTable::row(n).heroine, LevelTable::row(n + 16).heroine) << n;
+        EXPECT_EQ(LevelTable::row(n).world, LevelTable::row(n + 16).world) << n;
+    }
+    EXPECT_EQ(LevelTable::row(0).buttonX, 384);
+    EXPECT_EQ(LevelTable::row(33).world, 0); // outside the table: the intro's empty row
+}
+
+TEST_F(LevelSelectionTest, ButtonsSitWhereTheMapSaysScaledToTheWindow) {
+    Vec2 level8 = LevelSelectionScene::buttonPosition(8, Size(1366, 768));
+    EXPECT_FLOAT_EQ(level8.x, 602.f * 1366 / 1024);
+    EXPECT_FLOAT_EQ(level8.y, 768.f - 420);
+    Vec2 level8Narrow = LevelSelectionScene::buttonPosition(8, Size(1024, 768));
+    EXPECT_FLOAT_EQ(level8Narrow.x, 602.f);
+}
+
+TEST_F(LevelSelectionTest, OpenLevelsPagesAndTheBouncingButtonFollowSavedLevels) {
+    struct Case {
+        int saved, page;
+        int enabledOnPage; // buttons enabled on the page shown
+        int bouncing;      // tag of the bouncing button on the page shown, -1 for none
+    };
+    const Case cases[] = {
+        {0, 0, 1, 0},    // a new player: only the intro
+        {17, 0, 17, -1}, // level 17 bounces on page 1, so nothing bounces here
+        {18, 1, 2, 18},
+        {32, 1, 16, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        LevelSelectionScene* screen = open(c.saved);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(Utils::sharedUtils()->levelPage, c.page);
+        EXPECT_EQ(Utils::sharedUtils()->gemMultiplier, 1);
+        EXPECT_EQ(screen->nextPageButton()->isVisible(), c.page == 0);
+        auto buttons = levelButtons(screen);
+        EXPECT_EQ(buttons.size(), c.page == 0 ? 17u : 16u);
+        int enabled = 0, bouncing = -1;
+        for (MenuItem* b : buttons) {
+            enabled += b->isEnabled();
+            if (bounces(b)) bouncing = b->getTag();
+            EXPECT_EQ(b->isEnabled(), b->getTag() <= c.saved);
+        }
+        EXPECT_EQ(enabled, c.enabledOnPage);
+        EXPECT_EQ(bouncing, c.bouncing);
+    }
+}
+
+TEST_F(LevelSelectionTest, ButtonsFadeInOneAfterAnotherAndThePathFollows) {
+    LevelSelectionScene* screen = open(3);
+    auto buttons = levelButtons(screen);
+    MenuItem* level5 = buttons[5];
+    EXPECT_EQ(level5->getOpacity(), 0);
+    seconds(0.05 * 5 + 0.5 + 0.2 + 0.05);
+    EXPECT_EQ(level5->getOpacity(), 255);
+    EXPECT_LT(buttons[16]->getOpacity(), 255);
+    EXPECT_FALSE(screen->path()->isVisible());
+    seconds(1.35 - (0.05 * 5 + 0.5 + 0.2 + 0.05) - 1.0 / 30);
+    EXPECT_FALSE(screen->path()->isVisible());
+    seconds(0.1);
+    EXPECT_TRUE(screen->path()->isVisible());
+    EXPECT_EQ(screen->path()->triangleCount(), 16u * 2); // one quadrilateral per joined pair
+}
+
+TEST_F(LevelSelectionTest, BackOnPageOneReturnsToPageZeroAndQuickTapsAreIgnored) {
+    director().runWithScene(Scene::create().get());
+    saved::set(saved::levels, 20);
+    director().pushScene(LevelSelectionScene::scene().get());
+    frames(2);
+    LevelSelectionScene* screen = top<LevelSelectionScene>();
+    ASSERT_EQ(Utils::sharedUtils()->levelPage, 1);
+    Vec2 back(10, height() - 10);
+    tap(back);
+    EXPECT_EQ(Utils::sharedUtils()->levelPage, 0);
+    EXPECT_TRUE(screen->nextPageButton()->isVisible());
+    EXPECT_EQ(levelButtons(screen).size(), 17u);
+    // Within a tenth of a second of the last accepted tap: ignored.
+    screen->menuPressed(LevelSelectionScene::kNextPageTag);
+    EXPECT_EQ(Utils::sharedUtils()->levelPage, 0);
+    seconds(0.2);
+    tap(width() - 10, 10); // the next-page arrow in the bottom-right corner
+    EXPECT_EQ(Utils::sharedUtils()->levelPage, 1);
+    seconds(0.2);
+    tap(back);
+    seconds(0.2);
+    tap(back);
+    frames(2);
+    EXPECT_EQ(scenes().size(), 1u); // left from page 0
+}
+
+TEST_F(LevelSelectionTest, AWatchedVideoDoublesTheGemsOfTheLevelAndDecliningDoesNot) {
+    struct Case {
+        const char* name;
+        int answer;        // 1 video, 2 no thanks
+        int videoResult;   // host's result when the video was asked for
+        int multiplier;
+    };
+    const Case cases[] = {{"watched", 1, 1, 2}, {"skipped", 1, 0, 1}, {"declined", 2, -1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetDirector();
+        AdsHandler::getShared()->resetForTests();
+        videoReady();
+        LevelSelectionScene* screen = open(5);
+        seconds(1.5);
+        tap(LevelSelectionScene::buttonPosition(5, director().getVisibleSize()));
+        ASSERT_NE(screen->offer(), nullptr);
+        EXPECT_FALSE(screen->buttonGroup()->isEnabled());
+        seconds(0.5);
+        float x = c.answer == 1 ? 0.3f * width() : 0.7f * width();
+        tap(x, 0.3f * height());
+        if (c.videoResult >= 0) AdsHandler::getShared()->rewardedVideoCallBack(c.videoResult);
+        seconds(0.8);
+        EXPECT_EQ(scenes(), (std::vector<std::string>{"LevelSelectionScene", "DialogScene"}));
+        EXPECT_EQ(Utils::sharedUtils()->gemMultiplier, c.multiplier);
+        Utils* u = Utils::sharedUtils();
+        EXPECT_EQ((std::vector<int>{u->level, u->heroine, u->world, u->levelLength}),
+                  (std::vector<int>{5, 3, 1, 2000}));
+        EXPECT_TRUE(screen->buttonGroup()->isEnabled());
+    }
+}
+
+TEST_F(LevelSelectionTest, WithoutAVideoTheLevelStartsAtOnce) {
+    open(9);
+    seconds(1.5);
+    tap(LevelSelectionScene::buttonPosition(9, director().getVisibleSize()));
+    seconds(0.6);
+    EXPECT_EQ(scenes(), (std::vector<std::string>{"LevelSelectionScene", "DialogScene"}));
+    EXPECT_EQ(Utils::sharedUtils()->gemMultiplier, 1);
+    EXPECT_EQ(Utils::sharedUtils()->startSpeed, 1200);
+}
+
+TEST_F(LevelSelectionTest, TheIntroIsPushedForLevelZero) {
+    open(0);
+    tap(LevelSelectionScene::buttonPosition(0, director().getVisibleSize()));
+    seconds(0.6);
+    EXPECT_EQ(scenes(), (std::vector<std::string>{"LevelSelectionScene", "IntroScene"}));
+}
+
+TEST_F(LevelSelectionTest, WorldPicturesSwitchOnlyWhenTheWorldNeedsTheOtherSet) {
+    auto& cache = SpriteFrameCache::getInstance();
+    LevelSelectionScene* screen = open(32);
+    screen->startLevel(2); // world 1
+    EXPECT_EQ(Utils::sharedUtils()->loadedWorldAtlas, 1);
+    EXPECT_NE(cache.getSpriteFrameByName("Giungla_1.png"), nullptr);
+    screen->startLevel(8); // world 4
+    EXPECT_EQ(Utils::sharedUtils()->loadedWorldAtlas, 2);
+    EXPECT_EQ(cache.getSpriteFrameByName("Giungla_1.png"), nullptr);
+    SpriteFrame* metal = cache.getSpriteFrameByName("Metallo_1.png");
+    ASSERT_NE(metal, nullptr);
+    screen->startLevel(13); // world 5: the same set, not loaded again
+    EXPECT_EQ(cache.getSpriteFrameByName("Metallo_1.png"), metal);
+    screen->startLevel(3); // world 3 needs neither
+    EXPECT_EQ(Utils::sharedUtils()->loadedWorldAtlas, 0);
+    EXPECT_EQ(cache.getSpriteFrameByName("Metallo_1.png"), nullptr);
+    EXPECT_NE(cache.getSpriteFrameByName("Menu_PlayVuoto.png"), nullptr); // the menus keep theirs
+}
+
+TEST_F(LevelSelectionTest, EveryStartReportsLevelStartWithTheSavedCounts) {
+    LevelSelectionScene* screen = open(32);
+    screen->startLevel(7); // a fresh installation's defaults
+    saved::set(saved::coins, 1200);
+    saved::set(saved::powerups, 3);
+    screen->startLevel(4);
+    ASSERT_EQ(host.events.size(), 2u);
+    EXPECT_EQ(host.events[0].first, "LevelStart");
+    EXPECT_EQ(host.events[0].second,
+              (FullActivity::Parameters{{"coins", "500"}, {"level", "7"}, {"powerups", "0"}}));
+    EXPECT_EQ(host.events[1].second,
+              (FullActivity::Parameters{{"coins", "1200"}, {"level", "4"}, {"powerups", "3"}}));
+}
+
+} // namespace
