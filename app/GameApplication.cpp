@@ -1,12 +1,17 @@
 #include "app/GameApplication.h"
 
 #include "app/DesignResolution.h"
+#include "app/LaunchOptions.h"
 #include "app/LogoScene.h"
+#include "app/SavedKeys.h"
 #include "app/Utils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/system/Services.h"
+#include "engine/scene/SpriteFrame.h"
 #include "platform/WrapperX.h"
+#include "progress/LevelTable.h"
+#include "run/MainScene.h"
 
 #include <memory>
 
@@ -26,6 +31,26 @@ GameApplication* currentApplication() { return application.get(); }
 
 void hostShutdown() { application.reset(); }
 
+namespace {
+
+// `--level N`: the run of level N as if chosen in level selection without the video offer,
+// with the pictures the menus would have loaded and the music its dialog would have started.
+void startDirectLevel(int level) {
+    Utils& utils = *Utils::sharedUtils();
+    auto& cache = SpriteFrameCache::getInstance();
+    for (int i = 0; i <= 4; ++i) cache.addSpriteFramesWithFile("skv-" + std::to_string(i) + ".plist");
+    utils.gemMultiplier = 1;
+    LevelTable::copyIntoUtils(level);
+    LevelTable::loadWorldPictures(utils.world);
+    utils.sendFlurry("LevelStart", {{"coins", std::to_string(saved::get(saved::coins))},
+                                    {"level", std::to_string(level)},
+                                    {"powerups", std::to_string(saved::get(saved::powerups))}});
+    utils.playWorldMusic(utils.world);
+    Director::getInstance().runWithScene(MainScene::scene().get());
+}
+
+} // namespace
+
 GameApplication::GameApplication() = default;
 
 GameApplication::~GameApplication() { Utils::sharedUtils()->closeFlurry(); }
@@ -38,7 +63,9 @@ bool GameApplication::applicationDidFinishLaunching() {
     director.setAnimationInterval(1.0 / 60);
     director.setDesignResolutionSize(designResolutionSize.width, designResolutionSize.height,
                                      ResolutionPolicy::FIXED_HEIGHT);
-    director.runWithScene(LogoScene::scene().get());
+    int level = launchOptions().directLevel;
+    if (level >= 1 && level <= LevelTable::kLastLevel) startDirectLevel(level);
+    else director.runWithScene(LogoScene::scene().get());
     director.startAnimation();
     return true;
 }
