@@ -81,6 +81,10 @@ void Scheduler::unscheduleAll() {
     for (auto& [target, list] : timers_)
         for (auto& t : list.timers) t.removed = true;
     if (!updating_) {
+        // Released after the members are empty: a callback may hold the last reference to a
+        // node whose destructor unschedules itself.
+        auto updates = std::move(updates_);
+        auto timers = std::move(timers_);
         updates_.clear();
         timers_.clear();
     }
