@@ -1,0 +1,112 @@
+// The help pages in the real program: ten pages at five seconds each, taps moving on one page
+// at a time, timers of pages already left doing nothing, and the back button from any page.
+#include "FlowHarness.h"
+#include "MenuPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace menupaths;
+
+const char* const kPageTexts[10] = {
+    "Touch the screen to fly up!",
+    "Release to dive!",
+    "Avoid the enemies and obstacles. Collect the gems! It's ALGEBRAIC!",
+    "The heart will extend your current game.",
+    "The shield will make you invincible for a few seconds.",
+    "The stabilizer will enable you to move up and down faster.",
+    "The wings will slow down your horizontal movement.",
+    "The magic box will give you the Wings, Shield and Stabilizer.",
+    "Get 500 gems with this card.",
+    "Get 50 gems with this card.",
+};
+constexpr int kHelpBuilt = kBarTap + 1;
+constexpr int kPageFrames = 300;
+// Taps land after the slide-in, somewhere without a button.
+constexpr int kFirstTap = kHelpBuilt + kSlideFrames + 10;
+inline constexpr const char* kOpenArea = "683 300";
+
+std::string tap(int frame, const std::string& where) { return std::to_string(frame) + " tap " + where; }
+std::string dumpAt(int frame, const std::string& name) { return std::to_string(frame) + " dump {dir}/" + name; }
+
+// The page whose text is on screen (1..10), 0 when none is, -1 when more than one is.
+int pageShown(const engine::JsonValue& dump) {
+    auto labels = labelTexts(dump);
+    int page = 0;
+    for (int i = 0; i < 10; ++i)
+        if (std::find(labels.begin(), labels.end(), kPageTexts[i]) != labels.end()) page = page ? -1 : i + 1;
+    return page;
+}
+
+void openHelp(FlowRun& game, unsigned frames) {
+    game.frames = frames;
+    game.args = {"--set", "saved_accept=1"};
+    game.script = {tap(kBarTap, kHelpButton)};
+}
+
+TEST(HelpFlow, LeftAloneTheTenPagesLastFiftySecondsThenTheMenuReturns) {
+    FlowRun game;
+    openHelp(game, kHelpBuilt + 10 * kPageFrames + 60);
+    for (int page = 1; page <= 10; ++page)
+        game.script.push_back(dumpAt(kHelpBuilt + (page - 1) * kPageFrames + kPageFrames / 2,
+                                     "page" + std::to_string(page) + ".json"));
+    ASSERT_EQ(game.run(), 0) << game.errors();
+    for (int page = 1; page <= 10; ++page) {
+        auto dump = game.dump("page" + std::to_string(page) + ".json");
+        EXPECT_EQ(pageShown(dump), page);
+        EXPECT_EQ(sceneNames(dump), (std::vector<std::string>{"MenuScene", "HelpScene"})) << page;
+        auto labels = labelTexts(dump);
+        EXPECT_NE(std::find(labels.begin(), labels.end(), "HELP"), labels.end()) << page;
+    }
+    EXPECT_EQ(sceneNames(game.dump()), std::vector<std::string>{"MenuScene"});
+}
+
+TEST(HelpFlow, QuickTapsShowEachPageOnceAndTimersOfPagesLeftDoNothing) {
+    constexpr int kGap = 20;
+    int lastTap = kFirstTap + 8 * kGap;
+    FlowRun game;
+    openHelp(game, lastTap + kPageFrames + 60);
+    for (int i = 0; i < 9; ++i) {
+        game.script.push_back(tap(kFirstTap + i * kGap, kOpenArea));
+        game.script.push_back(dumpAt(kFirstTap + i * kGap + 5, "tap" + std::to_string(i) + ".json"));
+    }
+    // The first pages' timers fall due while page 10 is up; only page 10's own ends the help.
+    game.script.push_back(dumpAt(lastTap + kPageFrames - 20, "late.json"));
+    ASSERT_EQ(game.run(), 0) << game.errors();
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(pageShown(game.dump("tap" + std::to_string(i) + ".json")), i + 2);
+    auto late = game.dump("late.json");
+    EXPECT_EQ(pageShown(late), 10);
+    EXPECT_EQ(sceneNames(late), (std::vector<std::string>{"MenuScene", "HelpScene"}));
+    EXPECT_EQ(sceneNames(game.dump()), std::vector<std::string>{"MenuScene"});
+}
+
+TEST(HelpFlow, ATapOnTheLastPageClosesTheHelpOnce) {
+    FlowRun game;
+    openHelp(game, kFirstTap + 10 * 20 + 2 * kPageFrames);
+    for (int i = 0; i < 10; ++i) game.script.push_back(tap(kFirstTap + i * 20, kOpenArea));
+    ASSERT_EQ(game.run(), 0) << game.errors();
+    EXPECT_EQ(sceneNames(game.dump()), std::vector<std::string>{"MenuScene"});
+}
+
+TEST(HelpFlow, TheBackButtonClosesTheHelpFromAnyPage) {
+    for (int page : {1, 2, 4, 7, 10}) {
+        SCOPED_TRACE(page);
+        int backAt = kFirstTap + (page - 1) * 20;
+        FlowRun game;
+    openHelp(game, backAt + 2 * kPageFrames);
+        for (int i = 0; i < page - 1; ++i) game.script.push_back(tap(kFirstTap + i * 20, kOpenArea));
+        game.script.push_back(dumpAt(backAt - 1, "before.json"));
+        game.script.push_back(tap(backAt, kBackButton));
+        game.script.push_back(dumpAt(backAt + 2, "after.json"));
+        ASSERT_EQ(game.run(), 0) << game.errors();
+        EXPECT_EQ(pageShown(game.dump("before.json")), page);
+        EXPECT_EQ(sceneNames(game.dump("after.json")), std::vector<std::string>{"MenuScene"});
+        // Timers of the closed help never reach the menu.
+        EXPECT_EQ(sceneNames(game.dump()), std::vector<std::string>{"MenuScene"});
+    }
+}
+
+} // namespace
