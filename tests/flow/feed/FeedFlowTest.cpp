@@ -1,0 +1,170 @@
+// The promoted-game button in the real program, with its feed served over HTTP on 127.0.0.1
+// and time moved between launches with --wall-clock.
+#include "FeedServer.h"
+#include "FlowHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+
+using feedtest::Answer;
+using feedtest::FeedServer;
+using feedtest::readBytes;
+
+namespace {
+
+const std::string kFixtures = SKYVANE_SOURCE_DIR "/tests/game/platform/fixtures/";
+constexpr const char* kFeedPath = "/kiv_cdn/skv.json";
+constexpr const char* kPage = "https://games.example/kiv";
+constexpr int64_t kDefaultWallClock = 1767225600; // the harness's default start
+constexpr int64_t kDay = 24 * 3600;
+// The menu is up from about frame 205 and asks the feed at once; the replies are in long
+// before the end of the run.
+constexpr unsigned kFrames = 3000;
+constexpr int kTapFrame = 2900;
+// Inside a 16 x 16 icon whose top-right corner sits 15 points from the window's corner.
+inline constexpr const char* kIconTap = "1343 745";
+
+std::string feedBody(const std::string& url, const std::string& icon) {
+    return "{\"url\": \"" + url + "\", \"icon\": \"" + icon + "\", \"game\": \"Kiv\"}";
+}
+
+// The game's seconds clock: whole seconds since 2000-01-01 00:00 local time.
+int64_t lowres(int64_t unixSeconds) {
+    std::tm start{};
+    start.tm_year = 100;
+    start.tm_mday = 1;
+    start.tm_isdst = -1;
+    return unixSeconds - int64_t(std::mktime(&start));
+}
+
+const engine::JsonValue* savedValue(const engine::JsonValue& dump, const std::string& key) {
+    const engine::JsonValue* saved = dump.find("saved");
+    return saved ? saved->find(key) : nullptr;
+}
+
+std::string savedString(const engine::JsonValue& dump, const std::string& key) {
+    const engine::JsonValue* v = savedValue(dump, key);
+    return v ? v->asString() : "";
+}
+
+int64_t savedInt(const engine::JsonValue& dump, const std::string& key) {
+    const engine::JsonValue* v = savedValue(dump, key);
+    return v ? int64_t(v->asNumber()) : 0;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+class FeedFlow : public ::testing::Test {
+protected:
+    FeedServer server;
+    std::string iconA = readBytes(kFixtures + "icon_a.png");
+    std::string iconB = readBytes(kFixtures + "icon_b.png");
+    size_t seen = 0;
+
+    void SetUp() override {
+        ASSERT_TRUE(server.listening());
+        ASSERT_FALSE(iconA.empty());
+    }
+
+    // One launch at `wallClock`, tapping the icon's place near the end.
+    void launch(FlowRun& game, int64_t wallClock) {
+        game.frames = kFrames;
+        game.args = {"--set", "saved_accept=1", "--feed-url", server.url(kFeedPath), "--wall-clock",
+                     std::to_string(wallClock)};
+        game.script = {std::to_string(kTapFrame) + " tap " + kIconTap};
+        ASSERT_EQ(game.run(), 0) << game.errors();
+    }
+    // The requests made since the last call.
+    std::vector<std::string> newRequests() {
+        auto all = server.paths();
+        std::vector<std::string> fresh(all.begin() + long(seen), all.end());
+        seen = all.size();
+        return fresh;
+    }
+};
+
+TEST_F(FeedFlow, AcrossLaunchesTheFeedIsAskedOnlyWhenItMust) {
+    server.answer(kFeedPath, {200, feedBody(kPage, server.url("/icon_a.png"))});
+    server.answer("/icon_a.png", {200, iconA});
+    FlowRun game;
+
+    // First launch: feed and icon, then the button opens the page.
+    launch(game, kDefaultWallClock);
+    EXPECT_EQ(newRequests(), (std::vector<std::string>{kFeedPath, "/icon_a.png"}));
+    auto first = game.dump();
+    EXPECT_EQ(savedString(first, "saved_kiv_icon_url"), game.path("icon.png"));
+    EXPECT_EQ(savedString(first, "saved_kiv_url"), kPage);
+    EXPECT_EQ(savedString(first, "saved_kiv_game"), "Kiv");
+    int64_t firstUpdate = savedInt(first, "saved_kiv_last_update");
+    EXPECT_GE(firstUpdate, lowres(kDefaultWallClock));
+    EXPECT_LT(firstUpdate, lowres(kDefaultWallClock) + kFrames / 60);
+    EXPECT_EQ(readBytes(game.path("icon.png")), iconA);
+    EXPECT_TRUE(contains(hostCalls(first), std::string("openUrl ") + kPage));
+    ASSERT_EQ(first.find("analytics")->size(), 1u);
+    const auto& tapEvent = first.find("analytics")->items()[0];
+    EXPECT_EQ(tapEvent.find("name")->asString(), "KivIcon2");
+    EXPECT_EQ(tapEvent.find("params")->find("name")->asString(), kPage);
+
+    // A day later: no request at all, and the saved icon still works.
+    launch(game, kDefaultWallClock + kDay);
+    EXPECT_TRUE(newRequests().empty());
+    auto second = game.dump();
+    EXPECT_EQ(savedInt(second, "saved_kiv_last_update"), firstUpdate);
+    EXPECT_TRUE(contains(hostCalls(second), std::string("openUrl ") + kPage));
+
+    // Six days later, the same icon: only the feed, and the update time renewed.
+    launch(game, kDefaultWallClock + 6 * kDay);
+    EXPECT_EQ(newRequests(), std::vector<std::string>{kFeedPath});
+    EXPECT_GE(savedInt(game.dump(), "saved_kiv_last_update"), lowres(kDefaultWallClock + 6 * kDay));
+    EXPECT_TRUE(contains(hostCalls(game.dump()), std::string("openUrl ") + kPage));
+
+    // Twelve days: a new icon address is downloaded again.
+    server.answer(kFeedPath, {200, feedBody(kPage, server.url("/icon_b.png"))});
+    server.answer("/icon_b.png", {200, iconB});
+    launch(game, kDefaultWallClock + 12 * kDay);
+    EXPECT_EQ(newRequests(), (std::vector<std::string>{kFeedPath, "/icon_b.png"}));
+    EXPECT_EQ(readBytes(game.path("icon.png")), iconB);
+}
+
+TEST_F(FeedFlow, BadAnswersSaveNothingAndLeaveTheMenuRunning) {
+    const std::string icon = server.url("/icon.png");
+    struct Case {
+        const char* what;
+        Answer feed;
+        bool iconAsked;
+    } cases[] = {
+        {"404", {404, feedBody(kPage, icon)}, false},
+        {"500", {500, feedBody(kPage, icon)}, false},
+        {"not JSON", {200, "<html>maintenance</html>"}, false},
+        {"truncated", {200, feedBody(kPage, icon), 25}, false},
+        {"over 64 KiB", {200, feedBody(kPage, icon) + std::string(70000, ' ')}, false},
+        {"a server that never answers", {200, "", std::string::npos, true}, false},
+        {"url without icon", {200, std::string("{\"url\": \"") + kPage + "\"}"}, false},
+        {"an icon that is not a picture", {200, feedBody(kPage, icon)}, true},
+    };
+    server.answer("/icon.png", {200, "<html>this is not a picture</html>"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.answer(kFeedPath, c.feed);
+        FlowRun game;
+        launch(game, kDefaultWallClock);
+        auto expected = std::vector<std::string>{kFeedPath};
+        if (c.iconAsked) expected.push_back("/icon.png");
+        EXPECT_EQ(newRequests(), expected); // once each: nothing loops
+        auto dump = game.dump();
+        EXPECT_EQ(int(dump.find("frame")->asNumber()), int(kFrames)); // the frames kept stepping
+        EXPECT_EQ(sceneNames(dump), std::vector<std::string>{"MenuScene"});
+        EXPECT_TRUE(contains(labelTexts(dump), "PLAY"));
+        EXPECT_EQ(savedString(dump, "saved_kiv_icon_url"), "");
+        EXPECT_FALSE(std::filesystem::exists(game.path("icon.png")));
+        EXPECT_FALSE(std::filesystem::exists(game.path("icon.png.part")));
+        for (const auto& call : hostCalls(dump)) EXPECT_EQ(call.rfind("openUrl", 0), std::string::npos) << call;
+    }
+}
+
+} // namespace
