@@ -71,13 +71,14 @@ protected:
         ASSERT_FALSE(iconA.empty());
     }
 
-    // One launch at `wallClock`, tapping the icon's place near the end.
-    void launch(FlowRun& game, int64_t wallClock) {
+    // One launch at `wallClock`, tapping the icon's place near the end; false unless the run
+    // ended normally with its final dump.
+    bool launch(FlowRun& game, int64_t wallClock) {
         game.frames = kFrames;
         game.args = {"--set", "saved_accept=1", "--feed-url", server.url(kFeedPath), "--wall-clock",
                      std::to_string(wallClock)};
         game.script = {std::to_string(kTapFrame) + " tap " + kIconTap};
-        ASSERT_EQ(game.run(), 0) << game.errors();
+        return game.run() == 0 && game.dump().find("frame") && game.dump().find("analytics");
     }
     // The requests made since the last call.
     std::vector<std::string> newRequests() {
@@ -94,7 +95,7 @@ TEST_F(FeedFlow, AcrossLaunchesTheFeedIsAskedOnlyWhenItMust) {
     FlowRun game;
 
     // First launch: feed and icon, then the button opens the page.
-    launch(game, kDefaultWallClock);
+    ASSERT_TRUE(launch(game, kDefaultWallClock)) << game.errors();
     EXPECT_EQ(newRequests(), (std::vector<std::string>{kFeedPath, "/icon_a.png"}));
     auto first = game.dump();
     EXPECT_EQ(savedString(first, "saved_kiv_icon_url"), game.path("icon.png"));
@@ -107,18 +108,19 @@ TEST_F(FeedFlow, AcrossLaunchesTheFeedIsAskedOnlyWhenItMust) {
     EXPECT_TRUE(contains(hostCalls(first), std::string("openUrl ") + kPage));
     ASSERT_EQ(first.find("analytics")->size(), 1u);
     const auto& tapEvent = first.find("analytics")->items()[0];
+    ASSERT_TRUE(tapEvent.find("name") && tapEvent.find("params") && tapEvent.find("params")->find("name"));
     EXPECT_EQ(tapEvent.find("name")->asString(), "KivIcon2");
     EXPECT_EQ(tapEvent.find("params")->find("name")->asString(), kPage);
 
     // A day later: no request at all, and the saved icon still works.
-    launch(game, kDefaultWallClock + kDay);
+    ASSERT_TRUE(launch(game, kDefaultWallClock + kDay)) << game.errors();
     EXPECT_TRUE(newRequests().empty());
     auto second = game.dump();
     EXPECT_EQ(savedInt(second, "saved_kiv_last_update"), firstUpdate);
     EXPECT_TRUE(contains(hostCalls(second), std::string("openUrl ") + kPage));
 
     // Six days later, the same icon: only the feed, and the update time renewed.
-    launch(game, kDefaultWallClock + 6 * kDay);
+    ASSERT_TRUE(launch(game, kDefaultWallClock + 6 * kDay)) << game.errors();
     EXPECT_EQ(newRequests(), std::vector<std::string>{kFeedPath});
     EXPECT_GE(savedInt(game.dump(), "saved_kiv_last_update"), lowres(kDefaultWallClock + 6 * kDay));
     EXPECT_TRUE(contains(hostCalls(game.dump()), std::string("openUrl ") + kPage));
@@ -126,7 +128,7 @@ TEST_F(FeedFlow, AcrossLaunchesTheFeedIsAskedOnlyWhenItMust) {
     // Twelve days: a new icon address is downloaded again.
     server.answer(kFeedPath, {200, feedBody(kPage, server.url("/icon_b.png"))});
     server.answer("/icon_b.png", {200, iconB});
-    launch(game, kDefaultWallClock + 12 * kDay);
+    ASSERT_TRUE(launch(game, kDefaultWallClock + 12 * kDay)) << game.errors();
     EXPECT_EQ(newRequests(), (std::vector<std::string>{kFeedPath, "/icon_b.png"}));
     EXPECT_EQ(readBytes(game.path("icon.png")), iconB);
 }
@@ -152,7 +154,7 @@ TEST_F(FeedFlow, BadAnswersSaveNothingAndLeaveTheMenuRunning) {
         SCOPED_TRACE(c.what);
         server.answer(kFeedPath, c.feed);
         FlowRun game;
-        launch(game, kDefaultWallClock);
+        ASSERT_TRUE(launch(game, kDefaultWallClock)) << game.errors();
         auto expected = std::vector<std::string>{kFeedPath};
         if (c.iconAsked) expected.push_back("/icon.png");
         EXPECT_EQ(newRequests(), expected); // once each: nothing loops

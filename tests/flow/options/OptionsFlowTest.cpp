@@ -38,6 +38,20 @@ const engine::JsonValue* savedValue(const engine::JsonValue& dump, const std::st
     return saved ? saved->find(key) : nullptr;
 }
 
+// Null-safe reads of a dump: a dump that is missing fails the comparison, not the program.
+bool savedBool(const engine::JsonValue& dump, const std::string& key, bool fallback) {
+    const engine::JsonValue* v = savedValue(dump, key);
+    return v ? v->asBool(fallback) : fallback;
+}
+int savedInt(const engine::JsonValue& dump, const std::string& key) {
+    const engine::JsonValue* v = savedValue(dump, key);
+    return v ? int(v->asNumber(-99)) : -99;
+}
+std::string music(const engine::JsonValue& dump) {
+    const engine::JsonValue* v = dump.find("music");
+    return v ? v->asString() : "<no dump>";
+}
+
 std::string tap(int frame, const std::string& where) { return std::to_string(frame) + " tap " + where; }
 std::string dumpAt(int frame, const std::string& name) { return std::to_string(frame) + " dump {dir}/" + name; }
 
@@ -96,16 +110,15 @@ TEST(OptionsFlow, SoundOffStopsTheMenuMusicAtOnceAndOnRestartsIt) {
     game.script.push_back(tap(kSettled + 20, kSound));
     game.script.push_back(dumpAt(kSettled + 21, "on.json"));
     ASSERT_EQ(game.run(), 0) << game.errors();
-    EXPECT_EQ(game.dump("before.json").find("music")->asString(), kMenuMusic);
+    EXPECT_EQ(music(game.dump("before.json")), kMenuMusic);
     auto off = game.dump("off.json");
-    EXPECT_EQ(off.find("music")->asString(), "");
-    ASSERT_NE(savedValue(off, "audio_disable"), nullptr);
-    EXPECT_TRUE(savedValue(off, "audio_disable")->asBool());
+    EXPECT_EQ(music(off), "");
+    EXPECT_TRUE(savedBool(off, "audio_disable", false));
     EXPECT_TRUE(contains(labelTexts(off), "Audio OFF"));
     EXPECT_FALSE(contains(labelTexts(off), "Audio ON"));
     auto on = game.dump("on.json");
-    EXPECT_EQ(on.find("music")->asString(), kMenuMusic);
-    EXPECT_FALSE(savedValue(on, "audio_disable")->asBool(true));
+    EXPECT_EQ(music(on), kMenuMusic);
+    EXPECT_FALSE(savedBool(on, "audio_disable", true));
     EXPECT_TRUE(contains(labelTexts(on), "Audio ON"));
 }
 
@@ -117,9 +130,9 @@ TEST(OptionsFlow, SoundOnStartsTheMenuMusicWhenTheGameBeganSilent) {
     game.script.push_back(tap(kSettled, kSound));
     ASSERT_EQ(game.run(), 0) << game.errors();
     auto before = game.dump("before.json");
-    EXPECT_EQ(before.find("music")->asString(), "");
+    EXPECT_EQ(music(before), "");
     EXPECT_TRUE(contains(labelTexts(before), "Audio OFF"));
-    EXPECT_EQ(game.dump().find("music")->asString(), kMenuMusic);
+    EXPECT_EQ(music(game.dump()), kMenuMusic);
 }
 
 TEST(OptionsFlow, TheTutorialPairFlipsTheSetting) {
@@ -130,11 +143,11 @@ TEST(OptionsFlow, TheTutorialPairFlipsTheSetting) {
     game.script.push_back(tap(kSettled + 20, kTutorial));
     ASSERT_EQ(game.run(), 0) << game.errors();
     auto off = game.dump("off.json");
-    EXPECT_TRUE(savedValue(off, "tut_disable")->asBool());
+    EXPECT_TRUE(savedBool(off, "tut_disable", false));
     EXPECT_TRUE(contains(labelTexts(off), "Tutorial OFF"));
     EXPECT_FALSE(contains(labelTexts(off), "Tutorial ON"));
     auto on = game.dump();
-    EXPECT_FALSE(savedValue(on, "tut_disable")->asBool(true));
+    EXPECT_FALSE(savedBool(on, "tut_disable", true));
     EXPECT_TRUE(contains(labelTexts(on), "Tutorial ON"));
 }
 
@@ -154,8 +167,7 @@ TEST(OptionsFlow, EightLanguageTapsFromEnglishPassEveryLanguageOnceAndComeBack) 
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(cycle[i].second);
         auto dump = game.dump("lang" + std::to_string(i) + ".json");
-        ASSERT_NE(savedValue(dump, "saved_language"), nullptr);
-        EXPECT_EQ(int(savedValue(dump, "saved_language")->asNumber()), cycle[i].first);
+        EXPECT_EQ(savedInt(dump, "saved_language"), cycle[i].first);
         std::string name = languageName(cycle[i].second);
         ASSERT_FALSE(name.empty());
         EXPECT_TRUE(contains(labelTexts(dump), name)) << name;
@@ -181,7 +193,7 @@ TEST(OptionsFlow, ALanguageOutsideTheCycleGivesEnglishAfterOneTap) {
         game.script.push_back(tap(kSettled, kLanguage));
         ASSERT_EQ(game.run(), 0) << game.errors();
         auto dump = game.dump();
-        EXPECT_EQ(int(savedValue(dump, "saved_language")->asNumber(-1)), 0);
+        EXPECT_EQ(savedInt(dump, "saved_language"), 0);
         EXPECT_TRUE(contains(labelTexts(dump), "English"));
     }
 }
