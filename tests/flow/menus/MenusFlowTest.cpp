@@ -104,6 +104,36 @@ TEST(MenusFlow, ChoosingLevelOneOpensItsConversationAndReportsTheStart) {
     EXPECT_TRUE(contains(labelTexts(game.dump("second.json")), "Lawns, fences and garden gnomes. How hard can it be?"));
 }
 
+TEST(MenusFlow, AWonFirstLevelComesBackThroughItsClosingConversationToTheMap) {
+    FlowRun game;
+    game.frames = 4800;
+    game.args = {"--autopilot"};
+    game.script = join({kToTheMap, kIntroToTheEnd, {"800 tap 635 524"}});
+    for (int frame = 860; frame <= 1000; frame += 20) game.script.push_back(std::to_string(frame) + " tap 600 300");
+    game.script.push_back("1100 dump {dir}/run.json");
+    game.script.push_back("4400 dump {dir}/results.json");
+    game.script.push_back("4420 tap 1346 20"); // the results screen's arrow on to the story
+    for (int frame = 4480; frame <= 4600; frame += 20) game.script.push_back(std::to_string(frame) + " tap 600 300");
+    ASSERT_EQ(game.run(), 0) << game.errors();
+
+    auto run = game.dump("run.json");
+    EXPECT_EQ(sceneNames(run).back(), "MainScene"); // the last line replaced the conversation
+    EXPECT_EQ(sceneNames(run).size(), 5u);
+    auto results = game.dump("results.json");
+    ASSERT_EQ(sceneNames(results).back(), "GameoverScene") << "the autopilot did not finish level 1 in time";
+
+    auto end = game.dump();
+    Strings scenes = sceneNames(end);
+    ASSERT_GE(scenes.size(), 2u);
+    EXPECT_EQ(Strings(scenes.end() - 2, scenes.end()), (Strings{"MenuScene", "LevelSelectionScene"}));
+    EXPECT_EQ(savedInt(end, "saved_levels"), 2);
+    EXPECT_TRUE(contains(labelTexts(end), "Level 2"));
+    EXPECT_EQ(music(end), "city-POL-hello-sunshine-short.mp3");
+    Strings sent = events(end);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), "LevelStart coins=500 level=1 powerups=0");
+}
+
 TEST(MenusFlow, AWatchedVideoBeforeALevelIsOfferedAndTheLevelStarts) {
     FlowRun game;
     game.frames = 820;
