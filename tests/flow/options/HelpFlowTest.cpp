@@ -3,6 +3,8 @@
 #include "FlowHarness.h"
 #include "MenuPaths.h"
 
+#include "engine/backend/ImageCodec.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,6 +109,35 @@ TEST(HelpFlow, TheBackButtonClosesTheHelpFromAnyPage) {
         // Timers of the closed help never reach the menu.
         EXPECT_EQ(sceneNames(game.dump()), std::vector<std::string>{"MenuScene"});
     }
+}
+
+TEST(HelpFlow, TheCardsFlyInOneByOneAndPileUpIntoTheSpread) {
+    // Where pages 4 to 10 put their cards on a 1366 x 768 window: the centre plus an offset.
+    const std::pair<int, int> places[7] = {{383, 444}, {983, 324}, {253, 304}, {563, 334},
+                                           {1113, 464}, {803, 434}, {683, 384}};
+    const std::pair<int, int> bare[2] = {{683, 650}, {60, 150}}; // no card ever lies here
+    FlowRun game;
+    openHelp(game, kFirstTap + 9 * 20 + 60);
+    for (int i = 0; i < 9; ++i) game.script.push_back(tap(kFirstTap + i * 20, kOpenArea));
+    // Each card has landed 0.3 s after its page began.
+    game.script.push_back(std::to_string(kFirstTap + 2 * 20 + 19) + " screenshot {dir}/page4.png");
+    game.script.push_back(std::to_string(kFirstTap + 8 * 20 + 30) + " screenshot {dir}/page10.png");
+    ASSERT_EQ(game.run(), 0) << game.errors();
+
+    auto background = [](const engine::Image& image, std::pair<int, int> at) {
+        const uint8_t* p = image.pixel(at.first, image.height - 1 - at.second);
+        return p[0] == 236 && p[1] == 106 && p[2] == 167;
+    };
+    engine::Image page4, page10;
+    std::string error;
+    ASSERT_TRUE(engine::loadImageFile(game.path("page4.png"), page4, error)) << error;
+    ASSERT_TRUE(engine::loadImageFile(game.path("page10.png"), page10, error)) << error;
+    ASSERT_EQ(page10.width, 1366);
+    ASSERT_EQ(page10.height, 768);
+    EXPECT_FALSE(background(page4, places[0])) << "the first card is not in its place";
+    for (int i = 1; i < 7; ++i) EXPECT_TRUE(background(page4, places[i])) << "card " << i + 4 << " came early";
+    for (int i = 0; i < 7; ++i) EXPECT_FALSE(background(page10, places[i])) << "card " << i + 4 << " is missing";
+    for (auto at : bare) EXPECT_TRUE(background(page10, at)) << at.first << ", " << at.second;
 }
 
 } // namespace
