@@ -82,9 +82,9 @@ SdlPlatform::~SdlPlatform() {
     renderer_.reset();
     device_.reset();
     if (window_) SDL_DestroyWindow(window_);
-    if (sdlStarted_)
-        SDL_QuitSubSystem(config_.video == VideoMode::Window ? SDL_INIT_VIDEO | SDL_INIT_EVENTS
-                                                             : SDL_INIT_EVENTS);
+    // The video subsystem stays up once started: quitting it unloads the GL driver, which
+    // does not free what it allocated, and a later window would load it all again.
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 Size SdlPlatform::pixelSize() const {

@@ -3,6 +3,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace engine {
@@ -11,7 +12,11 @@ namespace {
 const char* const kLastResort = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 bool fontconfigReady() {
-    static const bool ready = FcInit() == FcTrue;
+    static const bool ready = [] {
+        if (FcInit() != FcTrue) return false;
+        std::atexit([] { FcFini(); }); // frees its configuration, which leak checkers flag
+        return true;
+    }();
     return ready;
 }
 

@@ -97,6 +97,7 @@ void checkScene(const Image& shot, float scale) {
 }
 
 class SceneScreenshot : public testing::TestWithParam<float> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SceneScreenshot);
 
 // The same design scene drawn at 1x and 2x pixels per point lands on the same places.
 TEST_P(SceneScreenshot, SoftwareDeviceDrawsTheSceneWhereItBelongs) {
@@ -120,8 +121,6 @@ TEST_P(SceneScreenshot, SoftwareDeviceDrawsTheSceneWhereItBelongs) {
     // Layer, both two-tone sprites in one batch, then the white one.
     EXPECT_EQ(device->drawCallsLastFrame(), 3);
 }
-
-INSTANTIATE_TEST_SUITE_P(Scales, SceneScreenshot, testing::Values(1.0f, 2.0f));
 
 class PlatformScreenshot : public testing::TestWithParam<VideoMode> {
 protected:
@@ -168,12 +167,15 @@ TEST_P(PlatformScreenshot, QuarterLayerCoversTheBottomLeftQuarter) {
     expectColour(shot, 700 + 214, 400 + 100, {0, 255, 0}, "turned sprite, left", 0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PlatformScreenshot,
-                         testing::Values(VideoMode::Offscreen, VideoMode::Window),
-                         [](const auto& info) {
-                             return info.param == VideoMode::Window ? "GpuOnOffscreenDriver"
-                                                                    : "SoftwareSurface";
-                         });
+// The GPU renderer on SDL's offscreen video driver runs in its own program (see CMakeLists).
+#ifdef SKYVANE_GPU_TESTS
+INSTANTIATE_TEST_SUITE_P(Modes, PlatformScreenshot, testing::Values(VideoMode::Window),
+                         [](const auto&) { return "GpuOnOffscreenDriver"; });
+#else
+INSTANTIATE_TEST_SUITE_P(Modes, PlatformScreenshot, testing::Values(VideoMode::Offscreen),
+                         [](const auto&) { return "SoftwareSurface"; });
+INSTANTIATE_TEST_SUITE_P(Scales, SceneScreenshot, testing::Values(1.0f, 2.0f));
+#endif
 
 } // namespace
 } // namespace engine
