@@ -5,7 +5,9 @@
 #include "platform/AdsHandler.h"
 #include "app/SavedKeys.h"
 #include "app/Utils.h"
+#include "progress/Achievements.h"
 #include "progress/ShopItem.h"
+#include "progress/StoreScene.h"
 #include "run/MainScene.h"
 #include "ui/DialogScene.h"
 #include "ui/HelpScene.h"
@@ -26,13 +28,9 @@ void logoFinished() {
     AdsHandler::getShared()->cacheRewardedVideo(layer);
 }
 
-namespace {
-void notAvailable(const char* screen) { Utils::DebugFile("%s not available", screen); }
-} // namespace
-
 void gotoLevelSelection() { pushWithSlide(LevelSelectionScene::scene().get()); }
-void gotoStore() { notAvailable("StoreScene"); }
-void gotoTrophy() { notAvailable("Achievements"); }
+void gotoStore() { pushWithSlide(StoreScene::scene().get()); }
+void gotoTrophy() { pushWithSlide(Achievements::scene().get()); }
 void gotoOptions() { pushWithSlide(OptionsScene::scene().get()); }
 void gotoHelp() { pushWithSlide(HelpScene::scene().get()); }
 void exitGame() { Director::getInstance().end(); }
@@ -59,7 +57,8 @@ void levelDialogAfterFinished() {
         return;
     }
     DialogScene::payAchievementRewards(rewards);
-    notAvailable("Achievements"); // pushed without a transition, on top of the new menu
+    // Pushed without a transition, on top of the new menu.
+    Director::getInstance().pushScene(Achievements::scene().get());
 }
 
 std::vector<std::string> newlyActivatedAchievementValues() {

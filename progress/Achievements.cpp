@@ -1,0 +1,100 @@
+#include "progress/Achievements.h"
+
+#include "app/LocalizedString.h"
+#include "app/SavedKeys.h"
+#include "app/SceneFlow.h"
+#include "app/Utils.h"
+
+#include <algorithm>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kBoxCount = 5;
+constexpr int kMysteryIndex = 4;
+constexpr int kPanelZ = 2;
+constexpr const char* kCollectKey = "collect_mystery";
+
+// The gadget each tier's mystery box unlocks, named whatever the record says.
+const char* unlockedGadgetName(int completedTiers) {
+    switch (completedTiers) {
+    case 0: return LocalizedString("t1025", "Shield");
+    case 1: return LocalizedString("t1023", "Wings");
+    case 2: return LocalizedString("t1075", "Laser");
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+RefPtr<Scene> Achievements::scene() {
+    auto scene = Scene::create();
+    scene->addChild(create().get());
+    return scene;
+}
+
+RefPtr<Achievements> Achievements::create() { return RefPtr<Achievements>(new Achievements()); }
+
+int Achievements::tierOffset(int completedTiers) { return completedTiers > 1 ? 10 : 5 * std::max(0, completedTiers); }
+
+Achievements::Achievements() {
+    wallet_ = saved::get(saved::coins);
+    header_ = StoreScene::addHeader(this, LocalizedString("t1009", "Honor and Glory"), kPanelZ, wallet_,
+                                    [this] { backToMenu(); });
+
+    boxes_ = StoreScene::createBoxContainer();
+    const std::vector<ShopItem>& list = Utils::sharedUtils()->achievements;
+    int offset = tierOffset(saved::get(saved::powerups));
+    int reached = 0;
+    for (int i = 0; i < kBoxCount; ++i) {
+        size_t position = size_t(offset + i);
+        ShopItem record = position < list.size() ? list[position] : ShopItem();
+        auto box = BoxItem::createBoxItem(i, record);
+        StoreScene::placeBox(box.get(), i);
+        boxes_->addChild(box.get());
+        items_.push_back(box);
+        if (i < kMysteryIndex && record.getInt(ShopItem::kActive) > 0) ++reached;
+        if (i == kMysteryIndex && reached == kMysteryIndex) {
+            // Timers of a node wait for it to be on screen, and die with it when it is left.
+            RefPtr<BoxItem> mystery = box;
+            scheduleOnce([this, mystery](float) { activateBox(mystery.get()); }, kCollectDelay, kCollectKey);
+        }
+    }
+    addChild(boxes_.get());
+}
+
+BoxItem* Achievements::getBox(int index) const {
+    return index >= 0 && index < int(items_.size()) ? items_[index].get() : nullptr;
+}
+
+bool Achievements::isCollectionPending() const { return isScheduled(kCollectKey); }
+
+void Achievements::backToMenu() {
+    // Two taps in one frame must not pop the screen beneath as well.
+    if (closed_) return;
+    closed_ = true;
+    SceneFlow::pop();
+}
+
+void Achievements::activateBox(BoxItem* box) {
+    if (!box) return;
+    ShopItem& record = box->getItem();
+    if (record.getInt(ShopItem::kActive) == 1) return; // collected already
+
+    wallet_ += record.getInt(ShopItem::kValue);
+    header_.wallet->setString(std::to_string(wallet_));
+
+    int completed = saved::get(saved::powerups);
+    auto& store = saved::store();
+    const std::string& flag = record.get(ShopItem::kGoogle);
+    if (!flag.empty()) store.setIntegerForKey(flag, 1);
+    saved::set(saved::powerups, completed + 1);
+    saved::set(saved::coins, wallet_);
+    saved::flush();
+
+    Utils::sharedUtils()->initAchievements();
+
+    if (const char* name = unlockedGadgetName(completed)) box->getTitleLabel()->setString(name);
+    box->activate(1);
+}
