@@ -271,6 +271,22 @@ TEST(TextRightToLeft, ArabicLettersAreJoined) {
     EXPECT_LT(word.widestLine, apart * 0.95f);
 }
 
+TEST(TextRightToLeft, SystemFontBorrowsGlyphsItLacks) {
+    // This face has no Arabic: the font-file path draws missing-glyph boxes, the system-font
+    // path takes the letters from an installed font that has them.
+    const std::string latinOnly = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf";
+    TextRequest system = arabic(kArabic);
+    system.font = latinOnly;
+    TextRequest file = system;
+    file.systemFont = false;
+    TextLayout borrowed = layout(system), boxes = layout(file);
+    ASSERT_TRUE(inkOf(borrowed.image).any());
+    EXPECT_NE(borrowed.image.rgba, boxes.image.rgba);
+    // Joined letters from a real Arabic face come out close to the Arabic font's own width.
+    TextLayout reference = layout(arabic(kArabic));
+    EXPECT_NEAR(borrowed.widestLine, reference.widestLine, reference.widestLine * 0.35f);
+}
+
 TEST(TextRightToLeft, RenderingMatchesTheApprovedPicture) {
     TextRequest r = arabic(std::string(kArabic) + "\n" + "\u0645\u0631\u062d\u0628\u0627 abc 45");
     r.box = Size(360, 0);
