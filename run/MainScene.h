@@ -167,7 +167,7 @@ public:
     void startAutopilotIfAsked();
     engine::RefPtr<engine::Node> autopilot;
 
-    // ---- Death, revive and run end (run/MainSceneRunEnd.cpp) ----
+    // ---- Death, revive and run end (run/MainSceneEnd.cpp) ----
     // The frame step calls PlayerIsDying() every frame while she is dead (step 2) and then
     // showResults(false) or showCards(); the tile step calls levelCompleted() when the level
     // end fires, after StopAll(false); the pause dialog's exit calls gotoMenu().
