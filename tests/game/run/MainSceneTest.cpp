@@ -1,0 +1,440 @@
+// The run scene: start-of-run gadgets, streaming, scrolling and the goal, the HUD, pausing,
+// the tutorial balloon, notifications and touches.
+#include "RunTestSupport.h"
+
+#include "app/Utils.h"
+#include "engine/scene/Label.h"
+#include "progress/LevelTable.h"
+#include "run/BlockType.h"
+#include "run/BonusType.h"
+#include "run/Gems.h"
+#include "run/MainScene.h"
+#include "run/ParallaxNodeExtras.h"
+#include "run/PauseDialog.h"
+#include "run/Player.h"
+
+#include <map>
+
+using namespace engine;
+
+namespace {
+
+class MainSceneTest : public RunTest {
+protected:
+    MainScene* run = nullptr;
+
+    // The run of `level`, as level selection starts it.
+    void start(int level) {
+        LevelTable::copyIntoUtils(level);
+        Utils::sharedUtils()->gemMultiplier = 1;
+        RefPtr<Scene> scene = MainScene::scene();
+        director().runWithScene(scene.get());
+        run = dynamic_cast<MainScene*>(scene->getChildren().front().get());
+        ASSERT_NE(run, nullptr);
+    }
+    Player& heroine() { return *run->player; }
+    float pivotOffset() { return run->parallax->getOffset(run->pivot.get()).x; }
+    // Blocks of a given length with nothing in them, in place of the shipped ones.
+    void useEmptyBlocks(int count, int length) {
+        run->blockReader->blocks.clear();
+        for (int i = 0; i < count; ++i) {
+            auto block = std::make_unique<BlockReader::structBlock>();
+            block->index = i;
+            block->length = length;
+            run->blockReader->blocks.push_back(std::move(block));
+        }
+    }
+    int pauseDialogs() {
+        int n = 0;
+        for (auto& child : run->getChildren()) n += dynamic_cast<PauseDialog*>(child.get()) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(MainSceneTest, StartOfRunGadgetsFromTheSavedCounts) {
+    struct Case {
+        const char* name;
+        std::map<std::string, int> stock; // saved counts before the run
+        bool bomb, shield, stabilizer, wings, laserButton;
+        std::map<std::string, int> after;
+        std::vector<int> effectTypes;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false, false, false, false, false, {{"saved_shield", 0}}, {}},
+        {"one of each",
+         {{"saved_atomic", 1}, {"saved_shield", 1}, {"saved_stabilizer", 1}, {"saved_wings", 1}, {"saved_shot", 1}},
+         true, true, true, true, true,
+         {{"saved_atomic", 0}, {"saved_shield", 0}, {"saved_stabilizer", 0}, {"saved_wings", 0}, {"saved_shot", 0}},
+         {1, 3, 2, 4}},
+        {"two shields use one", {{"saved_shield", 2}}, false, true, false, false, false, {{"saved_shield", 1}}, {3}},
+        {"negative counts are none",
+         {{"saved_atomic", -3}, {"saved_shot", -1}},
+         false, false, false, false, false,
+         {{"saved_atomic", -3}, {"saved_shot", -1}},
+         {}},
+        {"mystery with no tiers: bomb and laser only",
+         {{"saved_mystery", 1}, {"saved_powerups", 0}, {"saved_shield", 2}, {"saved_wings", 1}},
+         true, false, false, false, true,
+         {{"saved_mystery", 0}, {"saved_shield", 2}, {"saved_wings", 1}},
+         {1}},
+        {"mystery with three tiers: everything",
+         {{"saved_mystery", 2}, {"saved_powerups", 3}},
+         true, true, true, true, true,
+         {{"saved_mystery", 1}},
+         {1, 3, 4, 2}},
+        {"mystery with negative tiers: the bomb only",
+         {{"saved_mystery", 1}, {"saved_powerups", -1}},
+         true, false, false, false, false,
+         {{"saved_mystery", 0}},
+         {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        for (auto& [key, value] : c.stock) saved::store().setIntegerForKey(key, value);
+        start(1);
+        EXPECT_EQ(heroine().atomicArmed, c.bomb);
+        EXPECT_EQ(heroine().shieldOn, c.shield);
+        EXPECT_EQ(heroine().stabilizerOn, c.stabilizer);
+        EXPECT_EQ(heroine().wingsOn, c.wings);
+        EXPECT_EQ(run->laserButton->isVisible(), c.laserButton);
+        if (c.wings) {
+            EXPECT_EQ(heroine().wingsBoost, 30);
+        }
+        if (c.shield) {
+            EXPECT_EQ(heroine().shieldStartMs, Player::GetMilliCount() + 22000);
+        }
+        std::vector<int> types;
+        for (auto& bonus : heroine().activeBonuses) types.push_back(bonus->type);
+        EXPECT_EQ(types, c.effectTypes);
+        for (auto& [key, value] : c.after) EXPECT_EQ(saved::store().getIntegerForKey(key, 0), value) << key;
+        // Written back and flushed: a fresh store read sees the same.
+        UserDefault::destroyInstance();
+        for (auto& [key, value] : c.after) EXPECT_EQ(saved::store().getIntegerForKey(key, 0), value) << key << " flushed";
+    }
+}
+
+TEST_F(MainSceneTest, BlocksFollowTheCursorAndTheGapsShrink) {
+    struct Case {
+        int level;
+        std::vector<int> blocks;
+    };
+    const Case cases[] = {{1, {2, 4, 6, 8, 0, 2}}, {16, {3, 7, 1, 5, 9, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level);
+        TearDown();
+        SetUp();
+        start(c.level);
+        useEmptyBlocks(10, 500);
+        float spacing = float(Utils::sharedUtils()->blockSpacing) / 10;
+        for (int expected : c.blocks) {
+            float before = pivotOffset();
+            run->CreateNormalLaser(before);
+            spacing = std::max(spacing - 0.1f, 0.8f);
+            EXPECT_EQ(run->blockCursor, expected);
+            EXPECT_FLOAT_EQ(run->spacingFactor, spacing);
+            EXPECT_FLOAT_EQ(pivotOffset() - before, spacing * (500 + 1024));
+            EXPECT_EQ(run->spawnToggle, 1);
+            run->spawnToggle = 0;
+        }
+    }
+}
+
+TEST_F(MainSceneTest, SpacingFallsByATenthToEightTenths) {
+    start(1); // spacing 20
+    useEmptyBlocks(3, 100);
+    std::vector<float> factors;
+    for (int i = 0; i < 14; ++i) {
+        run->CreateNormalLaser(0);
+        factors.push_back(run->spacingFactor);
+    }
+    const float expected[] = {1.9f, 1.8f, 1.7f, 1.6f, 1.5f, 1.4f, 1.3f, 1.2f, 1.1f, 1.0f, 0.9f, 0.8f, 0.8f, 0.8f};
+    for (size_t i = 0; i < factors.size(); ++i) EXPECT_NEAR(factors[i], expected[i], 1e-5) << i;
+}
+
+TEST_F(MainSceneTest, GemPatternGapIsItsWidthUpTo630) {
+    start(1);
+    const struct {
+        std::string row;
+        bool capped;
+    } cases[] = {{"***", false}, {std::string(40, '*'), true}};
+    for (const auto& c : cases) {
+        for (auto& pattern : run->gemPatterns) pattern = {c.row};
+        float before = pivotOffset();
+        run->spawnToggle = 1;
+        run->CreateGem(before);
+        ASSERT_GT(run->gems->width, 0);
+        EXPECT_EQ(run->gems->width > 630, c.capped);
+        EXPECT_FLOAT_EQ(pivotOffset() - before, std::min(run->gems->width, 630.f));
+        EXPECT_EQ(run->spawnToggle, 0);
+    }
+}
+
+TEST_F(MainSceneTest, WithoutBlocksOnlyGemPatternsCome) {
+    start(1);
+    useEmptyBlocks(0, 0);
+    run->spawnToggle = 0;
+    run->CreateNormalLaser(pivotOffset());
+    EXPECT_TRUE(run->gems->ready);
+    EXPECT_EQ(run->spawnToggle, 0);
+    EXPECT_TRUE(run->currentBlock->obstacles.empty());
+}
+
+TEST_F(MainSceneTest, SpawningStartsWithABlockOneScreenAheadThenAGemPattern) {
+    start(1);
+    float w = run->tiles[0]->getContentSize().width;
+    EXPECT_EQ(pivotOffset(), w / 2);
+    int blockLength = run->blockReader->blocks[2]->length; // level 1's first block
+    int spawnFrame = -1;
+    for (int i = 0; i < 600 && spawnFrame < 0; ++i) {
+        float screenX = ParallaxNodeExtras::screenPosition(run->pivot.get()).x;
+        frame();
+        if (run->spawnToggle == 1) {
+            spawnFrame = i;
+            EXPECT_LT(screenX - 1000.f / 60 * 0.4f, 0.f); // the pivot had just passed the left edge
+        }
+    }
+    ASSERT_GE(spawnFrame, 0);
+    EXPECT_EQ(run->blockCursor, 2);
+    EXPECT_FALSE(run->currentBlock->obstacles.empty());
+    EXPECT_FLOAT_EQ(pivotOffset(), w / 2 + width() + 1.9f * float(blockLength + 1024));
+    for (int i = 0; i < 2000 && run->spawnToggle == 1; ++i) frame();
+    EXPECT_EQ(run->spawnToggle, 0);
+    EXPECT_TRUE(run->gems->ready);
+}
+
+TEST_F(MainSceneTest, WingsSlowTheScrollInWholePoints) {
+    start(1);
+    run->unscheduleUpdate();
+    const struct {
+        int speed;
+        int boost;
+        float moved; // points per second
+    } cases[] = {{-1000, 30, -700}, {-1001, 30, -701}, {-1000, 0, -1000}, {-1500, 15, -1275}};
+    for (const auto& c : cases) {
+        heroine().wingsOn = c.boost > 0;
+        heroine().wingsBoost = c.boost;
+        run->speed = c.speed;
+        float x = run->parallax->getPositionX();
+        run->MoveBG(1.0f);
+        EXPECT_FLOAT_EQ(run->parallax->getPositionX() - x, c.moved) << c.speed << " " << c.boost;
+    }
+}
+
+TEST_F(MainSceneTest, SpeedUpsEvery50MetresStopAt3000) {
+    start(1);
+    run->unscheduleUpdate();
+    run->speed = -2990;
+    run->MoveBG(1.0f); // 59.8 m
+    EXPECT_EQ(run->speed, -3000);
+    run->MoveBG(1.0f);
+    EXPECT_EQ(run->speed, -3000);
+    run->speed = -1000;
+    float mark = run->lastSpeedUpMark;
+    run->MoveBG(2.0f / 60); // well under 50 m
+    EXPECT_EQ(run->speed, -1000);
+    EXPECT_EQ(run->lastSpeedUpMark, mark);
+}
+
+TEST_F(MainSceneTest, GoalIsTheLengthCutToWholeTiles) {
+    const struct {
+        int level;
+        int metres;
+    } cases[] = {{1, 983}, {3, 1986}, {32, 6983}};
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        start(c.level);
+        EXPECT_EQ(run->goalMetres(), c.metres) << "level " << c.level;
+    }
+}
+
+TEST_F(MainSceneTest, LevelEndFiresOnTheFrameAfterTheFirstRecycleBeyondTheGoal) {
+    start(1);
+    run->unscheduleUpdate();
+    heroine().shieldOn = true;
+    int steps = 0;
+    while (run->endState == 0 && steps < 20000) {
+        run->MoveBG(1.f / 60);
+        ++steps;
+    }
+    ASSERT_EQ(run->endState, 2);
+    EXPECT_LT(run->distance, -983.f);
+    EXPECT_GT(run->distance, -983.f - 60); // at the first recycle past the goal, one tile later at most
+    EXPECT_NE(run->speed, 0);
+    run->MoveBG(1.f / 60);
+    EXPECT_EQ(run->speed, 0);
+    EXPECT_EQ(run->endTriggerX, -1);
+    EXPECT_TRUE(run->fastMove);
+    EXPECT_TRUE(run->levelLogo->isVisible());
+    EXPECT_EQ(engine::AudioEngine::getInstance().currentMusic(), "win-POL-new-way-short.mp3");
+    frames(20); // 0.2 s later the empty level races past
+    EXPECT_EQ(run->speed, -2500);
+}
+
+TEST_F(MainSceneTest, DeadHeroineNeverTriggersTheLevelEnd) {
+    start(1);
+    run->unscheduleUpdate();
+    run->endState = 2;
+    heroine().dead = true;
+    run->MoveBG(1.f / 60);
+    EXPECT_NE(run->endTriggerX, -1);
+}
+
+TEST_F(MainSceneTest, HeartMetersFillFromTheLeft) {
+    const struct {
+        int gems;
+        float hearts[5];
+    } cases[] = {{0, {0, 0, 0, 0, 0}},
+                 {25, {100, 0, 0, 0, 0}},
+                 {26, {100, 4, 0, 0, 0}},
+                 {60, {100, 100, 40, 0, 0}},
+                 {125, {100, 100, 100, 100, 100}}};
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        start(1);
+        heroine().gems = c.gems;
+        frame();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(run->heartMeters[size_t(i)]->getPercentage(), c.hearts[i], 1e-3) << c.gems << " heart " << i;
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", c.gems);
+        EXPECT_EQ(run->gemLabel->getString(), text);
+    }
+}
+
+TEST_F(MainSceneTest, GemsPanelBounceIsNotRestartedWhileRunning) {
+    start(1);
+    frame();
+    EXPECT_FALSE(run->gemsPanelBouncing);
+    heroine().gems = 1;
+    frame();
+    EXPECT_TRUE(run->gemsPanelBouncing);
+    size_t actions = run->gemsPanel->getNumberOfRunningActions();
+    heroine().gems = 2;
+    frames(10);
+    EXPECT_EQ(run->gemsPanel->getNumberOfRunningActions(), actions);
+    frames(40); // the 0.8 s squash has ended
+    EXPECT_FALSE(run->gemsPanelBouncing);
+    heroine().gems = 3;
+    frame();
+    EXPECT_TRUE(run->gemsPanelBouncing);
+}
+
+TEST_F(MainSceneTest, DistanceLabelAndBarCountWholeMetres) {
+    start(1);
+    frame();
+    EXPECT_EQ(run->distanceLabel->getString(), "0 m");
+    frames(300);
+    int metres = int(-run->distance);
+    EXPECT_GT(metres, 90);
+    float flown = -run->distance; // the bar shows the distance before this frame's scroll
+    frame();
+    EXPECT_FLOAT_EQ(run->distanceBar->getPercentage(), float(int(flown)) / 983.f * 100.f);
+}
+
+TEST_F(MainSceneTest, PauseTwiceOpensOneDialogAndContinueResumes) {
+    start(1);
+    frames(10);
+    run->pauseGame();
+    run->pauseGame();
+    EXPECT_EQ(pauseDialogs(), 1);
+    EXPECT_TRUE(run->paused);
+    EXPECT_FALSE(run->pausePicture->isVisible());
+    EXPECT_FALSE(run->pauseMenu->isEnabled());
+    float distance = run->distance;
+    frames(30);
+    EXPECT_EQ(run->distance, distance);
+    run->continueGame();
+    EXPECT_EQ(pauseDialogs(), 0);
+    EXPECT_FALSE(run->paused);
+    EXPECT_TRUE(run->pauseMenu->isEnabled());
+    frames(5);
+    EXPECT_LT(run->distance, distance);
+}
+
+TEST_F(MainSceneTest, PauseButtonTakesTheTouchBeforeTheFlight) {
+    start(1);
+    frame();
+    auto& dispatcher = director().getEventDispatcher();
+    dispatcher.touchBegan(1, Vec2(20, height() - 20));
+    EXPECT_FALSE(heroine().rising);
+    dispatcher.touchEnded(1, Vec2(20, height() - 20));
+    EXPECT_TRUE(run->paused);
+    EXPECT_EQ(pauseDialogs(), 1);
+    frame();
+    // The dialog is modal: the flight does not take touches beneath it.
+    dispatcher.touchBegan(2, Vec2(width() / 2, 100));
+    EXPECT_FALSE(heroine().rising);
+    dispatcher.touchEnded(2, Vec2(width() / 2, 100));
+}
+
+TEST_F(MainSceneTest, TouchesRaiseAndDropTheHeroine) {
+    start(1);
+    frame();
+    auto& dispatcher = director().getEventDispatcher();
+    dispatcher.touchBegan(1, Vec2(width() / 2, height() / 2));
+    EXPECT_TRUE(heroine().rising);
+    EXPECT_TRUE(heroine().touching);
+    dispatcher.touchEnded(1, Vec2(width() / 2, height() / 2));
+    EXPECT_FALSE(heroine().rising);
+    heroine().dead = true;
+    dispatcher.touchBegan(1, Vec2(width() / 2, height() / 2));
+    EXPECT_FALSE(heroine().rising);
+}
+
+TEST_F(MainSceneTest, TutorialHintOncePerTopicAndNeverWhenDisabled) {
+    start(1);
+    run->unscheduleUpdate(); // only the balloon moves: no other thing comes on screen
+    run->showTutorial(8);
+    EXPECT_EQ(run->balloonLabel->getString(), MainScene::getTutorialString(8));
+    EXPECT_EQ(MainScene::getTutorialString(8), LocalizedString("t1098", ""));
+    frames(12);
+    EXPECT_FLOAT_EQ(run->tutorialBalloon->getPositionY(), 60);
+    run->balloonLabel->setString("");
+    run->showTutorial(8);
+    EXPECT_EQ(run->balloonLabel->getString(), "");
+    run->showTutorial(-1);
+    run->showTutorial(10);
+    EXPECT_EQ(run->balloonLabel->getString(), "");
+    frames(60 * 5);
+    EXPECT_FLOAT_EQ(run->tutorialBalloon->getPositionY(), -60);
+
+    TearDown();
+    SetUp();
+    saved::set(saved::tutDisable, true);
+    start(1);
+    for (int topic = 0; topic < 10; ++topic) run->showTutorial(topic);
+    EXPECT_EQ(run->balloonLabel->getString(), "");
+    frames(30);
+    EXPECT_FLOAT_EQ(run->tutorialBalloon->getPositionY(), -60);
+}
+
+TEST_F(MainSceneTest, RunNotifications) {
+    start(1);
+    frames(5);
+    auto& dispatcher = director().getEventDispatcher();
+    int speed = run->speed;
+    dispatcher.dispatchCustomEvent("notif_stop_all");
+    EXPECT_TRUE(run->frozen);
+    EXPECT_EQ(run->speed, 0);
+    EXPECT_EQ(run->savedSpeed, speed);
+    EXPECT_TRUE(heroine().paused);
+    float distance = run->distance;
+    frames(10);
+    EXPECT_EQ(run->distance, distance);
+    dispatcher.dispatchCustomEvent("notif_resume_all");
+    EXPECT_FALSE(run->frozen);
+    EXPECT_EQ(run->speed, speed);
+    EXPECT_FALSE(heroine().paused);
+    dispatcher.dispatchCustomEvent("notif_add_enemy_passed");
+    EXPECT_EQ(heroine().enemiesPassed, 1);
+    dispatcher.dispatchCustomEvent("notif_remove_all");
+    EXPECT_TRUE(run->clearRequested);
+    frame();
+    EXPECT_FALSE(run->clearRequested);
+}
+
+} // namespace
