@@ -51,6 +51,11 @@ protected:
         ASSERT_TRUE(AdsHandler::getShared()->rewardedVideoReady());
     }
     void makeInterstitialReady() { AdsHandler::getShared()->interstitialMsg(1); }
+    int played(const std::string& sound) {
+        auto counts = engine::AudioEngine::getInstance().effectPlayCounts();
+        auto it = counts.find(sound);
+        return it == counts.end() ? 0 : int(it->second);
+    }
     int calls(const std::string& name) const { return int(std::count(host.calls.begin(), host.calls.end(), name)); }
     // Text of every label under the top scene.
     std::vector<std::string> topTexts() {
