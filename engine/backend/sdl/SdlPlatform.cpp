@@ -122,6 +122,15 @@ void SdlPlatform::touch(int phase, int id, Vec2 location) {
     else dispatcher.touchEnded(id, location);
 }
 
+void SdlPlatform::pointer(int phase, int id, float windowX, float windowY) {
+    touch(phase, id, toDesign(windowX, windowY));
+}
+
+void SdlPlatform::windowShown(bool shown) {
+    if (shown) enterForeground();
+    else enterBackground();
+}
+
 void SdlPlatform::enterBackground() {
     if (background_) return;
     background_ = true;
@@ -155,10 +164,10 @@ void SdlPlatform::handleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESIZED: updateFrameSize(); break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-        case SDL_WINDOWEVENT_FOCUS_LOST: enterBackground(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: windowShown(false); break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_FOCUS_GAINED: enterForeground(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: windowShown(true); break;
         default: break;
         }
         break;
@@ -166,17 +175,17 @@ void SdlPlatform::handleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !mouseDown_) {
             mouseDown_ = true;
-            touch(0, 0, toDesign(float(e.button.x), float(e.button.y)));
+            pointer(0, 0, float(e.button.x), float(e.button.y));
         }
         break;
     case SDL_MOUSEMOTION:
         if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
-            touch(1, 0, toDesign(float(e.motion.x), float(e.motion.y)));
+            pointer(1, 0, float(e.motion.x), float(e.motion.y));
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && mouseDown_) {
             mouseDown_ = false;
-            touch(2, 0, toDesign(float(e.button.x), float(e.button.y)));
+            pointer(2, 0, float(e.button.x), float(e.button.y));
         }
         break;
     case SDL_FINGERDOWN:
@@ -191,7 +200,7 @@ void SdlPlatform::handleEvent(const SDL_Event& e) {
             ww = float(w);
             wh = float(h);
         }
-        Vec2 location = toDesign(e.tfinger.x * ww, e.tfinger.y * wh);
+        float x = e.tfinger.x * ww, y = e.tfinger.y * wh;
         long long finger = (long long)e.tfinger.fingerId;
         auto it = fingers_.find(finger);
         if (e.type == SDL_FINGERDOWN) {
@@ -201,11 +210,11 @@ void SdlPlatform::handleEvent(const SDL_Event& e) {
                                [&](const auto& f) { return f.second == id; }))
                 ++id;
             fingers_[finger] = id;
-            touch(0, id, location);
+            pointer(0, id, x, y);
         } else if (it != fingers_.end()) {
             int id = it->second;
             if (e.type == SDL_FINGERUP) fingers_.erase(it);
-            touch(e.type == SDL_FINGERUP ? 2 : 1, id, location);
+            pointer(e.type == SDL_FINGERUP ? 2 : 1, id, x, y);
         }
         break;
     }

@@ -24,8 +24,12 @@ public:
     bool screenshot(Image& out) override;
     void runRealTime(const std::function<void(uint64_t frame)>& beforeStep) override;
 
-    // Feeds one SDL event as if it had been polled (input tests use it).
+    // Handles one polled SDL event.
     void handleEvent(const SDL_Event& event);
+    // What events turn into. Pointer positions are in window coordinates (origin top left, as
+    // SDL reports them); phase 0 down, 1 move, 2 up; id 0 is the mouse.
+    void pointer(int phase, int id, float windowX, float windowY);
+    void windowShown(bool shown); // false: minimised, hidden or out of focus
     RenderDevice& device() { return *device_; }
     bool inBackground() const { return background_; }
 

@@ -5,6 +5,8 @@
 #include "engine/backend/RenderDevice.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/director/Director.h"
+#include "engine/director/EventListener.h"
+#include "engine/director/Touch.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,50 @@ TEST_F(PlatformModes, RealTimeLoopStepsTheDirectorUntilEnd) {
     for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], i);
     // The step that asked for the end still ran; none after it.
     EXPECT_EQ(director.getTotalFrames() - startFrames, 5u);
+}
+
+TEST_F(PlatformModes, PointersArriveAsTouchesInDesignPointsAndBackgroundCancelsThem) {
+    PlatformConfig config;
+    config.video = VideoMode::Offscreen;
+    config.audio = false;
+    config.widthPixels = 683;
+    config.heightPixels = 384; // 1366 x 768 design points, two per pixel
+    std::string error;
+    auto platform = SdlPlatform::create(config, error);
+    ASSERT_TRUE(platform) << error;
+    std::vector<std::string> events;
+    auto note = [&](const char* what, Touch* t) {
+        events.push_back(std::string(what) + " " + std::to_string(t->getId()) + " " +
+                         std::to_string(int(t->getLocation().x)) + "," +
+                         std::to_string(int(t->getLocation().y)));
+    };
+    auto listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* t) { note("began", t); return true; };
+    listener->onTouchMoved = [&](Touch* t) { note("moved", t); };
+    listener->onTouchEnded = [&](Touch* t) { note("ended", t); };
+    listener->onTouchCancelled = [&](Touch* t) { note("cancelled", t); };
+    Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(listener, -1);
+    int observed = 0, background = 0, foreground = 0;
+    PlatformHooks hooks;
+    hooks.touchObserved = [&](int, int, Vec2) { ++observed; };
+    hooks.enteredBackground = [&] { ++background; };
+    hooks.willEnterForeground = [&] { ++foreground; };
+    platform->setHooks(hooks);
+
+    platform->pointer(0, 0, 341.5f, 192);
+    platform->pointer(1, 0, 0, 0);
+    platform->pointer(2, 0, 683, 384);
+    platform->pointer(0, 3, 100, 300);
+    platform->windowShown(false);
+    platform->windowShown(false);
+    platform->windowShown(true);
+    platform->windowShown(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"began 0 683,384", "moved 0 0,768", "ended 0 1366,0",
+                                                "began 3 200,168", "cancelled 3 200,168"}));
+    EXPECT_EQ(observed, 4);
+    EXPECT_EQ(background, 1);
+    EXPECT_EQ(foreground, 1);
+    EXPECT_TRUE(!platform->inBackground());
 }
 
 } // namespace
