@@ -17,6 +17,8 @@ public:
     void cacheRewardedVideo(AdsListener* listener);
     bool showRewardedVideo(AdsListener* listener);
     void resetListerners();
+    // Only the result listener (a generic alert's third answer).
+    void clearResultListener() { resultListener_ = nullptr; }
     // Screens call this from their destructor: the pacer forgets them as listeners.
     void forgetListener(const AdsListener* listener);
 

@@ -72,7 +72,7 @@ void GenericAlert::closeAlert(int answer) {
     if (answer == Loading) {
         // A video that still comes back must reach nobody.
         AdsHandler* ads = AdsHandler::getShared();
-        ads->forgetListener(ads->resultListener());
+        ads->clearResultListener();
     }
     closing_ = true;
     alert_frame::slideOut(panel_.get(), [this, answer] { alertOut(answer); });
