@@ -3,6 +3,7 @@
 #include "ProgressTestSupport.h"
 
 #include "progress/CardsDialog.h"
+#include "progress/GameoverScene.h"
 #include "run/Player.h"
 #include "ui/GenericAlert.h"
 
@@ -108,6 +109,27 @@ TEST_F(CardsTest, GadgetCardIsPaidAtOnceAndTheRunEndsWithoutAVideo) {
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(continues, 0);
     EXPECT_EQ(calls("showOffers"), 0);
+    EXPECT_EQ(dialog->alert(), nullptr) << "no offer without a ready video";
+}
+
+TEST_F(CardsTest, GemPrizeBeforeARevivingHeartIsBankedAgainByAWin) {
+    open();
+    makeVideoReady();
+    pick(0, 5, CardsDialog::Gems);
+    flip();
+    seconds(2.6);
+    tap(0.3f * width(), 0.3f * height());
+    AdsHandler::getShared()->rewardedVideoCallBack(1);
+    pick(1, 5, CardsDialog::Heart);
+    flip();
+    seconds(2.6);
+    ASSERT_EQ(continues, 1);
+    EXPECT_EQ(saved::get(saved::coins), 1000);
+    EXPECT_EQ(heroine->gems, 540);
+    // She goes on to win: the results add the run's gems, the prize included, once more.
+    GameoverScene::bankRun(GameoverScene::totalsOf(*heroine), 1, 1000);
+    EXPECT_EQ(saved::get(saved::coins), 1540);
+    EXPECT_EQ(saved::get(saved::gems), 540);
 }
 
 TEST_F(CardsTest, LockedShieldCardPaysTheGemPrizeToWalletAndRun) {
