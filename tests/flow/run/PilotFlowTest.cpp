@@ -1,0 +1,39 @@
+// The built-in pilot flies level 1 to its goal on most seeds, touching the screen like a
+// player and nothing else.
+#include "FlowHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+bool flag(const engine::JsonValue& run, const char* name) {
+    const engine::JsonValue* v = run.find(name);
+    return v && v->asBool();
+}
+
+TEST(PilotFlow, FliesLevelOneToItsGoalOnNineSeedsOfTen) {
+    int won = 0;
+    std::string report;
+    for (int seed = 1; seed <= 10; ++seed) {
+        FlowRun game;
+        game.frames = 5000;
+        game.args = {"--level", "1", "--autopilot", "--seed", std::to_string(seed)};
+        ASSERT_EQ(game.run(), 0) << game.errors();
+        const engine::JsonValue dump = game.dump();
+        const engine::JsonValue* run = dump.find("run");
+        ASSERT_TRUE(run && run->isObject()) << "seed " << seed;
+        const double metres = run->find("distance")->asNumber();
+        const bool goal = flag(*run, "ended") && !flag(*run, "dead") && !flag(*run, "revived");
+        won += goal ? 1 : 0;
+        report += "seed " + std::to_string(seed) + ": " + std::to_string(int(metres)) + " m" +
+                  (goal ? " goal\n" : " short\n");
+        // A pilot never opens the pause dialog or freezes the run for good.
+        EXPECT_FALSE(flag(*run, "paused"));
+    }
+    std::printf("%s", report.c_str());
+    EXPECT_GE(won, 9) << report;
+}
+
+} // namespace
