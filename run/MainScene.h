@@ -103,7 +103,7 @@ public:
     int32_t savedSpeed = 0;
     int32_t pendingEnemies = 0;
     int32_t pendingMissiles = 0;
-    // Death fall (Part of the run end).
+    // Death fall.
     bool landedSoundPlayed = false;
     int32_t fallStartHeight = 0;
     int32_t fallCounter = 0;
