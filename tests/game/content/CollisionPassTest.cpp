@@ -1,0 +1,183 @@
+// The run scene's collision pass, wave launcher and laser check, on a real run of level 1.
+#include "RunPiecesFixture.h"
+
+#include "progress/LevelTable.h"
+#include "run/BlockType.h"
+#include "run/Gems.h"
+#include "run/MainScene.h"
+#include "run/ParallaxNodeExtras.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 1.f / 60;
+
+class CollisionPassTest : public RunTest {
+protected:
+    MainScene* run = nullptr;
+    ScriptedRandom* random = nullptr;
+
+    void SetUp() override {
+        RunTest::SetUp();
+        auto r = std::make_unique<ScriptedRandom>();
+        random = r.get();
+        services::setRandom(std::move(r));
+        saved::set(saved::tutDisable, true);
+        LevelTable::copyIntoUtils(1);
+        Utils::sharedUtils()->gemMultiplier = 1;
+        RefPtr<Scene> scene = MainScene::scene();
+        director().runWithScene(scene.get());
+        run = dynamic_cast<MainScene*>(scene->getChildren().front().get());
+        ASSERT_NE(run, nullptr);
+        run->currentBlock->Destroy();
+        run->gems->Destroy();
+    }
+    Player& heroine() { return *run->player; }
+
+    // A block obstacle whose centre is at screen point `at`.
+    RefPtr<ObstacleType> blockObstacle(const std::string& name, Vec2 at) {
+        BlockReader::structObstacle record;
+        record.name = name;
+        auto o = makeRef<ObstacleType>();
+        o->Init(record, run->parallax.get(), 0, run->spriteLibrary, 1);
+        const float P = run->parallax->getPositionX();
+        run->parallax->setRealOffset(Vec2(at.x - 0.4f * P, at.y), o->sprite.get());
+        run->parallax->updateChildPositions();
+        o->setVisible(true);
+        run->currentBlock->obstacles.push_back(o);
+        run->currentBlock->hidden = false;
+        return o;
+    }
+    RefPtr<ObstacleType> missile(Vec2 at, bool visible = true) {
+        auto o = makeRef<ObstacleType>();
+        o->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png", run->actorLayer.get(), false,
+                       run->spriteLibrary);
+        o->sprite->setPosition(at);
+        o->setVisible(visible);
+        run->freeObstacles.push_back(o);
+        return o;
+    }
+    RefPtr<ObstacleType> enemy(Vec2 at) {
+        auto o = makeRef<ObstacleType>();
+        o->InitFlyingEnemy("Glooba_1_0001.png", run->actorLayer.get(), run->spriteLibrary);
+        o->sprite->setPosition(at);
+        o->laneY = at.y;
+        run->freeObstacles.push_back(o);
+        return o;
+    }
+};
+
+TEST_F(CollisionPassTest, PickupFreezesTheRunAndEndsThePassAtOnce) {
+    saved::set(saved::powerups, 0);
+    const Vec2 h = heroine().sprite->getPosition();
+    auto laser = blockObstacle("PowerUp_0001.png", h);
+    ASSERT_EQ(laser->kind, ObstacleType::LaserPowerUp);
+    auto flyer = enemy(h);
+    run->CheckCollisionsAndUpdate(kDt);
+    EXPECT_TRUE(run->frozen);
+    EXPECT_TRUE(run->freeObstacles.empty());
+    EXPECT_FALSE(flyer->hit); // the pass ended before the free obstacles were asked
+    EXPECT_EQ(heroine().flyBlobCount, 0);
+    EXPECT_EQ(heroine().bonusesCollected, 1);
+    EXPECT_EQ(run->speed, 0);
+}
+
+TEST_F(CollisionPassTest, WithoutAPickupTheFreeObstaclesAreAsked) {
+    const Vec2 h = heroine().sprite->getPosition();
+    auto flyer = enemy(h);
+    run->CheckCollisionsAndUpdate(kDt);
+    EXPECT_FALSE(run->frozen);
+    EXPECT_TRUE(flyer->hit);
+}
+
+TEST_F(CollisionPassTest, DeadHeroineHidesFreeObstaclesAndTheBlock) {
+    auto m = missile(Vec2(900, 300));
+    blockObstacle("Lance.png", Vec2(900, 300));
+    heroine().dead = true;
+    run->CheckCollisionsAndUpdate(kDt);
+    EXPECT_FALSE(m->sprite->isVisible());
+    EXPECT_TRUE(run->currentBlock->hidden);
+}
+
+TEST_F(CollisionPassTest, OutOfScreenFlyersLeaveOneRemovalAtATime) {
+    auto a = missile(Vec2(-1000, 300));
+    auto b = missile(Vec2(-1000, 300));
+    a->warning = b->warning = false; // flown past her already
+    auto c = missile(Vec2(900, 300));
+    run->CheckCollisionsAndUpdate(kDt);
+    ASSERT_EQ(run->freeObstacles.size(), 2u);
+    EXPECT_EQ(run->freeObstacles[0].get(), b.get()); // slid into the freed place: next frame
+    EXPECT_FALSE(a->alive);
+    run->CheckCollisionsAndUpdate(kDt);
+    ASSERT_EQ(run->freeObstacles.size(), 1u);
+    EXPECT_EQ(run->freeObstacles[0].get(), c.get());
+}
+
+TEST_F(CollisionPassTest, LaserHitsOneThingPerFrame) {
+    Player& p = heroine();
+    const float y = 300;
+    auto first = missile(Vec2(700, y));
+    auto second = missile(Vec2(800, y));
+    auto inBlock = blockObstacle("Lance.png", Vec2(900, y));
+    p.laserShots = 3;
+    p.laserSprite->setVisible(true);
+    p.laserSprite->setPosition(300, y);
+    // The beam's circles are tested from its left end to its right end.
+    p.laserSprite->setScale(1000 / p.laserSprite->getContentSize().width, 1);
+    run->CheckShot(kDt);
+    EXPECT_TRUE(first->shotDown);
+    EXPECT_FALSE(second->shotDown);
+    EXPECT_FALSE(inBlock->shotDown);
+    EXPECT_FALSE(p.laserSprite->isVisible());
+    run->freeObstacles.clear();
+    p.laserSprite->setVisible(true);
+    run->CheckShot(kDt);
+    EXPECT_TRUE(inBlock->shotDown);
+    run->frozen = true;
+    p.laserSprite->setVisible(true);
+    auto third = missile(Vec2(700, y));
+    run->CheckShot(kDt);
+    EXPECT_FALSE(third->shotDown);
+}
+
+TEST_F(CollisionPassTest, WavesComeByTheirTablesAndSpacing) {
+    struct Case {
+        uint32_t v;
+        int missiles, enemies;
+    };
+    const Case cases[] = {{0, 1, 1},   {499, 1, 1}, {500, 2, 2}, {699, 2, 2}, {700, 3, 3}, {799, 3, 3},
+                          {800, 3, 4}, {899, 3, 4}, {900, 4, 5}, {949, 4, 5}, {950, 0, 0}, {999, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.v);
+        run->pendingMissiles = run->pendingEnemies = 0;
+        const int32_t now = Player::GetMilliCount();
+        run->missileTimer = now - 20001;
+        run->enemyTimer = now - 15001;
+        random->values = {c.v, c.v};
+        run->HandleMissileAttachment();
+        EXPECT_EQ(run->pendingMissiles, c.missiles);
+        EXPECT_EQ(run->pendingEnemies, c.enemies);
+    }
+    // A wave of two missiles: 1 s apart, each resetting the enemy timer.
+    run->freeObstacles.clear();
+    run->pendingMissiles = 2;
+    run->pendingEnemies = 0;
+    run->missileTimer = run->enemyTimer = Player::GetMilliCount();
+    random->values = {0, 1};
+    time->advance(1.0);
+    run->HandleMissileAttachment();
+    EXPECT_TRUE(run->freeObstacles.empty()); // not more than 1000 ms yet
+    time->advance(0.002);
+    run->HandleMissileAttachment();
+    ASSERT_EQ(run->freeObstacles.size(), 1u);
+    EXPECT_EQ(run->freeObstacles[0]->kind, ObstacleType::WavyMissile);
+    EXPECT_EQ(run->enemyTimer, run->missileTimer);
+    time->advance(1.002);
+    run->HandleMissileAttachment();
+    ASSERT_EQ(run->freeObstacles.size(), 2u);
+    EXPECT_EQ(run->freeObstacles[1]->kind, ObstacleType::StraightMissile);
+    EXPECT_EQ(run->pendingMissiles, 0);
+}
+
+} // namespace
