@@ -9,8 +9,8 @@ BlockType::BlockType() = default;
 
 BlockType::~BlockType() = default;
 
-void BlockType::Init(BlockReader::structBlock* block, ParallaxNodeExtras* parallax, float start, SpriteLibrary sprites,
-                     int mode, float scale) {
+void BlockType::Init(BlockReader::structBlock* block, ParallaxNodeExtras* parallax, float start,
+                     SpriteLibrary sprites, int mode, float scale) {
     Destroy();
     if (block) {
         for (const BlockReader::structObstacle& record : block->obstacles) {
@@ -23,29 +23,36 @@ void BlockType::Init(BlockReader::structBlock* block, ParallaxNodeExtras* parall
     hidden = false;
 }
 
-void BlockType::Update(Vec2 centre, float radius, Player* player, bool first, bool frozen, bool clearing, float dt) {
-    if (hidden || frozen || clearing) return;
+void BlockType::Update(Vec2 centre, float radius, Player* player, bool first, bool frozen,
+                       bool clearing, float dt) {
+    if (hidden || frozen || clearing)
+        return;
     // A snapshot: a pickup may raise the stop-all, which empties the list from inside the call.
     auto snapshot = obstacles;
     for (auto& obstacle : snapshot)
-        if (obstacle->Update(centre, radius, player, first, dt)) break;
+        if (obstacle->Update(centre, radius, player, first, dt))
+            break;
 }
 
 void BlockType::Pause() {
-    for (auto& obstacle : obstacles) obstacle->Pause();
+    for (auto& obstacle : obstacles)
+        obstacle->Pause();
 }
 
 void BlockType::UnPause() {
-    for (auto& obstacle : obstacles) obstacle->UnPause();
+    for (auto& obstacle : obstacles)
+        obstacle->UnPause();
 }
 
 void BlockType::Hide() {
     hidden = true;
-    for (auto& obstacle : obstacles) obstacle->setVisible(false);
+    for (auto& obstacle : obstacles)
+        obstacle->setVisible(false);
 }
 
 void BlockType::Destroy() {
     auto snapshot = obstacles;
-    for (auto& obstacle : snapshot) obstacle->Destroy();
+    for (auto& obstacle : snapshot)
+        obstacle->Destroy();
     obstacles.clear();
 }

@@ -13,18 +13,19 @@ class ParallaxNodeExtras;
 class Player;
 
 class BlockType {
-public:
+  public:
     BlockType();
     ~BlockType();
     BlockType(const BlockType&) = delete;
     BlockType& operator=(const BlockType&) = delete;
 
     // Places the obstacles of `block` from `start` on (the obstacle adds its x once more).
-    void Init(BlockReader::structBlock* block, ParallaxNodeExtras* parallax, float start, SpriteLibrary sprites,
-              int mode, float scale);
+    void Init(BlockReader::structBlock* block, ParallaxNodeExtras* parallax, float start,
+              SpriteLibrary sprites, int mode, float scale);
     // Tests the obstacles in order against one circle of the heroine; stops at the first
     // obstacle that reports a pickup. Nothing while hidden, frozen or clearing.
-    void Update(engine::Vec2 centre, float radius, Player* player, bool first, bool frozen, bool clearing, float dt);
+    void Update(engine::Vec2 centre, float radius, Player* player, bool first, bool frozen,
+                bool clearing, float dt);
     void Pause();
     void UnPause();
     void Hide();

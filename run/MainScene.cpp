@@ -37,8 +37,10 @@ struct HeroineSprites {
 };
 
 HeroineSprites heroineSprites(int heroine) {
-    if (heroine == 1) return {"AmrelUP_Frame0001.png", "AmrelDOWN_Frame0001.png", "Amrel_Frame0001.png"};
-    if (heroine == 3) return {"TiskoUP_Frame0001.png", "TiskoDOWN_Frame0001.png", "Tisko_Frame0001.png"};
+    if (heroine == 1)
+        return {"AmrelUP_Frame0001.png", "AmrelDOWN_Frame0001.png", "Amrel_Frame0001.png"};
+    if (heroine == 3)
+        return {"TiskoUP_Frame0001.png", "TiskoDOWN_Frame0001.png", "Tisko_Frame0001.png"};
     return {"VondraUP_Frame0001.png", "VondraDOWN_Frame0001.png", "Vondra_Frame0001.png"};
 }
 
@@ -46,13 +48,15 @@ HeroineSprites heroineSprites(int heroine) {
 
 RefPtr<Scene> MainScene::scene() {
     auto scene = Scene::create();
-    if (auto layer = create()) scene->addChild(layer.get());
+    if (auto layer = create())
+        scene->addChild(layer.get());
     return scene;
 }
 
 RefPtr<MainScene> MainScene::create() {
     RefPtr<MainScene> layer(new MainScene());
-    if (!layer->init()) return nullptr;
+    if (!layer->init())
+        return nullptr;
     return layer;
 }
 
@@ -89,7 +93,8 @@ bool MainScene::init() {
     addChild(parallax.get(), -1);
 
     levelLogo = Sprite::createWithSpriteFrameName("SKV_Logo_En.png");
-    if (!levelLogo) levelLogo = Sprite::create();
+    if (!levelLogo)
+        levelLogo = Sprite::create();
     levelLogo->setVisible(false);
     levelLogo->setPosition(visible.width + levelLogo->getContentSize().width, visible.height / 2);
     addChild(levelLogo.get(), 98);
@@ -141,7 +146,8 @@ bool MainScene::init() {
 void MainScene::buildPlayer() {
     Size visible = Director::getInstance().getVisibleSize();
     HeroineSprites names = heroineSprites(Utils::sharedUtils()->heroine);
-    player = std::make_unique<Player>(findSprite(spriteLibrary, names.air), findSprite(spriteLibrary, names.up),
+    player = std::make_unique<Player>(findSprite(spriteLibrary, names.air),
+                                      findSprite(spriteLibrary, names.up),
                                       findSprite(spriteLibrary, names.down), actorLayer.get());
     player->setPosition(Vec2(140, visible.height / 2));
     player->shadowSprite->setPosition(240, 40);
@@ -150,19 +156,24 @@ void MainScene::buildPlayer() {
 namespace {
 
 // An effect picture travelling with the heroine, optionally flipping between two frames.
-RefPtr<BonusType> gadgetEffect(Player& player, int type, const char* picture, const char* secondFrame) {
+RefPtr<BonusType> gadgetEffect(Player& player, int type, const char* picture,
+                               const char* secondFrame) {
     auto bonus = makeRef<BonusType>(type, "");
     RefPtr<Sprite> effect = Sprite::createWithSpriteFrameName(picture);
-    if (!effect) effect = Sprite::create();
+    if (!effect)
+        effect = Sprite::create();
     if (secondFrame) {
         std::vector<RefPtr<SpriteFrame>> frames;
         for (const char* name : {picture, secondFrame})
-            if (SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(name)) frames.emplace_back(frame);
+            if (SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(name))
+                frames.emplace_back(frame);
         if (!frames.empty())
-            effect->runAction(RepeatForever::create(Animate::create(Animation::create(std::move(frames), 0.1f).get())));
+            effect->runAction(RepeatForever::create(
+                Animate::create(Animation::create(std::move(frames), 0.1f).get())));
     }
     effect->setPosition(player.getPosition());
-    if (player.parentLayer) player.parentLayer->addChild(effect.get(), 3);
+    if (player.parentLayer)
+        player.parentLayer->addChild(effect.get(), 3);
     bonus->effectSprite = effect;
     player.activeBonuses.push_back(bonus);
     return bonus;
@@ -191,12 +202,14 @@ void MainScene::applyStartGadgets() {
     };
     auto giveStabilizer = [&] {
         p.stabilizerOn = true;
-        gadgetEffect(p, 2, "OnDrev_Stabilizer_Frame1.png", "OnDrev_Stabilizer_Frame2.png")->orientation = 0;
+        gadgetEffect(p, 2, "OnDrev_Stabilizer_Frame1.png", "OnDrev_Stabilizer_Frame2.png")
+            ->orientation = 0;
     };
     auto giveWings = [&](bool startDecay) {
         p.wingsOn = true;
         p.wingsBoost = 30;
-        if (startDecay) p.wingsDecayMs = Player::GetMilliCount();
+        if (startDecay)
+            p.wingsDecayMs = Player::GetMilliCount();
         gadgetEffect(p, 4, "OnDrev_Wing_Frame1.png", "OnDrev_Wing_Frame2.png");
     };
 
@@ -218,7 +231,8 @@ void MainScene::applyStartGadgets() {
             --wings;
         }
         if (shot > 0) {
-            if (laserButton) laserButton->setVisible(true);
+            if (laserButton)
+                laserButton->setVisible(true);
             --shot;
         }
     } else {
@@ -226,10 +240,14 @@ void MainScene::applyStartGadgets() {
         // the achievement tiers completed.
         int32_t tiers = saved::get(saved::powerups);
         giveBomb();
-        if (tiers > 0) giveShield();
-        if (tiers > 2) giveWings(false);
-        if (tiers >= 0 && laserButton) laserButton->setVisible(true);
-        if (tiers > 1) giveStabilizer();
+        if (tiers > 0)
+            giveShield();
+        if (tiers > 2)
+            giveWings(false);
+        if (tiers >= 0 && laserButton)
+            laserButton->setVisible(true);
+        if (tiers > 1)
+            giveStabilizer();
         --mystery;
     }
 
@@ -251,10 +269,14 @@ void MainScene::registerListeners() {
     auto& dispatcher = Director::getInstance().getEventDispatcher();
     dispatcher.addEventListenerWithSceneGraphPriority(touch, this);
 
-    dispatcher.addCustomEventListener(kStopAll, [this](EventCustom*) { StopAll(true); }, this);
-    dispatcher.addCustomEventListener(kResumeAll, [this](EventCustom*) { ResumeAll(); }, this);
-    dispatcher.addCustomEventListener(kRemoveAll, [this](EventCustom*) { RemoveAll(); }, this);
-    dispatcher.addCustomEventListener(kAddEnemyPassed, [this](EventCustom*) { addEnemyPassed(); }, this);
+    dispatcher.addCustomEventListener(
+        kStopAll, [this](EventCustom*) { StopAll(true); }, this);
+    dispatcher.addCustomEventListener(
+        kResumeAll, [this](EventCustom*) { ResumeAll(); }, this);
+    dispatcher.addCustomEventListener(
+        kRemoveAll, [this](EventCustom*) { RemoveAll(); }, this);
+    dispatcher.addCustomEventListener(
+        kAddEnemyPassed, [this](EventCustom*) { addEnemyPassed(); }, this);
 }
 
 void MainScene::loadGemPatterns() {
@@ -276,11 +298,13 @@ bool MainScene::onTouchBegan() {
 
 void MainScene::onTouchEnded() {
     player->rising = false;
-    if (!player->dead) player->touchEnded();
+    if (!player->dead)
+        player->touchEnded();
 }
 
 void MainScene::update(float dt) {
-    if (resultsStarted || frozen) return;
+    if (resultsStarted || frozen)
+        return;
 
     if (player->dead) {
         PlayerIsDying();
@@ -306,7 +330,8 @@ void MainScene::update(float dt) {
 
     if (clearRequested) {
         currentBlock->Destroy();
-        for (auto& obstacle : std::vector<RefPtr<ObstacleType>>(freeObstacles)) obstacle->Destroy();
+        for (auto& obstacle : std::vector<RefPtr<ObstacleType>>(freeObstacles))
+            obstacle->Destroy();
         freeObstacles.clear();
         clearRequested = false;
         return;
@@ -314,22 +339,26 @@ void MainScene::update(float dt) {
 
     cleanShotDown();
     MoveBG(dt);
-    if (!levelEnding && !fastMove && !frozen) UpdatePivot();
+    if (!levelEnding && !fastMove && !frozen)
+        UpdatePivot();
 }
 
 void MainScene::cleanShotDown() {
     for (size_t i = freeObstacles.size(); i-- > 0;) {
-        if (i >= freeObstacles.size()) continue; // a destroy may have shortened the list
+        if (i >= freeObstacles.size())
+            continue; // a destroy may have shortened the list
         if (freeObstacles[i]->shotDown) {
             RefPtr<ObstacleType> obstacle = freeObstacles[i];
             obstacle->Destroy();
             freeObstacles.erase(freeObstacles.begin() + long(i));
         }
     }
-    if (currentBlock->hidden) return;
+    if (currentBlock->hidden)
+        return;
     auto& list = currentBlock->obstacles;
     for (size_t i = list.size(); i-- > 0;) {
-        if (i >= list.size()) continue;
+        if (i >= list.size())
+            continue;
         if (list[i]->shotDown) {
             RefPtr<ObstacleType> obstacle = list[i];
             obstacle->Destroy();
@@ -339,16 +368,20 @@ void MainScene::cleanShotDown() {
 }
 
 void MainScene::pauseGame() {
-    if (paused) return;
+    if (paused)
+        return;
     paused = true;
     pauseHud();
     unscheduleAllCallbacks();
     gems->Pause();
     player->Pause();
     currentBlock->Pause();
-    for (auto& obstacle : freeObstacles) obstacle->Pause();
-    pauseDialog = PauseDialog::createPauseDialog([this] { continueGame(); }, [this] { gotoMenu(); });
-    if (pauseDialog) addChild(pauseDialog.get(), 3);
+    for (auto& obstacle : freeObstacles)
+        obstacle->Pause();
+    pauseDialog =
+        PauseDialog::createPauseDialog([this] { continueGame(); }, [this] { gotoMenu(); });
+    if (pauseDialog)
+        addChild(pauseDialog.get(), 3);
 }
 
 void MainScene::continueGame() {
@@ -357,7 +390,8 @@ void MainScene::continueGame() {
     gems->UnPause();
     player->UnPause();
     currentBlock->UnPause();
-    for (auto& obstacle : freeObstacles) obstacle->UnPause();
+    for (auto& obstacle : freeObstacles)
+        obstacle->UnPause();
     if (pauseDialog) {
         pauseDialog->removeFromParent();
         pauseDialog = nullptr;
@@ -366,13 +400,15 @@ void MainScene::continueGame() {
 }
 
 void MainScene::StopAll(bool freeze) {
-    if (freeze) frozen = true;
+    if (freeze)
+        frozen = true;
     savedSpeed = speed;
     speed = 0;
     gems->Destroy();
     player->Pause();
     currentBlock->Destroy();
-    for (auto& obstacle : std::vector<RefPtr<ObstacleType>>(freeObstacles)) obstacle->Destroy();
+    for (auto& obstacle : std::vector<RefPtr<ObstacleType>>(freeObstacles))
+        obstacle->Destroy();
     freeObstacles.clear();
     player->Bomb();
 }
@@ -383,6 +419,10 @@ void MainScene::ResumeAll() {
     player->UnPause();
 }
 
-void MainScene::RemoveAll() { clearRequested = true; }
+void MainScene::RemoveAll() {
+    clearRequested = true;
+}
 
-void MainScene::addEnemyPassed() { player->enemiesPassed += 1; }
+void MainScene::addEnemyPassed() {
+    player->enemiesPassed += 1;
+}

@@ -27,7 +27,7 @@ class PauseDialog;
 class Player;
 
 class MainScene : public engine::Layer {
-public:
+  public:
     static engine::RefPtr<engine::Scene> scene();
     static engine::RefPtr<MainScene> create();
     ~MainScene() override;
@@ -135,10 +135,10 @@ public:
     engine::RefPtr<engine::Sprite> deathShadow;
     std::vector<std::vector<std::string>> gemPatterns;
 
-protected:
+  protected:
     MainScene();
 
-private:
+  private:
     bool init();
     void buildHud();
     void buildWorld();
@@ -153,7 +153,7 @@ private:
     void resumeHud();
     void cleanShotDown();
 
-public:
+  public:
     // ---- Shots, missiles and the collision pass (run/MainSceneCollisions.cpp) ----
     // The frame step calls, in this order: CheckShot(dt) (step 7), CheckCollisionsAndUpdate(dt)
     // (step 8), HandleMissileAttachment() (step 11); the laser button calls activateShot().

@@ -21,7 +21,8 @@ constexpr int kGemsPerHeart = 25;
 
 // A picture from the atlases, or an empty sprite that keeps its children in place.
 RefPtr<Sprite> picture(const char* name) {
-    if (auto sprite = Sprite::createWithSpriteFrameName(name)) return sprite;
+    if (auto sprite = Sprite::createWithSpriteFrameName(name))
+        return sprite;
     return Sprite::create();
 }
 
@@ -35,8 +36,8 @@ RefPtr<ProgressTimer> barMeter(const char* fullPicture) {
 }
 
 RefPtr<Sequence> squashCycle(float x1, float y1, float x2, float y2) {
-    return Sequence::create(ScaleTo::create(0.2f, x1, y1), ScaleTo::create(0.2f, 1, 1), ScaleTo::create(0.2f, x2, y2),
-                            ScaleTo::create(0.2f, 1, 1));
+    return Sequence::create(ScaleTo::create(0.2f, x1, y1), ScaleTo::create(0.2f, 1, 1),
+                            ScaleTo::create(0.2f, x2, y2), ScaleTo::create(0.2f, 1, 1));
 }
 
 } // namespace
@@ -76,8 +77,9 @@ void MainScene::buildHud() {
         gemsPanel->addChild(heartMeters[size_t(i)].get(), 2);
     }
 
-    pausePicture = MenuItemSprite::create(picture("Menu_Pausa.png").get(), picture("Menu_Pausa.png").get(),
-                                          [this](Node*) { pauseGame(); });
+    pausePicture =
+        MenuItemSprite::create(picture("Menu_Pausa.png").get(), picture("Menu_Pausa.png").get(),
+                               [this](Node*) { pauseGame(); });
     pausePicture->setAnchorPoint(Vec2(0, 1));
     pausePicture->setOpacity(200);
     pausePicture->setPosition(0, H);
@@ -87,11 +89,14 @@ void MainScene::buildHud() {
     for (int i = 1; i <= 10; ++i) {
         char name[24];
         std::snprintf(name, sizeof name, "PowerUp_%04d.png", i);
-        if (SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(name)) frames.emplace_back(frame);
+        if (SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(name))
+            frames.emplace_back(frame);
     }
     if (!frames.empty())
-        laserImage->runAction(RepeatForever::create(Animate::create(Animation::create(std::move(frames), 0.2f).get())));
-    laserButton = MenuItemSprite::create(laserImage.get(), nullptr, [this](Node*) { activateShot(); });
+        laserImage->runAction(RepeatForever::create(
+            Animate::create(Animation::create(std::move(frames), 0.2f).get())));
+    laserButton =
+        MenuItemSprite::create(laserImage.get(), nullptr, [this](Node*) { activateShot(); });
     laserButton->setAnchorPoint(Vec2(0, 0));
     laserButton->setOpacity(200);
     laserButton->setVisible(false);
@@ -108,8 +113,8 @@ void MainScene::buildHud() {
     distanceLabel->setPosition(120, 27);
     distancePanel->addChild(distanceLabel.get(), 5);
 
-    gemLabel = utils.createWithTTF("1002", fontForLanguage(kHudFont), 48, Size(144, 57), TextHAlignment::CENTER,
-                                   TextVAlignment::CENTER);
+    gemLabel = utils.createWithTTF("1002", fontForLanguage(kHudFont), 48, Size(144, 57),
+                                   TextHAlignment::CENTER, TextVAlignment::CENTER);
     gemLabel->setTextColor(Color4B(0, 0, 0, 255));
     gemLabel->setAnchorPoint(Vec2(0, 0));
     gemLabel->setPosition(42, 23);
@@ -136,10 +141,12 @@ void MainScene::refreshHudBeforeCollisions() {
         heartMeters[size_t(heart)]->setPercentage(100);
         ++heart;
     }
-    heartMeters[size_t(heart)]->setPercentage(float(c - heart * kGemsPerHeart) / float(kGemsPerHeart) * 100.f);
+    heartMeters[size_t(heart)]->setPercentage(float(c - heart * kGemsPerHeart) /
+                                              float(kGemsPerHeart) * 100.f);
 
     int32_t goal = goalMetres();
-    if (goal > 0) distanceBar->setPercentage(float(int(-distance)) / float(goal) * 100.f);
+    if (goal > 0)
+        distanceBar->setPercentage(float(int(-distance)) / float(goal) * 100.f);
 
     if (player->laserEarned) {
         player->laserEarned = false;
@@ -155,7 +162,9 @@ void MainScene::refreshHudLabels() {
     gemLabel->setString(text);
 }
 
-void MainScene::stopAnimation() { gemsPanelBouncing = false; }
+void MainScene::stopAnimation() {
+    gemsPanelBouncing = false;
+}
 
 void MainScene::pauseHud() {
     pausePicture->setVisible(false);

@@ -19,11 +19,14 @@ constexpr float kGemRowTop = 450;
 } // namespace
 
 void MainScene::UpdatePivot() {
-    if (ParallaxNodeExtras::screenPosition(pivot.get()).x >= 0) return;
+    if (ParallaxNodeExtras::screenPosition(pivot.get()).x >= 0)
+        return;
     parallax->incrementOffset(Vec2(Director::getInstance().getVisibleSize().width, 0), pivot.get());
     float x = parallax->getOffset(pivot.get()).x;
-    if (spawnToggle == 1) CreateGem(x);
-    else CreateNormalLaser(x);
+    if (spawnToggle == 1)
+        CreateGem(x);
+    else
+        CreateNormalLaser(x);
 }
 
 void MainScene::CreateNormalLaser(float x) {

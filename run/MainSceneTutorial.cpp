@@ -12,15 +12,16 @@ using namespace engine;
 void MainScene::buildTutorialBalloon() {
     Size visible = Director::getInstance().getVisibleSize();
     tutorialBalloon = Sprite::createWithSpriteFrameName("HugeBaloon_Yellow.png");
-    if (!tutorialBalloon) tutorialBalloon = Sprite::create();
+    if (!tutorialBalloon)
+        tutorialBalloon = Sprite::create();
     tutorialBalloon->setAnchorPoint(Vec2(0.5f, 1));
     tutorialBalloon->setPosition(visible.width / 2, -60);
     addChild(tutorialBalloon.get());
 
     Size size = tutorialBalloon->getContentSize();
-    balloonLabel = Utils::sharedUtils()->createWithTTF("", fontForLanguage("fonts/AlterEgoBB_reg.ttf"), 28,
-                                                       Size(size.width - 20, 56), TextHAlignment::CENTER,
-                                                       TextVAlignment::CENTER);
+    balloonLabel = Utils::sharedUtils()->createWithTTF(
+        "", fontForLanguage("fonts/AlterEgoBB_reg.ttf"), 28, Size(size.width - 20, 56),
+        TextHAlignment::CENTER, TextVAlignment::CENTER);
     balloonLabel->setTextColor(Color4B(255, 255, 255, 255));
     balloonLabel->enableOutline(Color4B(0, 0, 0, 255), 1);
     balloonLabel->setAnchorPoint(Vec2(0, 1));
@@ -30,13 +31,16 @@ void MainScene::buildTutorialBalloon() {
 
 void MainScene::showTutorial(int topic) {
     // Obstacles that never got a topic carry -1.
-    if (topic < 0 || topic >= int(tutorialShown.size())) return;
-    if (tutorialShown[size_t(topic)]) return;
+    if (topic < 0 || topic >= int(tutorialShown.size()))
+        return;
+    if (tutorialShown[size_t(topic)])
+        return;
     tutorialShown[size_t(topic)] = 1;
     balloonLabel->setString(getTutorialString(topic));
     float W = Director::getInstance().getVisibleSize().width;
     tutorialBalloon->stopAllActions();
-    tutorialBalloon->runAction(Sequence::create(MoveTo::create(0.2f, Vec2(W / 2, 60)), DelayTime::create(4),
+    tutorialBalloon->runAction(Sequence::create(MoveTo::create(0.2f, Vec2(W / 2, 60)),
+                                                DelayTime::create(4),
                                                 MoveTo::create(0.2f, Vec2(W / 2, -60))));
 }
 

@@ -32,7 +32,8 @@ const WorldTiles kWorlds[5] = {{"Giungla_1.png", "Giungla_2.png"},
 
 // A missing tile picture leaves a gap of its (zero) width; the strip goes on recycling.
 RefPtr<Sprite> tilePicture(const char* name) {
-    if (auto sprite = Sprite::createWithSpriteFrameName(name)) return sprite;
+    if (auto sprite = Sprite::createWithSpriteFrameName(name))
+        return sprite;
     return Sprite::create();
 }
 
@@ -44,10 +45,12 @@ void MainScene::buildWorld() {
     float w = 0;
     if (world >= 1 && world <= 5) {
         const WorldTiles& set = kWorlds[world - 1];
-        for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = tilePicture(i % 2 == 0 ? set.a : set.b);
+        for (size_t i = 0; i < tiles.size(); ++i)
+            tiles[i] = tilePicture(i % 2 == 0 ? set.a : set.b);
         w = tiles[0]->getContentSize().width;
         for (size_t i = 0; i < tiles.size(); ++i)
-            parallax->addChild(tiles[i].get(), -1, Vec2(kRatio, kRatio), Vec2(float(i) * (w - 2), H / 2));
+            parallax->addChild(tiles[i].get(), -1, Vec2(kRatio, kRatio),
+                               Vec2(float(i) * (w - 2), H / 2));
     }
     pivot = Sprite::create();
     parallax->addChild(pivot.get(), -1, Vec2(kRatio, kRatio), Vec2(w / 2, 0));
@@ -56,12 +59,14 @@ void MainScene::buildWorld() {
 void MainScene::MoveBG(float dt) {
     int32_t s = speed;
     // Integer arithmetic: the part removed by the wings is cut toward zero.
-    if (player->wingsOn) s = s - (s * player->wingsBoost) / 100;
+    if (player->wingsOn)
+        s = s - (s * player->wingsBoost) / 100;
     parallax->setPosition(parallax->getPositionX() + float(s) * dt, parallax->getPositionY());
     UpdateBG(dt);
     distance = parallax->getPositionX() / kPointsPerMetre;
     if (levelEnding) {
-        runAction(Sequence::create(DelayTime::create(0.2f), CallFunc::create([this] { fastMoveLevel(); })));
+        runAction(Sequence::create(DelayTime::create(0.2f),
+                                   CallFunc::create([this] { fastMoveLevel(); })));
         levelEnding = false;
         fastMove = true;
         return;
@@ -74,21 +79,24 @@ void MainScene::MoveBG(float dt) {
 
 void MainScene::UpdateBG(float /*dt*/) {
     Sprite* tile = tiles[size_t(currentTile)].get();
-    if (!tile) return; // a world without tiles
+    if (!tile)
+        return; // a world without tiles
     float H = Director::getInstance().getVisibleSize().height;
     float w = tiles[0]->getContentSize().width;
     float b = ParallaxNodeExtras::screenPosition(tile).x;
     float c = tile->getContentSize().width;
     float l = parallax->getOffset(tile).x;
 
-    if (endState != 0 && parallax->getPositionX() < endTriggerX && endTriggerX != -1 && !player->dead) {
+    if (endState != 0 && parallax->getPositionX() < endTriggerX && endTriggerX != -1 &&
+        !player->dead) {
         StopAll(false);
         endTriggerX = -1;
         levelCompleted();
         levelEnding = true;
     }
 
-    if (b > 0) return;
+    if (b > 0)
+        return;
 
     int32_t goal = goalMetres();
     if (distance - endMark < -float(goal)) {
@@ -116,4 +124,6 @@ void MainScene::UpdateBG(float /*dt*/) {
     parallax->setRealOffset(Vec2(l + 3 * (w - 2), H / 2), before);
 }
 
-void MainScene::fastMoveLevel() { speed = kFinalSpeed; }
+void MainScene::fastMoveLevel() {
+    speed = kFinalSpeed;
+}

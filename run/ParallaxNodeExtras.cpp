@@ -2,10 +2,13 @@
 
 using namespace engine;
 
-RefPtr<ParallaxNodeExtras> ParallaxNodeExtras::node() { return makeRef<ParallaxNodeExtras>(); }
+RefPtr<ParallaxNodeExtras> ParallaxNodeExtras::node() {
+    return makeRef<ParallaxNodeExtras>();
+}
 
 void ParallaxNodeExtras::incrementOffset(const Vec2& delta, Node* child) {
-    if (Entry* entry = entryFor(child)) entry->offset = entry->offset + delta;
+    if (Entry* entry = entryFor(child))
+        entry->offset = entry->offset + delta;
 }
 
 Vec2 ParallaxNodeExtras::getOffset(Node* child) {
@@ -14,7 +17,8 @@ Vec2 ParallaxNodeExtras::getOffset(Node* child) {
 }
 
 void ParallaxNodeExtras::setRealOffset(const Vec2& offset, Node* child) {
-    if (Entry* entry = entryFor(child)) entry->offset = offset;
+    if (Entry* entry = entryFor(child))
+        entry->offset = offset;
 }
 
 Vec2 ParallaxNodeExtras::screenPosition(const Node* child) {

@@ -4,7 +4,7 @@
 #include "engine/scene/ParallaxNode.h"
 
 class ParallaxNodeExtras : public engine::ParallaxNode {
-public:
+  public:
     static engine::RefPtr<ParallaxNodeExtras> node();
 
     // Each acts on the entry of the first matching child; a node that is not a child is ignored.

@@ -6,7 +6,7 @@
 #include <functional>
 
 class PauseDialog : public engine::Layer {
-public:
+  public:
     using Action = std::function<void()>;
     // nullptr when the layer cannot be built.
     static engine::RefPtr<PauseDialog> createPauseDialog(Action continueAction, Action exitAction);
@@ -18,7 +18,7 @@ public:
     engine::RefPtr<engine::LayerColor> dimmer;
     engine::RefPtr<engine::Menu> menu;
 
-private:
+  private:
     PauseDialog() = default;
     bool init(Action continueAction, Action exitAction);
 };

@@ -18,21 +18,27 @@ Player* Player::currentPlayer = nullptr;
 
 namespace {
 
-constexpr float kFixedX = 140;       // distance of her left edge from the screen's left edge
+constexpr float kFixedX = 140; // distance of her left edge from the screen's left edge
 constexpr float kShotInterval = 0.5f;
 
-double now() { return Utils::sharedUtils()->hiresTime(); }
+double now() {
+    return Utils::sharedUtils()->hiresTime();
+}
 
-Size visibleSize() { return Director::getInstance().getVisibleSize(); }
+Size visibleSize() {
+    return Director::getInstance().getVisibleSize();
+}
 
 // A picture from the frame cache, or an empty sprite so that her geometry still works when
 // a picture is missing (the engine logs the missing name).
 RefPtr<Sprite> pictureOrEmpty(const std::string& name) {
-    if (auto sprite = Sprite::createWithSpriteFrameName(name)) return sprite;
+    if (auto sprite = Sprite::createWithSpriteFrameName(name))
+        return sprite;
     return Sprite::create();
 }
 
-void copyDescription(OrvikSprite* description, const char* what, Player::Frames& frames, Player::Shapes& shapes) {
+void copyDescription(OrvikSprite* description, const char* what, Player::Frames& frames,
+                     Player::Shapes& shapes) {
     if (!description) {
         engine::logWarn("Player", std::string("no description for the ") + what + " animation");
         return;
@@ -51,7 +57,8 @@ void copyDescription(OrvikSprite* description, const char* what, Player::Frames&
 
 } // namespace
 
-Player::Player(OrvikSprite* onAir, OrvikSprite* up, OrvikSprite* down, Node* parent) : parentLayer(parent) {
+Player::Player(OrvikSprite* onAir, OrvikSprite* up, OrvikSprite* down, Node* parent)
+    : parentLayer(parent) {
     currentPlayer = this;
 
     sprite = onAir ? pictureOrEmpty(onAir->name) : Sprite::create();
@@ -64,9 +71,11 @@ Player::Player(OrvikSprite* onAir, OrvikSprite* up, OrvikSprite* down, Node* par
     for (int i = 0; i < blobSlots; ++i) {
         for (auto* slots : {&flyBlobs, &downBlobs}) {
             attachStruct slot;
-            slot.sprite = pictureOrEmpty(slots == &flyBlobs ? "Glooba_2_0001.png" : "Glooba_2_0002.png");
+            slot.sprite =
+                pictureOrEmpty(slots == &flyBlobs ? "Glooba_2_0001.png" : "Glooba_2_0002.png");
             slot.sprite->setVisible(false);
-            if (parentLayer) parentLayer->addChild(slot.sprite.get(), 1);
+            if (parentLayer)
+                parentLayer->addChild(slot.sprite.get(), 1);
             slots->push_back(slot);
         }
     }
@@ -76,14 +85,18 @@ Player::Player(OrvikSprite* onAir, OrvikSprite* up, OrvikSprite* down, Node* par
     copyDescription(down, "diving", downFrames, downShapes);
 
     int heroine = Utils::sharedUtils()->heroine;
-    laserSprite = pictureOrEmpty(heroine == 1 ? "Laser_Red.png" : heroine == 3 ? "Laser_Blue.png" : "Laser_Green.png");
+    laserSprite = pictureOrEmpty(heroine == 1   ? "Laser_Red.png"
+                                 : heroine == 3 ? "Laser_Blue.png"
+                                                : "Laser_Green.png");
     laserSprite->setAnchorPoint(Vec2(0, 0.5f));
     laserSprite->setVisible(false);
-    if (parentLayer) parentLayer->addChild(laserSprite.get());
+    if (parentLayer)
+        parentLayer->addChild(laserSprite.get());
 }
 
 Player::~Player() {
-    if (currentPlayer == this) currentPlayer = nullptr;
+    if (currentPlayer == this)
+        currentPlayer = nullptr;
 }
 
 void Player::setPosition(const Vec2& point) {
@@ -91,9 +104,13 @@ void Player::setPosition(const Vec2& point) {
     shadowSprite->setPosition(point.x, visibleSize().height - 20);
 }
 
-Vec2 Player::getPosition() const { return sprite->getPosition(); }
+Vec2 Player::getPosition() const {
+    return sprite->getPosition();
+}
 
-bool Player::isVisible() const { return sprite->isVisible(); }
+bool Player::isVisible() const {
+    return sprite->isVisible();
+}
 
 void Player::touchBegan() {
     touching = true;
@@ -151,7 +168,8 @@ void Player::shakeOffBlob() {
 }
 
 void Player::Update(float dt, float /*speed*/) {
-    if (paused) return;
+    if (paused)
+        return;
     if (!dead) {
         emitHeart();
         stepLaser(dt);
@@ -172,7 +190,8 @@ void Player::emitHeart() {
     int r = utils.randomValueBetween(-30, 30);
     int k = utils.randomValueBetween(-4, 4);
     RefPtr<Sprite> heart = Sprite::createWithSpriteFrameName(name);
-    if (!heart || !parentLayer) return;
+    if (!heart || !parentLayer)
+        return;
     Vec2 at = sprite->getPosition();
     heart->setPosition(at.x, at.y - float(r));
     heart->setOpacity(0);
@@ -183,9 +202,11 @@ void Player::emitHeart() {
 }
 
 void Player::stepLaser(float dt) {
-    if (laserShots < 1) return;
+    if (laserShots < 1)
+        return;
     laserTimer += dt;
-    if (laserTimer < kShotInterval) return;
+    if (laserTimer < kShotInterval)
+        return;
     laserTimer = std::clamp(laserTimer - kShotInterval, 0.f, 0.4f);
     --laserShots;
     fireLaser();
@@ -194,12 +215,15 @@ void Player::stepLaser(float dt) {
 void Player::fireLaser() {
     Vec2 at = sprite->getPosition();
     float y = at.y - 44;
-    if (animState == GoingDown) y -= 20;
-    else if (animState == GoingUp) y += 20;
+    if (animState == GoingDown)
+        y -= 20;
+    else if (animState == GoingUp)
+        y += 20;
     laserSprite->stopAllActions();
     laserSprite->setPosition(at.x - 50, y);
     laserSprite->setVisible(true);
-    laserSprite->runAction(Sequence::create(MoveTo::create(0.3f, Vec2(visibleSize().width, y)), Hide::create()));
+    laserSprite->runAction(
+        Sequence::create(MoveTo::create(0.3f, Vec2(visibleSize().width, y)), Hide::create()));
     Utils::sharedUtils()->playSound("NFF-laser.ogg");
 }
 
@@ -221,7 +245,8 @@ void Player::moveHearts() {
 
 void Player::stepVelocity(float dt) {
     if (rising) {
-        if (velocity < -5) velocity = -5;
+        if (velocity < -5)
+            velocity = -5;
         float lift = stabilizerOn ? 50.f : 30.f;
         velocity += (lift - 2.f * float(flyBlobCount)) * dt;
         velocity = std::min(velocity, float(blobSlots + 10 - flyBlobCount));
@@ -247,7 +272,8 @@ void Player::stepPosition() {
         sprite->setPosition(x, H - h / 2);
     } else {
         sprite->setPosition(x, y + velocity);
-        if (sprite->getPositionY() < h / 2) sprite->setPosition(x, h / 2);
+        if (sprite->getPositionY() < h / 2)
+            sprite->setPosition(x, h / 2);
     }
 }
 
@@ -256,7 +282,8 @@ void Player::stepBlobs(float dt) {
     for (auto* slots : {&flyBlobs, &downBlobs}) {
         bool firstKind = slots == &flyBlobs;
         for (attachStruct& slot : *slots) {
-            if (!slot.attached) continue;
+            if (!slot.attached)
+                continue;
             int m = 0;
             if (slot.falling) {
                 if (slot.fallDistance == 0) {
@@ -292,12 +319,17 @@ void Player::chooseAnimation() {
     float H = visibleSize().height;
     float y = sprite->getPositionY();
     if (touching) {
-        if (animState == GoingDown) shipOnAir();
-        else if (t - touchBeganAt > riseAnimDelay && y < H - h / 2) shipGoesUp();
-        else shipOnAir();
+        if (animState == GoingDown)
+            shipOnAir();
+        else if (t - touchBeganAt > riseAnimDelay && y < H - h / 2)
+            shipGoesUp();
+        else
+            shipOnAir();
     } else {
-        if (t - touchEndedAt > fallAnimDelay && y > h / 2) shipGoesDown();
-        else shipOnAir();
+        if (t - touchEndedAt > fallAnimDelay && y > h / 2)
+            shipGoesDown();
+        else
+            shipOnAir();
     }
 }
 
@@ -321,29 +353,36 @@ void Player::stepShadow() {
 void Player::runFrames(const Frames& frames, float delay, bool forever, bool dropLast) {
     sprite->stopAllActions();
     std::vector<RefPtr<SpriteFrame>> list(frames.begin(), frames.end());
-    if (dropLast && !list.empty()) list.pop_back();
-    if (list.empty()) return;
+    if (dropLast && !list.empty())
+        list.pop_back();
+    if (list.empty())
+        return;
     auto animation = Animation::create(std::move(list), delay);
     animation->setRestoreOriginalFrame(forever);
     auto animate = Animate::create(animation.get());
-    if (forever) sprite->runAction(RepeatForever::create(animate));
-    else sprite->runAction(animate);
+    if (forever)
+        sprite->runAction(RepeatForever::create(animate));
+    else
+        sprite->runAction(animate);
 }
 
 void Player::shipOnAir() {
-    if (animState == OnAir) return;
+    if (animState == OnAir)
+        return;
     animState = OnAir;
     runFrames(airFrames, 0.2f, true, false);
 }
 
 void Player::shipGoesUp() {
-    if (animState == GoingUp) return;
+    if (animState == GoingUp)
+        return;
     animState = GoingUp;
     runFrames(upFrames, 0.1f, false, true);
 }
 
 void Player::shipGoesDown() {
-    if (animState == GoingDown) return;
+    if (animState == GoingDown)
+        return;
     animState = GoingDown;
     runFrames(downFrames, 0.1f, false, true);
 }
@@ -368,7 +407,8 @@ int32_t Player::GetMilliCount() {
 
 int32_t Player::GetMilliSpan(int32_t start) {
     int32_t span = int32_t(uint32_t(GetMilliCount()) - uint32_t(start));
-    if (span < 0) span += 1048576000;
+    if (span < 0)
+        span += 1048576000;
     return span;
 }
 
@@ -383,12 +423,14 @@ const Player::Shapes& Player::shapesFor(int state) const {
 int Player::currentFrameIndex() const {
     const Frames& frames = framesFor(animState);
     for (size_t i = 0; i < frames.size(); ++i)
-        if (sprite->isFrameDisplayed(frames[i].get())) return int(i);
+        if (sprite->isFrameDisplayed(frames[i].get()))
+            return int(i);
     return -1;
 }
 
 std::vector<FrameADT::dimStruct> Player::currentCircles() const {
     int index = currentFrameIndex();
-    if (index < 0) return {};
+    if (index < 0)
+        return {};
     return shapesFor(animState)[size_t(index)];
 }

@@ -14,7 +14,7 @@
 class BonusType;
 
 class Player : public engine::Ref {
-public:
+  public:
     enum AnimState { OnAir = 0, GoingUp = 1, GoingDown = 2 };
 
     // One blob slot: a blob stuck to her (or falling away after a shake-off).
@@ -109,7 +109,7 @@ public:
     int32_t shieldStartMs = 0; // clock reading when the shield began (or will be counted from)
     int32_t wingsDecayMs = 0;  // clock reading of the last wings boost decay
 
-private:
+  private:
     void emitHeart();
     void stepLaser(float dt);
     void moveHearts();
@@ -122,7 +122,7 @@ private:
     void shakeOffBlob();
     void runFrames(const Frames& frames, float delay, bool forever, bool dropLast);
 
-public:
+  public:
     // ---- Hits, shield, bomb and power-up effects (run/PlayerEffects.cpp) ----
     // Update() calls UpdateActiveBonuses(dt) as its step 3, after the heart trail, the laser
     // and the hearts' drift and before the velocity step; it walks `activeBonuses`. The
@@ -146,7 +146,7 @@ public:
     // Adds count times the level's gem multiplier.
     void AddGems(int count);
 
-private:
+  private:
     void splat(std::vector<attachStruct>& slots, int& count);
     engine::RefPtr<BonusType> addEffect(engine::RefPtr<BonusType> entry, const char* picture);
 };

@@ -40,8 +40,8 @@ TEST(RunFlow, HoldingKeepsHerAtTheTopAndReleasingRestsHerAtTheBottom) {
     FlowRun game;
     game.frames = 460;
     game.args = {"--level", "1", "--set", "saved_shield=1"}; // 30 s of shield: nothing can stop her
-    game.script = {"30 down 600 300", "200 dump {dir}/held.json", "260 dump {dir}/still.json", "261 up 600 300",
-                   "450 dump {dir}/rest.json"};
+    game.script = {"30 down 600 300", "200 dump {dir}/held.json", "260 dump {dir}/still.json",
+                   "261 up 600 300", "450 dump {dir}/rest.json"};
     ASSERT_EQ(game.run(), 0) << game.errors();
     // Amrel's picture is 160 points high: the top rest is 768 - 80, the bottom 80.
     for (const char* name : {"held.json", "still.json"}) {
@@ -77,14 +77,16 @@ TEST(RunFlow, DistanceGrowsAtTheScrollSpeed) {
     // The HUD counts whole metres.
     bool shown = false;
     for (const std::string& text : labelTexts(game.dump("f120.json")))
-        shown = shown || text == std::to_string(int(number(b, "distance") - 1000.0 / 60 / 50)) + " m";
+        shown =
+            shown || text == std::to_string(int(number(b, "distance") - 1000.0 / 60 / 50)) + " m";
     EXPECT_TRUE(shown);
 }
 
 TEST(RunFlow, LevelGoalIsDetectedAtTheFirstRecycleBeyondItsLength) {
     FlowRun game;
     game.frames = 3100;
-    game.args = {"--level", "1", "--autopilot", "--set", "saved_mystery=1", "--set", "saved_powerups=3"};
+    game.args = {"--level",         "1",     "--autopilot",     "--set",
+                 "saved_mystery=1", "--set", "saved_powerups=3"};
     for (int f = 2500; f <= 3000; f += 5) {
         char line[64];
         std::snprintf(line, sizeof line, "%d dump {dir}/%s", f, dumpName(f).c_str());
@@ -94,7 +96,8 @@ TEST(RunFlow, LevelGoalIsDetectedAtTheFirstRecycleBeyondItsLength) {
     double detectedAt = -1;
     for (int f = 2500; f <= 3000 && detectedAt < 0; f += 5) {
         auto dump = game.dump(dumpName(f));
-        if (music(dump) == "win-POL-new-way-short.mp3") detectedAt = number(runOf(dump), "distance");
+        if (music(dump) == "win-POL-new-way-short.mp3")
+            detectedAt = number(runOf(dump), "distance");
     }
     ASSERT_GT(detectedAt, 0) << "the level end never fired";
     // 1000 m cut to whole 1024-point tiles is 983 m; the goal is checked when a tile is

@@ -20,7 +20,7 @@ using namespace engine;
 namespace {
 
 class MainSceneTest : public RunTest {
-protected:
+  protected:
     MainScene* run = nullptr;
 
     // The run of `level`, as level selection starts it.
@@ -46,7 +46,8 @@ protected:
     }
     int pauseDialogs() {
         int n = 0;
-        for (auto& child : run->getChildren()) n += dynamic_cast<PauseDialog*>(child.get()) ? 1 : 0;
+        for (auto& child : run->getChildren())
+            n += dynamic_cast<PauseDialog*>(child.get()) ? 1 : 0;
         return n;
     }
 };
@@ -62,29 +63,65 @@ TEST_F(MainSceneTest, StartOfRunGadgetsFromTheSavedCounts) {
     const Case cases[] = {
         {"nothing", {}, false, false, false, false, false, {{"saved_shield", 0}}, {}},
         {"one of each",
-         {{"saved_atomic", 1}, {"saved_shield", 1}, {"saved_stabilizer", 1}, {"saved_wings", 1}, {"saved_shot", 1}},
-         true, true, true, true, true,
-         {{"saved_atomic", 0}, {"saved_shield", 0}, {"saved_stabilizer", 0}, {"saved_wings", 0}, {"saved_shot", 0}},
+         {{"saved_atomic", 1},
+          {"saved_shield", 1},
+          {"saved_stabilizer", 1},
+          {"saved_wings", 1},
+          {"saved_shot", 1}},
+         true,
+         true,
+         true,
+         true,
+         true,
+         {{"saved_atomic", 0},
+          {"saved_shield", 0},
+          {"saved_stabilizer", 0},
+          {"saved_wings", 0},
+          {"saved_shot", 0}},
          {1, 3, 2, 4}},
-        {"two shields use one", {{"saved_shield", 2}}, false, true, false, false, false, {{"saved_shield", 1}}, {3}},
+        {"two shields use one",
+         {{"saved_shield", 2}},
+         false,
+         true,
+         false,
+         false,
+         false,
+         {{"saved_shield", 1}},
+         {3}},
         {"negative counts are none",
          {{"saved_atomic", -3}, {"saved_shot", -1}},
-         false, false, false, false, false,
+         false,
+         false,
+         false,
+         false,
+         false,
          {{"saved_atomic", -3}, {"saved_shot", -1}},
          {}},
         {"mystery with no tiers: bomb and laser only",
          {{"saved_mystery", 1}, {"saved_powerups", 0}, {"saved_shield", 2}, {"saved_wings", 1}},
-         true, false, false, false, true,
+         true,
+         false,
+         false,
+         false,
+         true,
          {{"saved_mystery", 0}, {"saved_shield", 2}, {"saved_wings", 1}},
          {1}},
         {"mystery with three tiers: everything",
          {{"saved_mystery", 2}, {"saved_powerups", 3}},
-         true, true, true, true, true,
+         true,
+         true,
+         true,
+         true,
+         true,
          {{"saved_mystery", 1}},
          {1, 3, 4, 2}},
         {"mystery with negative tiers: the bomb only",
          {{"saved_mystery", 1}, {"saved_powerups", -1}},
-         true, false, false, false, false,
+         true,
+         false,
+         false,
+         false,
+         false,
          {{"saved_mystery", 0}},
          {1}},
     };
@@ -92,7 +129,8 @@ TEST_F(MainSceneTest, StartOfRunGadgetsFromTheSavedCounts) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        for (auto& [key, value] : c.stock) saved::store().setIntegerForKey(key, value);
+        for (auto& [key, value] : c.stock)
+            saved::store().setIntegerForKey(key, value);
         start(1);
         EXPECT_EQ(heroine().atomicArmed, c.bomb);
         EXPECT_EQ(heroine().shieldOn, c.shield);
@@ -106,12 +144,15 @@ TEST_F(MainSceneTest, StartOfRunGadgetsFromTheSavedCounts) {
             EXPECT_EQ(heroine().shieldStartMs, Player::GetMilliCount() + 22000);
         }
         std::vector<int> types;
-        for (auto& bonus : heroine().activeBonuses) types.push_back(bonus->type);
+        for (auto& bonus : heroine().activeBonuses)
+            types.push_back(bonus->type);
         EXPECT_EQ(types, c.effectTypes);
-        for (auto& [key, value] : c.after) EXPECT_EQ(saved::store().getIntegerForKey(key, 0), value) << key;
+        for (auto& [key, value] : c.after)
+            EXPECT_EQ(saved::store().getIntegerForKey(key, 0), value) << key;
         // Written back and flushed: a fresh store read sees the same.
         UserDefault::destroyInstance();
-        for (auto& [key, value] : c.after) EXPECT_EQ(saved::store().getIntegerForKey(key, 0), value) << key << " flushed";
+        for (auto& [key, value] : c.after)
+            EXPECT_EQ(saved::store().getIntegerForKey(key, 0), value) << key << " flushed";
     }
 }
 
@@ -149,8 +190,10 @@ TEST_F(MainSceneTest, SpacingFallsByATenthToEightTenths) {
         run->CreateNormalLaser(0);
         factors.push_back(run->spacingFactor);
     }
-    const float expected[] = {1.9f, 1.8f, 1.7f, 1.6f, 1.5f, 1.4f, 1.3f, 1.2f, 1.1f, 1.0f, 0.9f, 0.8f, 0.8f, 0.8f};
-    for (size_t i = 0; i < factors.size(); ++i) EXPECT_NEAR(factors[i], expected[i], 1e-5) << i;
+    const float expected[] = {1.9f, 1.8f, 1.7f, 1.6f, 1.5f, 1.4f, 1.3f,
+                              1.2f, 1.1f, 1.0f, 0.9f, 0.8f, 0.8f, 0.8f};
+    for (size_t i = 0; i < factors.size(); ++i)
+        EXPECT_NEAR(factors[i], expected[i], 1e-5) << i;
 }
 
 TEST_F(MainSceneTest, GemPatternGapIsItsWidthUpTo630) {
@@ -160,7 +203,8 @@ TEST_F(MainSceneTest, GemPatternGapIsItsWidthUpTo630) {
         bool capped;
     } cases[] = {{"***", false}, {std::string(40, '*'), true}};
     for (const auto& c : cases) {
-        for (auto& pattern : run->gemPatterns) pattern = {c.row};
+        for (auto& pattern : run->gemPatterns)
+            pattern = {c.row};
         float before = pivotOffset();
         run->spawnToggle = 1;
         run->CreateGem(before);
@@ -199,7 +243,8 @@ TEST_F(MainSceneTest, SpawningStartsWithABlockOneScreenAheadThenAGemPattern) {
     EXPECT_EQ(run->blockCursor, 2);
     EXPECT_FALSE(run->currentBlock->obstacles.empty());
     EXPECT_FLOAT_EQ(pivotOffset(), w / 2 + width() + 1.9f * float(blockLength + 1024));
-    for (int i = 0; i < 2000 && run->spawnToggle == 1; ++i) frame();
+    for (int i = 0; i < 2000 && run->spawnToggle == 1; ++i)
+        frame();
     EXPECT_EQ(run->spawnToggle, 0);
     EXPECT_TRUE(run->gems->ready);
 }
@@ -261,7 +306,8 @@ TEST_F(MainSceneTest, LevelEndFiresOnTheFrameAfterTheFirstRecycleBeyondTheGoal) 
     }
     ASSERT_EQ(run->endState, 2);
     EXPECT_LT(run->distance, -983.f);
-    EXPECT_GT(run->distance, -983.f - 60); // at the first recycle past the goal, one tile later at most
+    EXPECT_GT(run->distance,
+              -983.f - 60); // at the first recycle past the goal, one tile later at most
     EXPECT_NE(run->speed, 0);
     run->MoveBG(1.f / 60);
     EXPECT_EQ(run->speed, 0);
@@ -298,7 +344,8 @@ TEST_F(MainSceneTest, HeartMetersFillFromTheLeft) {
         heroine().gems = c.gems;
         frame();
         for (int i = 0; i < 5; ++i)
-            EXPECT_NEAR(run->heartMeters[size_t(i)]->getPercentage(), c.hearts[i], 1e-3) << c.gems << " heart " << i;
+            EXPECT_NEAR(run->heartMeters[size_t(i)]->getPercentage(), c.hearts[i], 1e-3)
+                << c.gems << " heart " << i;
         char text[16];
         std::snprintf(text, sizeof text, "%d", c.gems);
         EXPECT_EQ(run->gemLabel->getString(), text);
@@ -406,7 +453,8 @@ TEST_F(MainSceneTest, TutorialHintOncePerTopicAndNeverWhenDisabled) {
     SetUp();
     saved::set(saved::tutDisable, true);
     start(1);
-    for (int topic = 0; topic < 10; ++topic) run->showTutorial(topic);
+    for (int topic = 0; topic < 10; ++topic)
+        run->showTutorial(topic);
     EXPECT_EQ(run->balloonLabel->getString(), "");
     frames(30);
     EXPECT_FLOAT_EQ(run->tutorialBalloon->getPositionY(), -60);

@@ -14,7 +14,7 @@ namespace {
 constexpr float kDt = 1.f / 60;
 
 class PlayerTest : public RunTest {
-protected:
+  protected:
     SpriteLibrary library;
     RefPtr<Scene> scene;
     RefPtr<Layer> layer;
@@ -29,9 +29,10 @@ protected:
         layer = Layer::create();
         scene->addChild(layer.get());
         director().runWithScene(scene.get());
-        player = std::make_unique<Player>(findSprite(library, "Amrel_Frame0001.png"),
-                                          findSprite(library, "AmrelUP_Frame0001.png"),
-                                          findSprite(library, "AmrelDOWN_Frame0001.png"), layer.get());
+        player =
+            std::make_unique<Player>(findSprite(library, "Amrel_Frame0001.png"),
+                                     findSprite(library, "AmrelUP_Frame0001.png"),
+                                     findSprite(library, "AmrelDOWN_Frame0001.png"), layer.get());
         player->setPosition(Vec2(140, height() / 2));
         h = player->sprite->getContentSize().height;
     }
@@ -56,7 +57,8 @@ protected:
         player->touchEnded();
     }
     void stickFlyBlobs(int n) {
-        for (int i = 0; i < n; ++i) player->flyBlobs[size_t(i)].attached = true;
+        for (int i = 0; i < n; ++i)
+            player->flyBlobs[size_t(i)].attached = true;
         player->flyBlobCount = n;
     }
 };
@@ -82,14 +84,15 @@ TEST_F(PlayerTest, LiftAndItsLimitsByBlobsAndStabilizer) {
     };
     const Case cases[] = {
         {0, false, 0, 30 * kDt},
-        {0, false, -12, -5 + 30 * kDt},       // rising from a fast fall: first the jump to -5
-        {15, false, -5, -5},                  // lift 0: she keeps sinking slowly
-        {15, true, -5, -5 + 20 * kDt},        // the stabilizer still lifts by 20
-        {5, false, 30, 20},                   // top rising speed 25 - 5
+        {0, false, -12, -5 + 30 * kDt}, // rising from a fast fall: first the jump to -5
+        {15, false, -5, -5},            // lift 0: she keeps sinking slowly
+        {15, true, -5, -5 + 20 * kDt},  // the stabilizer still lifts by 20
+        {5, false, 30, 20},             // top rising speed 25 - 5
         {0, true, 0, 50 * kDt},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.flyBlobs << " blobs, stabilizer " << c.stabilizer << ", from " << c.start);
+        SCOPED_TRACE(testing::Message() << c.flyBlobs << " blobs, stabilizer " << c.stabilizer
+                                        << ", from " << c.start);
         player->setPosition(Vec2(240, height() / 2));
         player->flyBlobCount = c.flyBlobs;
         player->stabilizerOn = c.stabilizer;
@@ -107,11 +110,9 @@ TEST_F(PlayerTest, GravityAndFallLimitWeakenWithBlobsOfBothKinds) {
         float expected;
     };
     const Case cases[] = {
-        {0, 0, 0, -40 * kDt},
-        {10, 5, 0, -18 * kDt}, // 15 blobs: gravity 40 - 22
-        {10, 5, -30, -5},      // and the fall is limited to 5
-        {0, 0, -30, -20},
-        {0, 3, 0, -36 * kDt},
+        {0, 0, 0, -40 * kDt},      {10, 5, 0, -18 * kDt}, // 15 blobs: gravity 40 - 22
+        {10, 5, -30, -5},                                 // and the fall is limited to 5
+        {0, 0, -30, -20},          {0, 3, 0, -36 * kDt},
         {10, 5, 12, 5 - 18 * kDt}, // upward speed first cut to 20 - 15, then gravity
     };
     for (const Case& c : cases) {
@@ -157,7 +158,8 @@ TEST_F(PlayerTest, FlapSoundSkipsTouchDownsCloserThanATenth) {
         int flaps;
     } downs[] = {{0, 1}, {3, 1}, {3, 2}, {3, 2}, {12, 3}};
     for (const auto& d : downs) {
-        for (int i = 0; i < d.framesBefore; ++i) time->advance(1.0 / 60);
+        for (int i = 0; i < d.framesBefore; ++i)
+            time->advance(1.0 / 60);
         player->touchBegan();
         player->touchEnded();
         EXPECT_EQ(played("flap.ogg"), d.flaps);
@@ -187,7 +189,8 @@ TEST_F(PlayerTest, QuickReleasesShakeOffOneBlobAtATime) {
         }
         EXPECT_EQ(player->flyBlobCount, 3 - c.shaken);
         int falling = 0;
-        for (auto& slot : player->flyBlobs) falling += slot.falling ? 1 : 0;
+        for (auto& slot : player->flyBlobs)
+            falling += slot.falling ? 1 : 0;
         EXPECT_EQ(falling, c.shaken);
     }
 }
@@ -199,7 +202,8 @@ TEST_F(PlayerTest, RapidTapsWithoutBlobsOnlyCount) {
     }
     EXPECT_EQ(player->flyBlobCount, 0);
     EXPECT_EQ(player->downBlobCount, 0);
-    for (auto& slot : player->flyBlobs) EXPECT_FALSE(slot.attached);
+    for (auto& slot : player->flyBlobs)
+        EXPECT_FALSE(slot.attached);
 }
 
 TEST_F(PlayerTest, ShakenBlobDriftsDownLeftAndIsReleased) {
@@ -219,7 +223,8 @@ TEST_F(PlayerTest, ShakenBlobDriftsDownLeftAndIsReleased) {
     auto& slot = player->flyBlobs[0];
     int m = int(slot.fallDistance);
     step();
-    EXPECT_EQ(slot.sprite->getPosition(), Vec2(float(slot.fallStartX - m + 10), float(slot.fallStartY - m - 5)));
+    EXPECT_EQ(slot.sprite->getPosition(),
+              Vec2(float(slot.fallStartX - m + 10), float(slot.fallStartY - m - 5)));
     step(60 * 20);
     EXPECT_FALSE(slot.attached);
     EXPECT_FALSE(slot.sprite->isVisible());
@@ -259,7 +264,8 @@ TEST_F(PlayerTest, HeartsDriftLeftAndAreDroppedPastTheEdge) {
     step();
     EXPECT_FLOAT_EQ(player->hearts[0]->getPositionX(), x - 10);
     step(100);
-    for (auto& heart : player->hearts) EXPECT_GE(heart->getPositionX(), -50);
+    for (auto& heart : player->hearts)
+        EXPECT_GE(heart->getPositionX(), -50);
     EXPECT_LT(player->hearts.size(), 40u);
 }
 
@@ -299,7 +305,8 @@ TEST_F(PlayerTest, CirclesComeFromTheFrameShown) {
 
 TEST_F(PlayerTest, MissingAnimationsLeaveHerWithoutThem) {
     player.reset();
-    player = std::make_unique<Player>(findSprite(library, "Amrel_Frame0001.png"), nullptr, nullptr, layer.get());
+    player = std::make_unique<Player>(findSprite(library, "Amrel_Frame0001.png"), nullptr, nullptr,
+                                      layer.get());
     player->setPosition(Vec2(140, height() / 2));
     EXPECT_TRUE(player->upFrames.empty());
     hold();

@@ -15,14 +15,15 @@
 #include <string>
 
 class RunTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         engine::FileUtils::getInstance().setSearchPaths({std::string(SKYVANE_ASSET_DIR) + "/"});
         engine::Director::destroyInstance();
         auto& cache = engine::SpriteFrameCache::getInstance();
         cache.removeSpriteFrames();
-        for (int i = 0; i <= 4; ++i) cache.addSpriteFramesWithFile("skv-" + std::to_string(i) + ".plist");
+        for (int i = 0; i <= 4; ++i)
+            cache.addSpriteFramesWithFile("skv-" + std::to_string(i) + ".plist");
         cache.addSpriteFramesWithFile("world1-2.plist");
         cache.addSpriteFramesWithFile("world4-5.plist");
         auto& director = engine::Director::getInstance();
@@ -45,7 +46,8 @@ protected:
         director().stepFrame();
     }
     void frames(int count) {
-        for (int i = 0; i < count; ++i) frame();
+        for (int i = 0; i < count; ++i)
+            frame();
     }
     int played(const std::string& sound) {
         auto counts = engine::AudioEngine::getInstance().effectPlayCounts();
