@@ -5,7 +5,9 @@
 
 #include "app/LocalizedString.h"
 #include "app/LocalizedTable.h"
+#include "engine/backend/TextRasterizer.h"
 #include "engine/backend/text/BidiRuns.h"
+#include "engine/io/FileUtils.h"
 #include "engine/scene/Label.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -293,6 +296,67 @@ TEST_F(TextFit, EveryTextStaysInsideItsBoxInEveryLanguage) {
         std::printf("%-30s %4.0f x %-4.0f %2.0f pt: %s margin %6.1f (%s), height margin %6.1f (%s)\n", c.label,
                     c.box.width, c.box.height, c.size, c.wraps ? "widest word" : "line width ", tightest[i].width,
                     tightest[i].widthAt.c_str(), tightest[i].height, tightest[i].heightAt.c_str());
+    }
+}
+
+// The line boxes the checks above count must hold what is drawn in them: a font whose line
+// height is smaller than its letters would pass every count while its lines overlap or are
+// cut off. Every letter a language's file uses, in its language's font, stays in its line,
+// and a line is at least one em high.
+TEST_F(TextFit, EveryLetterStaysInsideItsLine) {
+    for (size_t l = 0; l < LocalizedTable::languageCount; ++l) {
+        const auto& language = LocalizedTable::languages()[l];
+        ForceLanguage(language.number);
+        LocalizedString("t1001", "");
+        auto bytes = engine::FileUtils::getInstance().getStringFromFile(language.fileName);
+        ASSERT_TRUE(bytes) << language.fileName;
+        std::set<char32_t> letters;
+        const LocalizedTable table = LocalizedTable::parse(*bytes);
+        for (const auto& [k, value] : table.entries())
+            for (char32_t c : engine::utf8ToUtf32(value))
+                if (c > U' ') letters.insert(c);
+        std::vector<std::u32string> samples(1);
+        for (char32_t c : letters) {
+            if (samples.back().size() >= 24) samples.emplace_back();
+            samples.back().push_back(c);
+        }
+        for (const char* latin : {kInterface, kBalloon}) {
+            int worst = 0;
+            std::string worstSample;
+            for (const std::u32string& sample : samples) {
+                engine::TextRequest request;
+                request.text = engine::utf32ToUtf8(sample);
+                request.font = fontForLanguage(latin);
+                request.systemFont = Utils::sharedUtils()->languageCode == "ar";
+                request.fontSize = 48;
+                engine::TextLayout line;
+                std::string error;
+                ASSERT_TRUE(engine::rasterizeText(request, line, error)) << error;
+                // Letters are drawn into a surface as high as the line: a font that claims a
+                // line lower than its em (a descender given with the wrong sign) has them cut.
+                EXPECT_GE(line.size.height, request.fontSize)
+                    << language.code << " in " << request.font << ": line of " << line.size.height << " px: \"" << request.text << "\"";
+                // Drawn again in a box three lines high, centred: the line's band is known and
+                // whatever sticks out of it is still on the picture.
+                request.box = engine::Size(0, 3 * line.size.height);
+                request.vAlign = 1;
+                engine::TextLayout tall;
+                ASSERT_TRUE(engine::rasterizeText(request, tall, error)) << error;
+                const engine::Image& image = tall.image;
+                const int bandTop = (image.height - int(line.size.height)) / 2;
+                const int bandBottom = bandTop + int(line.size.height); // exclusive
+                for (int y = 0; y < image.height; ++y)
+                    for (int x = 0; x < image.width; ++x)
+                        if (image.pixel(x, y)[3] > 64) {
+                            const int out = y < bandTop ? bandTop - y : y >= bandBottom ? y - bandBottom + 1 : 0;
+                            if (out > worst) worst = out, worstSample = request.text;
+                        }
+            }
+            std::printf("%s %-32s letters stick out of their line by %2d px at 48 pt\n", language.code,
+                        fontForLanguage(latin), worst);
+            EXPECT_EQ(worst, 0) << language.code << " in " << fontForLanguage(latin) << ": \"" << worstSample
+                                << "\" sticks out of its line by " << worst << " px";
+        }
     }
 }
 
