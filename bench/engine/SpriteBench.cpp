@@ -152,26 +152,22 @@ bool runOne(VideoMode mode, int sprites, int frames, bool rotate, Result& result
 
     RawGeometry raw(*device);
     std::vector<double> engineTimes, rawTimes;
-    const int block = std::max(1, frames / 6);
     for (int warm = 0; warm < 3; ++warm) {
         platform->render();
         raw.drawFrame(recorder.texture, pixelVertices, recorder.indices, Color4B::BLACK);
     }
     raw.finish();
-    // Interleaved blocks, so drift in the machine's speed hits both paths alike.
-    while (int(engineTimes.size()) < frames) {
-        for (int i = 0; i < block; ++i) {
-            auto t0 = Clock::now();
-            platform->render();
-            raw.finish();
-            engineTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        }
-        for (int i = 0; i < block; ++i) {
-            auto t0 = Clock::now();
-            raw.drawFrame(recorder.texture, pixelVertices, recorder.indices, Color4B::BLACK);
-            raw.finish();
-            rawTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        }
+    // Alternating frames, so changes in the machine's load hit both paths alike.
+    for (int i = 0; i < frames; ++i) {
+        auto t0 = Clock::now();
+        platform->render();
+        raw.finish();
+        auto t1 = Clock::now();
+        raw.drawFrame(recorder.texture, pixelVertices, recorder.indices, Color4B::BLACK);
+        raw.finish();
+        auto t2 = Clock::now();
+        engineTimes.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        rawTimes.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
     }
     result.engineMs = medianMs(engineTimes);
     result.rawMs = medianMs(rawTimes);
