@@ -43,22 +43,37 @@ constexpr const char* kBonus = "t1012";
 constexpr const char* kGems = "t1013";
 
 const AchievementRow kAchievements[] = {
-    {"meters1", "3000", kMeters, "meters", saved::meters, 200, "Achievement1_Off.png", "Achievement1_On.png", "t1047", "Fly"},
-    {"enemies1", "150", kEnemies, "enemies", saved::enemies, 400, "Achievement2_Off.png", "Achievement2_On.png", "t1045", "Passed"},
-    {"bonuses1", "2", kBonus, "bonus", saved::bonuses, 200, "Achievement3_Off.png", "Achievement3_On.png", "t1046", "Collected"},
-    {"gems1", "200", kGems, "gems", saved::gems, 200, "Achievement4_Off.png", "Achievement4_On.png", "t1046", "Collected"},
-    {"mystery1", "1", nullptr, nullptr, saved::powerups, 1000, "Achievement_Mystery.png", "Stripe_Shield.png", "t1046", "Collected"},
-    {"meters2", "10000", kMeters, "meters", saved::meters, 400, "Achievement1_Off.png", "Achievement1_On.png", "t1047", "Fly"},
-    {"enemies2", "300", kEnemies, "enemies", saved::enemies, 600, "Achievement2_Off.png", "Achievement2_On.png", "t1045", "Passed"},
-    {"bonuses2", "5", kBonus, "bonus", saved::bonuses, 400, "Achievement3_Off.png", "Achievement3_On.png", "t1046", "Collected"},
-    {"gems2", "500", kGems, "gems", saved::gems, 400, "Achievement4_Off.png", "Achievement4_On.png", "t1046", "Collected"},
-    {"mystery2", "2", nullptr, nullptr, saved::powerups, 1000, "Achievement_Mystery.png", "Stripe_Stabilizer.png", "t1046", "Collected"},
-    {"meters3", "25000", kMeters, "meters", saved::meters, 600, "Achievement1_Off.png", "Achievement1_On.png", "t1047", "Fly"},
+    {"meters1", "3000", kMeters, "meters", saved::meters, 200, "Achievement1_Off.png",
+     "Achievement1_On.png", "t1047", "Fly"},
+    {"enemies1", "150", kEnemies, "enemies", saved::enemies, 400, "Achievement2_Off.png",
+     "Achievement2_On.png", "t1045", "Passed"},
+    {"bonuses1", "2", kBonus, "bonus", saved::bonuses, 200, "Achievement3_Off.png",
+     "Achievement3_On.png", "t1046", "Collected"},
+    {"gems1", "200", kGems, "gems", saved::gems, 200, "Achievement4_Off.png", "Achievement4_On.png",
+     "t1046", "Collected"},
+    {"mystery1", "1", nullptr, nullptr, saved::powerups, 1000, "Achievement_Mystery.png",
+     "Stripe_Shield.png", "t1046", "Collected"},
+    {"meters2", "10000", kMeters, "meters", saved::meters, 400, "Achievement1_Off.png",
+     "Achievement1_On.png", "t1047", "Fly"},
+    {"enemies2", "300", kEnemies, "enemies", saved::enemies, 600, "Achievement2_Off.png",
+     "Achievement2_On.png", "t1045", "Passed"},
+    {"bonuses2", "5", kBonus, "bonus", saved::bonuses, 400, "Achievement3_Off.png",
+     "Achievement3_On.png", "t1046", "Collected"},
+    {"gems2", "500", kGems, "gems", saved::gems, 400, "Achievement4_Off.png", "Achievement4_On.png",
+     "t1046", "Collected"},
+    {"mystery2", "2", nullptr, nullptr, saved::powerups, 1000, "Achievement_Mystery.png",
+     "Stripe_Stabilizer.png", "t1046", "Collected"},
+    {"meters3", "25000", kMeters, "meters", saved::meters, 600, "Achievement1_Off.png",
+     "Achievement1_On.png", "t1047", "Fly"},
     // The third enemies row pays less than the second; the economy was balanced that way.
-    {"enemies3", "600", kEnemies, "enemies", saved::enemies, 300, "Achievement2_Off.png", "Achievement2_On.png", "t1045", "Passed"},
-    {"bonuses3", "10", kBonus, "bonus", saved::bonuses, 600, "Achievement3_Off.png", "Achievement3_On.png", "t1046", "Collected"},
-    {"gems3", "1000", kGems, "gems", saved::gems, 600, "Achievement4_Off.png", "Achievement4_On.png", "t1046", "Collected"},
-    {"mystery3", "3", nullptr, nullptr, saved::powerups, 1000, "Achievement_Mystery.png", "Stripe_Wings.png", "t1046", "Collected"},
+    {"enemies3", "600", kEnemies, "enemies", saved::enemies, 300, "Achievement2_Off.png",
+     "Achievement2_On.png", "t1045", "Passed"},
+    {"bonuses3", "10", kBonus, "bonus", saved::bonuses, 600, "Achievement3_Off.png",
+     "Achievement3_On.png", "t1046", "Collected"},
+    {"gems3", "1000", kGems, "gems", saved::gems, 600, "Achievement4_Off.png",
+     "Achievement4_On.png", "t1046", "Collected"},
+    {"mystery3", "3", nullptr, nullptr, saved::powerups, 1000, "Achievement_Mystery.png",
+     "Stripe_Wings.png", "t1046", "Collected"},
 };
 
 std::string format(const char* pattern, const char* a, const char* b) {
@@ -71,20 +86,22 @@ ShopItem buildAchievement(const AchievementRow& row) {
     ShopItem record;
     bool mystery = row.unitKey == nullptr;
     char progress[256];
-    std::snprintf(progress, sizeof progress, "%s: %d", LocalizedString(row.wordKey, row.wordEnglish),
-                  saved::get(row.counter));
+    std::snprintf(progress, sizeof progress, "%s: %d",
+                  LocalizedString(row.wordKey, row.wordEnglish), saved::get(row.counter));
     if (mystery)
         record.set(ShopItem::kTitle, LocalizedString("t1014", "MYSTERY"));
     else
-        record.set(ShopItem::kTitle, format("%s %s", row.threshold, LocalizedString(row.unitKey, row.unitEnglish)));
+        record.set(ShopItem::kTitle,
+                   format("%s %s", row.threshold, LocalizedString(row.unitKey, row.unitEnglish)));
     record.set(ShopItem::kIcon, row.icon);
     record.set(ShopItem::kIconActive, row.iconActive);
     record.set(ShopItem::kCost, row.threshold);
     record.set(ShopItem::kValue, row.reward);
-    record.set(ShopItem::kActive, saved::get(row.counter) >= record.getInt(ShopItem::kCost) ? "1" : "0");
+    record.set(ShopItem::kActive,
+               saved::get(row.counter) >= record.getInt(ShopItem::kCost) ? "1" : "0");
     if (record.getInt(ShopItem::kActive) >= 1)
-        record.set(ShopItem::kDesc,
-                   mystery ? LocalizedString("t1046", "Collected") : LocalizedString("t1045", "Passed"));
+        record.set(ShopItem::kDesc, mystery ? LocalizedString("t1046", "Collected")
+                                            : LocalizedString("t1045", "Passed"));
     else
         record.set(ShopItem::kDesc, progress);
     record.set(ShopItem::kType, ShopItem::kTypeAchievement);
@@ -98,11 +115,14 @@ ShopItem Utils::getShopItem(int32_t id) {
     ShopItem record;
     const GadgetRow* row = nullptr;
     for (const GadgetRow& candidate : kGadgets)
-        if (candidate.id == id) row = &candidate;
-    if (!row) return record;
+        if (candidate.id == id)
+            row = &candidate;
+    if (!row)
+        return record;
 
     bool available = saved::get(saved::powerups) >= row->tiersNeeded;
-    record.set(ShopItem::kTitle, available ? LocalizedString(row->nameKey, row->english) : LocalizedString("t1014", "MYSTERY"));
+    record.set(ShopItem::kTitle, available ? LocalizedString(row->nameKey, row->english)
+                                           : LocalizedString("t1014", "MYSTERY"));
     record.set(ShopItem::kIcon, "Lock.png");
     record.set(ShopItem::kIconActive, row->stripe);
     record.set(ShopItem::kCost, "1000");
@@ -111,21 +131,27 @@ ShopItem Utils::getShopItem(int32_t id) {
     record.set(ShopItem::kDesc, available ? LocalizedString("t1076", "Tap to Buy") : "");
     record.set(ShopItem::kType, ShopItem::kTypeBonus);
     record.set(ShopItem::kId, id);
-    record.set(ShopItem::kBadge, "x" + std::to_string(saved::get(row->stock)));
+    std::string badge = "x";
+    badge += std::to_string(saved::get(row->stock));
+    record.set(ShopItem::kBadge, badge);
     return record;
 }
 
 void Utils::initAchievements() {
     achievements.clear();
-    for (const AchievementRow& row : kAchievements) achievements.push_back(buildAchievement(row));
+    for (const AchievementRow& row : kAchievements)
+        achievements.push_back(buildAchievement(row));
 }
 
 bool Utils::activateAchievement(ShopItem record) {
-    if (record.getInt(ShopItem::kActive) == 0) return false;
+    if (record.getInt(ShopItem::kActive) == 0)
+        return false;
     const std::string& flag = record.get(ShopItem::kGoogle);
-    if (flag.empty()) return false; // not an achievement: no flag to keep
+    if (flag.empty())
+        return false; // not an achievement: no flag to keep
     auto& store = saved::store();
-    if (store.getIntegerForKey(flag, 0) != 0) return false;
+    if (store.getIntegerForKey(flag, 0) != 0)
+        return false;
     store.setIntegerForKey(flag, 1);
     return true;
 }
@@ -134,6 +160,7 @@ std::vector<ShopItem> Utils::getActivatedAchivements() {
     initAchievements();
     std::vector<ShopItem> activated;
     for (const ShopItem& record : achievements)
-        if (activateAchievement(record)) activated.push_back(record);
+        if (activateAchievement(record))
+            activated.push_back(record);
     return activated;
 }

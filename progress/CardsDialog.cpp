@@ -25,27 +25,33 @@ constexpr int kBackZ = 102;
 constexpr int kGemPrize = 500;
 
 RefPtr<Sprite> pictureOrEmpty(const std::string& name) {
-    if (auto sprite = ui::picture(name)) return sprite;
+    if (auto sprite = ui::picture(name))
+        return sprite;
     return Sprite::create();
 }
 
 } // namespace
 
-RefPtr<CardsDialog> CardsDialog::createCardsDialog(Player* player, std::function<void()> continueAction,
+RefPtr<CardsDialog> CardsDialog::createCardsDialog(Player* player,
+                                                   std::function<void()> continueAction,
                                                    std::function<void()> endAction) {
-    return RefPtr<CardsDialog>(new CardsDialog(player, std::move(continueAction), std::move(endAction)));
+    return RefPtr<CardsDialog>(
+        new CardsDialog(player, std::move(continueAction), std::move(endAction)));
 }
 
-CardsDialog::CardsDialog(Player* player, std::function<void()> continueAction, std::function<void()> endAction)
-    : continueAction_(std::move(continueAction)), endAction_(std::move(endAction)), player_(player) {
+CardsDialog::CardsDialog(Player* player, std::function<void()> continueAction,
+                         std::function<void()> endAction)
+    : continueAction_(std::move(continueAction)), endAction_(std::move(endAction)),
+      player_(player) {
     Size visible = Director::getInstance().getVisibleSize();
     float W = visible.width, H = visible.height;
     retriesOffered_ = 0;
 
     addChild(LayerColor::create(Color4B(0, 0, 0, 128)).get());
 
-    auto title = Utils::sharedUtils()->createWithTTF(LocalizedString("t1043", "Bonus Game"), fontForLanguage(kFont), 48,
-                                                     Size(W, 100), TextHAlignment::CENTER, TextVAlignment::TOP);
+    auto title = Utils::sharedUtils()->createWithTTF(LocalizedString("t1043", "Bonus Game"),
+                                                     fontForLanguage(kFont), 48, Size(W, 100),
+                                                     TextHAlignment::CENTER, TextVAlignment::TOP);
     title->setTextColor(Color4B(255, 255, 255, 255));
     title->enableOutline(Color4B(0, 0, 0, 255), 2);
     title->setPosition(W / 2, H - 60);
@@ -71,7 +77,8 @@ void CardsDialog::buildCards() {
     cardMenu_->setPosition(0, 0);
     for (int i = 0; i < 2; ++i) {
         for (int j = 0; j < 4; ++j) {
-            auto card = MenuItemImage::create(kCardBack, kCardBack, [this](Node* sender) { selectCard(sender); });
+            auto card = MenuItemImage::create(kCardBack, kCardBack,
+                                              [this](Node* sender) { selectCard(sender); });
             card->setTag(4 * i + j);
             int w = int(card->getContentSize().width);
             int h = int(card->getContentSize().height);
@@ -81,17 +88,21 @@ void CardsDialog::buildCards() {
             float startX = j == 0 ? -150 : j == 3 ? W + 150 : W / 2;
             float startY = i == 0 ? -150 : H + 150;
             card->setPosition(startX, startY);
-            card->runAction(Spawn::create(MoveTo::create(0.8f, place), RotateBy::create(0.8f, 720)));
+            card->runAction(
+                Spawn::create(MoveTo::create(0.8f, place), RotateBy::create(0.8f, 720)));
             cardMenu_->addChild(card.get());
         }
     }
     addChild(cardMenu_.get(), kCardMenuZ);
 }
 
-bool CardsDialog::drawWins(int draw, int level) { return draw <= 40 - (level % 16); }
+bool CardsDialog::drawWins(int draw, int level) {
+    return draw <= 40 - (level % 16);
+}
 
 int CardsDialog::prizeFor(int draw, int powerups) {
-    if ((draw == Shield && powerups < 1) || (draw == Stabilizer && powerups < 2) || (draw == Wings && powerups < 3))
+    if ((draw == Shield && powerups < 1) || (draw == Stabilizer && powerups < 2) ||
+        (draw == Wings && powerups < 3))
         return Gems;
     return draw;
 }
@@ -117,7 +128,8 @@ void CardsDialog::selectCard(Node* card) {
     back_->setScale(1);
 
     // A second pick draws a fresh face; the first one, already transparent, goes.
-    if (face_) face_->removeFromParent();
+    if (face_)
+        face_->removeFromParent();
     int g = utils.randomValueBetween(1, 100);
     if (!drawWins(g, utils.level)) {
         char name[32];
@@ -136,16 +148,28 @@ void CardsDialog::selectCard(Node* card) {
         addChild(face_.get(), kFaceZ);
 
         switch (r) {
-        case Shield: ++shield; break;
-        case Stabilizer: ++stabilizer; break;
-        case Laser: ++shot; break;
-        case Wings: ++wings; break;
-        case MagicBox: ++mystery; break;
+        case Shield:
+            ++shield;
+            break;
+        case Stabilizer:
+            ++stabilizer;
+            break;
+        case Laser:
+            ++shot;
+            break;
+        case Wings:
+            ++wings;
+            break;
+        case MagicBox:
+            ++mystery;
+            break;
         case Gems:
-            if (player_) player_->gems += kGemPrize;
+            if (player_)
+                player_->gems += kGemPrize;
             saved::set(saved::coins, saved::get(saved::coins) + kGemPrize);
             break;
-        default: break; // the Heart pays with the revive
+        default:
+            break; // the Heart pays with the revive
         }
         saved::set(saved::shield, shield);
         saved::set(saved::stabilizer, stabilizer);
@@ -157,12 +181,14 @@ void CardsDialog::selectCard(Node* card) {
 
     // The back lies above the face: it is seen while both fly, then narrows away while the
     // face widens in its place.
-    back_->runAction(Spawn::create(Sequence::create(MoveTo::create(0.5f, centre), ScaleTo::create(0.3f, 0, 1)),
-                                   RotateBy::create(0.5f, 720)));
-    face_->runAction(Spawn::create(Sequence::create(MoveTo::create(0.5f, centre), ScaleTo::create(0, 0, 1),
-                                                    DelayTime::create(0.3f), ScaleTo::create(0.3f, 1, 1),
-                                                    CallFunc::create([this] { showBonusDesc(); })),
-                                   RotateBy::create(0.5f, 720)));
+    back_->runAction(
+        Spawn::create(Sequence::create(MoveTo::create(0.5f, centre), ScaleTo::create(0.3f, 0, 1)),
+                      RotateBy::create(0.5f, 720)));
+    face_->runAction(
+        Spawn::create(Sequence::create(MoveTo::create(0.5f, centre), ScaleTo::create(0, 0, 1),
+                                       DelayTime::create(0.3f), ScaleTo::create(0.3f, 1, 1),
+                                       CallFunc::create([this] { showBonusDesc(); })),
+                      RotateBy::create(0.5f, 720)));
     card->setVisible(false);
     cardMenu_->setEnabled(false);
 }
@@ -170,9 +196,10 @@ void CardsDialog::selectCard(Node* card) {
 void CardsDialog::showBonusDesc() {
     Size visible = Director::getInstance().getVisibleSize();
     int prize = face_->getTag();
-    std::string text =
-        prize == kNoPrize ? std::string(LocalizedString("t1042", "Nothing")) : prizes_[size_t(prize)].name;
-    if (description_) description_->removeFromParent();
+    std::string text = prize == kNoPrize ? std::string(LocalizedString("t1042", "Nothing"))
+                                         : prizes_[size_t(prize)].name;
+    if (description_)
+        description_->removeFromParent();
     description_ = ui::localizedLabel(text, kFont, 50, Size());
     description_->setTextColor(Color4B(255, 255, 255, 255));
     description_->setPosition(visible.width / 2, visible.height / 2 - 200);
@@ -182,33 +209,40 @@ void CardsDialog::showBonusDesc() {
         fadeFaceThen(continueAction_);
     } else if (retriesOffered_ == 0 && AdsHandler::getShared()->isRewardedVideoAvailable()) {
         retriesOffered_ = 1;
-        runAction(Sequence::create(DelayTime::create(2), CallFunc::create([this] { showRetry(); })));
+        runAction(
+            Sequence::create(DelayTime::create(2), CallFunc::create([this] { showRetry(); })));
     } else {
         fadeFaceThen(endAction_);
     }
 }
 
 void CardsDialog::fadeFaceThen(std::function<void()> action) {
-    face_->runAction(Sequence::create(DelayTime::create(2), FadeOut::create(0.5f), CallFunc::create([this, action] {
-        RefPtr<CardsDialog> keep(this); // the action may remove this dialog
-        if (action) action();
-    })));
+    face_->runAction(Sequence::create(
+        DelayTime::create(2), FadeOut::create(0.5f), CallFunc::create([this, action] {
+            RefPtr<CardsDialog> keep(this); // the action may remove this dialog
+            if (action)
+                action();
+        })));
 }
 
 void CardsDialog::showRetry() {
     alert_ = GenericAlert::createGenericAlert(
         "Ico_Loading.png", LocalizedString("t1121", "Watch a video for another try?"),
-        LocalizedString("t1122", "Video"), LocalizedString("t1123", "No, thanks"), [this] { playVideo(); },
+        LocalizedString("t1122", "Video"), LocalizedString("t1123", "No, thanks"),
+        [this] { playVideo(); },
         [this] {
             RefPtr<CardsDialog> keep(this);
             alert_ = nullptr;
-            if (endAction_) endAction_();
+            if (endAction_)
+                endAction_();
         });
     addChild(alert_.get(), kAlertZ);
     cardMenu_->setEnabled(false);
 }
 
-void CardsDialog::playVideo() { AdsHandler::getShared()->showRewardedVideo(this); }
+void CardsDialog::playVideo() {
+    AdsHandler::getShared()->showRewardedVideo(this);
+}
 
 void CardsDialog::onRewardResult(bool watched) {
     RefPtr<CardsDialog> keep(this);
@@ -217,11 +251,14 @@ void CardsDialog::onRewardResult(bool watched) {
         alert_ = nullptr;
     }
     if (!watched) {
-        if (endAction_) endAction_();
+        if (endAction_)
+            endAction_();
         return;
     }
-    if (face_) face_->setOpacity(0);
-    if (description_) description_->setOpacity(0);
+    if (face_)
+        face_->setOpacity(0);
+    if (description_)
+        description_->setOpacity(0);
     cardMenu_->setEnabled(true);
     cardMenu_->runAction(FadeIn::create(0.1f));
 }

@@ -18,18 +18,27 @@ class GenericAlert;
 class Player;
 
 class CardsDialog : public engine::Layer, public AdsListener {
-public:
+  public:
     struct bonusStruct {
         int index = 0;
         std::string name;
         std::string picture;
     };
-    enum Prize { Heart = 0, Shield = 1, Stabilizer = 2, Gems = 3, Laser = 4, Wings = 5, MagicBox = 6 };
+    enum Prize {
+        Heart = 0,
+        Shield = 1,
+        Stabilizer = 2,
+        Gems = 3,
+        Laser = 4,
+        Wings = 5,
+        MagicBox = 6
+    };
     static constexpr int kNoPrize = -1;
     static constexpr int kCards = 8;
     static constexpr int kAlertZ = 199;
 
-    static engine::RefPtr<CardsDialog> createCardsDialog(Player* player, std::function<void()> continueAction,
+    static engine::RefPtr<CardsDialog> createCardsDialog(Player* player,
+                                                         std::function<void()> continueAction,
                                                          std::function<void()> endAction);
     std::string getDescription() const override { return "CardsDialog"; }
 
@@ -54,8 +63,9 @@ public:
     engine::Label* descriptionLabel() const { return description_.get(); }
     GenericAlert* alert() const { return alert_.get(); }
 
-private:
-    CardsDialog(Player* player, std::function<void()> continueAction, std::function<void()> endAction);
+  private:
+    CardsDialog(Player* player, std::function<void()> continueAction,
+                std::function<void()> endAction);
     void buildCards();
     void payPrize(int prize);
     void fadeFaceThen(std::function<void()> action);

@@ -39,7 +39,8 @@ RefPtr<Label> outlinedLabel(const std::string& text, float size, const Size& box
 }
 
 RefPtr<Sprite> pictureOrEmpty(const char* name) {
-    if (auto sprite = ui::picture(name)) return sprite;
+    if (auto sprite = ui::picture(name))
+        return sprite;
     return Sprite::create();
 }
 
@@ -47,9 +48,9 @@ RefPtr<Sprite> pictureOrEmpty(const char* name) {
 void arriveInMiddle(Sprite* sprite, float wait, const Vec2& target) {
     sprite->setScale(0.1f);
     sprite->setOpacity(0);
-    sprite->runAction(Sequence::create(
-        DelayTime::create(wait),
-        Spawn::create(FadeIn::create(0.4f), ScaleTo::create(0.5f, 1), MoveTo::create(0.5f, target))));
+    sprite->runAction(Sequence::create(DelayTime::create(wait),
+                                       Spawn::create(FadeIn::create(0.4f), ScaleTo::create(0.5f, 1),
+                                                     MoveTo::create(0.5f, target))));
 }
 
 RefPtr<MenuItemImage> button(const char* picture, std::function<void()> action) {
@@ -81,8 +82,10 @@ void GameoverScene::loadScene(bool won, float distance, int gems, const RunTotal
     gemsArgument_ = gems;
     player_ = player;
     AdsHandler::getShared()->cacheInterstitial();
-    if (won) buildWon();
-    else buildLost();
+    if (won)
+        buildWon();
+    else
+        buildLost();
     buildOverlay();
 }
 
@@ -101,8 +104,8 @@ void GameoverScene::buildLost() {
     arriveInMiddle(picture.get(), 1, Vec2(W / 2, H / 2));
     addChild(picture.get());
 
-    missionLabel_ = ui::localizedLabel(LocalizedString("t1004", "Your gadgets are mine!"), kMissionFont, 30,
-                                       Size(W - 554, 130));
+    missionLabel_ = ui::localizedLabel(LocalizedString("t1004", "Your gadgets are mine!"),
+                                       kMissionFont, 30, Size(W - 554, 130));
     missionLabel_->setTextColor(kBlack);
     missionLabel_->setPosition(W / 2, 65);
     missionLabel_->setOpacity(0);
@@ -129,12 +132,15 @@ void GameoverScene::buildWon() {
 
     auto hearts = pictureOrEmpty("AnimCuore0001.png");
     Size size = hearts->getContentSize();
-    if (size.width > 0 && size.height > 0) hearts->setScale(W / size.width, H / size.height);
+    if (size.width > 0 && size.height > 0)
+        hearts->setScale(W / size.width, H / size.height);
     hearts->setPosition(W / 2, H / 2);
-    if (auto loop = ui::frameLoop("AnimCuore%04d.png", 12)) hearts->runAction(loop);
+    if (auto loop = ui::frameLoop("AnimCuore%04d.png", 12))
+        hearts->runAction(loop);
     addChild(hearts.get());
 
-    auto title = outlinedLabel(LocalizedString("t1077", "Contratulations!!!"), 48, Size(W - 80, 130));
+    auto title =
+        outlinedLabel(LocalizedString("t1077", "Contratulations!!!"), 48, Size(W - 80, 130));
     title->setPosition(W / 2, H - 65);
     addChild(title.get());
 
@@ -143,7 +149,8 @@ void GameoverScene::buildWon() {
     arriveInMiddle(win.get(), 2, Vec2(W / 2, H / 2));
     addChild(win.get());
 
-    const Vec2 starOffsets[4] = {{-W / 4, -H / 4}, {W / 4, H / 4}, {-W / 4, H / 4}, {W / 4, -H / 4}};
+    const Vec2 starOffsets[4] = {
+        {-W / 4, -H / 4}, {W / 4, H / 4}, {-W / 4, H / 4}, {W / 4, -H / 4}};
     for (const Vec2& offset : starOffsets) {
         auto star = pictureOrEmpty("Stelle.png");
         star->setPosition(W / 2, H / 2);
@@ -203,11 +210,12 @@ void GameoverScene::buildOverlay() {
     overlay_->setVisible(false);
     addChild(overlay_.get(), kOverlayZ);
 
-    auto resume = ui::labelledButton("Menu_PlayVuoto.png", LocalizedString("t1057", "Continue"), kBlack,
-                                     [this] { restartContinue(); });
+    auto resume = ui::labelledButton("Menu_PlayVuoto.png", LocalizedString("t1057", "Continue"),
+                                     kBlack, [this] { restartContinue(); });
     resume->setPosition(W / 2, H / 2 + 50);
-    resume->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.2f, 0.9f, 1.2f), ScaleTo::create(0.2f, 1, 1),
-                                                             ScaleTo::create(0.2f, 1.2f, 0.9f), ScaleTo::create(0.2f, 1, 1))));
+    resume->runAction(RepeatForever::create(
+        Sequence::create(ScaleTo::create(0.2f, 0.9f, 1.2f), ScaleTo::create(0.2f, 1, 1),
+                         ScaleTo::create(0.2f, 1.2f, 0.9f), ScaleTo::create(0.2f, 1, 1))));
     auto replay = button("Menu_Replay.png", [this] { restartContinue(); });
     replay->setAnchorPoint(Vec2(0, 1));
     replay->setPosition(0, H);
@@ -226,7 +234,8 @@ void GameoverScene::bankRun(const RunTotals& player, int level, int levelLength)
     int32_t levels = saved::get(saved::levels);
     bool tutorialOff = saved::get(saved::tutDisable);
 
-    if (!tutorialOff && level > 1) saved::set(saved::tutDisable, true);
+    if (!tutorialOff && level > 1)
+        saved::set(saved::tutDisable, true);
     // Only the first win of a level counts its distance.
     if (levels <= level) {
         saved::set(saved::meters, meters + levelLength);
@@ -245,13 +254,15 @@ void GameoverScene::update(float /*dt*/) {
 
     Utils& utils = *Utils::sharedUtils();
     double now = utils.hiresTime();
-    if (lastSlideTime_ == 0) lastSlideTime_ = now;
+    if (lastSlideTime_ == 0)
+        lastSlideTime_ = now;
     if (now - lastSlideTime_ > kSlideEvery) {
         lastSlideTime_ = now;
         float y = missionLabel_->getPositionY();
-        missionLabel_->runAction(Sequence::create(MoveTo::create(0.25f, Vec2(-600, y)), FadeOut::create(0),
-                                                  CallFunc::create([this] { showNextBonus(); }),
-                                                  MoveTo::create(0, Vec2(visible.width / 2, y)), FadeIn::create(0.3f)));
+        missionLabel_->runAction(
+            Sequence::create(MoveTo::create(0.25f, Vec2(-600, y)), FadeOut::create(0),
+                             CallFunc::create([this] { showNextBonus(); }),
+                             MoveTo::create(0, Vec2(visible.width / 2, y)), FadeIn::create(0.3f)));
     }
 
     float length = float(utils.levelLength);
@@ -266,7 +277,9 @@ void GameoverScene::update(float /*dt*/) {
     gemsLabel_->setString(text);
 }
 
-void GameoverScene::showNextBonus() { missionPage_ = Missions::nextPage(missionPage_); }
+void GameoverScene::showNextBonus() {
+    missionPage_ = Missions::nextPage(missionPage_);
+}
 
 void GameoverScene::gotoSelection() {
     Utils& utils = *Utils::sharedUtils();

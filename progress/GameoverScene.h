@@ -13,7 +13,7 @@
 class Player;
 
 class GameoverScene : public engine::Layer {
-public:
+  public:
     // What the screen reads of the finished run's heroine; copied, since the screen may
     // outlive nothing of the run but needs only these.
     struct RunTotals {
@@ -23,8 +23,10 @@ public:
     };
     static RunTotals totalsOf(const Player& player);
 
-    static engine::RefPtr<engine::Scene> scene(bool won, float distance, int gems, const Player& player);
-    static engine::RefPtr<engine::Scene> scene(bool won, float distance, int gems, const RunTotals& player);
+    static engine::RefPtr<engine::Scene> scene(bool won, float distance, int gems,
+                                               const Player& player);
+    static engine::RefPtr<engine::Scene> scene(bool won, float distance, int gems,
+                                               const RunTotals& player);
     std::string getDescription() const override { return "GameoverScene"; }
 
     void loadScene(bool won, float distance, int gems, const RunTotals& player);
@@ -50,7 +52,7 @@ public:
     engine::Node* overlay() const { return overlay_.get(); }
     engine::Menu* overlayMenu() const { return overlayMenu_.get(); }
 
-private:
+  private:
     GameoverScene() = default;
     void buildLost();
     void buildWon();

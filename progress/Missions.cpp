@@ -29,7 +29,8 @@ const MissionRow kRows[4] = {
 } // namespace
 
 int Missions::target(int page, int level) {
-    if (page < 1 || page > 4) return 0;
+    if (page < 1 || page > 4)
+        return 0;
     return kRows[page - 1].targets[level == 1 || level == 2 ? level : 0];
 }
 
@@ -47,17 +48,19 @@ std::string Missions::line(int page) {
             status = LocalizedString("t1049", "COMPLETED!");
         } else {
             char progress[128];
-            std::snprintf(progress, sizeof progress, "%d %s", counter, LocalizedString(row.wordKey, row.wordEnglish));
+            std::snprintf(progress, sizeof progress, "%d %s", counter,
+                          LocalizedString(row.wordKey, row.wordEnglish));
             status = progress;
         }
         // Each lookup is copied before the next: a lookup may reload the table.
         std::string verb = LocalizedString(row.verbKey, row.verbEnglish);
         std::string unit = LocalizedString(row.unitKey, row.unitEnglish);
         char buffer[512];
-        std::snprintf(buffer, sizeof buffer, "%s %s %s: %s", verb.c_str(), std::to_string(goal).c_str(), unit.c_str(),
-                      status.c_str());
+        std::snprintf(buffer, sizeof buffer, "%s %s %s: %s", verb.c_str(),
+                      std::to_string(goal).c_str(), unit.c_str(), status.c_str());
         text = buffer;
     }
-    if (level >= 3) text.clear();
+    if (level >= 3)
+        text.clear();
     return text;
 }

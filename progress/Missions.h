@@ -4,7 +4,7 @@
 #include <string>
 
 class Missions {
-public:
+  public:
     static constexpr int kPages = 5;
 
     // The text of `page` (0 to 4) for the saved counters and mission level ("saved_powerups")

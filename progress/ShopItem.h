@@ -7,7 +7,7 @@
 #include <string>
 
 class ShopItem {
-public:
+  public:
     static constexpr const char* kId = "shop_item_id";
     static constexpr const char* kType = "shop_item_type";
     static constexpr const char* kTitle = "shop_item_title";
@@ -40,6 +40,6 @@ public:
 
     bool operator==(const ShopItem& other) const = default;
 
-private:
+  private:
     std::map<std::string, std::string> values_;
 };

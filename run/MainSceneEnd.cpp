@@ -28,7 +28,8 @@ namespace {
 const char* const kMenuMusic = "city-POL-hello-sunshine-short.mp3";
 
 RefPtr<Sprite> picture(const char* name) {
-    if (auto sprite = Sprite::createWithSpriteFrameName(name)) return sprite;
+    if (auto sprite = Sprite::createWithSpriteFrameName(name))
+        return sprite;
     return Sprite::create();
 }
 
@@ -65,10 +66,14 @@ void MainScene::PlayerIsDying() {
             fallDrift = 150;
         } else {
             int32_t left = 150 - fallDrift;
-            if (left > 99) fallDrift += 9;
-            else if (left > 49) fallDrift += 6;
-            else if (left > 29) fallDrift += 3;
-            else fallDrift += 150 - fallRise > 9 ? 2 : 1;
+            if (left > 99)
+                fallDrift += 9;
+            else if (left > 49)
+                fallDrift += 6;
+            else if (left > 29)
+                fallDrift += 3;
+            else
+                fallDrift += 150 - fallRise > 9 ? 2 : 1;
         }
 
         float y = float(fallStartHeight + fallRise);
@@ -105,7 +110,9 @@ void MainScene::PlayerIsDying() {
 void MainScene::tarnDeathAnimFly() {
     clearRequested = true;
     int heroine = Utils::sharedUtils()->heroine;
-    const char* name = heroine == 1 ? "Amrel_DeathFly.png" : heroine == 3 ? "Tisko_DeathFly.png" : "Vondra_DeathFly.png";
+    const char* name = heroine == 1   ? "Amrel_DeathFly.png"
+                       : heroine == 3 ? "Tisko_DeathFly.png"
+                                      : "Vondra_DeathFly.png";
     deathRest = picture(name);
     deathSpin = picture(name);
     deathShadow = picture("Shadow.png");
@@ -129,7 +136,8 @@ void MainScene::showCards() {
     gemsPanel->pause();
     pauseMenu->setEnabled(false);
     unscheduleAllCallbacks();
-    auto dialog = CardsDialog::createCardsDialog(player.get(), [this] { Revive(); }, [this] { showResults(false); });
+    auto dialog = CardsDialog::createCardsDialog(
+        player.get(), [this] { Revive(); }, [this] { showResults(false); });
     cardDialog = dialog;
     addChild(dialog.get(), 100);
 }
@@ -142,7 +150,8 @@ void MainScene::Revive() {
     }
     pauseMenu->setEnabled(true);
     for (auto* node : {deathRest.get(), deathSpin.get(), deathShadow.get()})
-        if (node) actorLayer->removeChild(node);
+        if (node)
+            actorLayer->removeChild(node);
     player->sprite->setVisible(true);
     player->shadowSprite->setVisible(true);
     resultsStarted = false;
@@ -158,10 +167,12 @@ void MainScene::showResults(bool won) {
     unscheduleAllCallbacks();
     stopAllActions();
     parallax->stopAllActions();
-    for (auto& obstacle : freeObstacles) obstacle->setVisible(false);
+    for (auto& obstacle : freeObstacles)
+        obstacle->setVisible(false);
     currentBlock->Pause();
     gems->Pause();
-    if (!won) Utils::sharedUtils()->playMusic("lost-POL-foggy-woods-short.mp3", true);
+    if (!won)
+        Utils::sharedUtils()->playMusic("lost-POL-foggy-woods-short.mp3", true);
     // The distance goes as the run keeps it: negative metres.
     SceneFlow::gotoResults(GameoverScene::scene(won, distance, player->gems, *player).get());
     Utils::sharedUtils()->sendFlurry(won ? "LevelWin" : "LevelLost",
@@ -175,10 +186,11 @@ void MainScene::levelCompleted() {
     Size visible = Director::getInstance().getVisibleSize();
     float W = visible.width, H = visible.height;
     levelLogo->setVisible(true);
-    levelLogo->runAction(Sequence::create(MoveTo::create(0.5f, Vec2(W / 2, H / 2)), ScaleTo::create(0.3f, 2),
-                                          ScaleTo::create(0.3f, 0.5f), ScaleTo::create(0.15f, 1),
-                                          MoveTo::create(0.5f, Vec2(-levelLogo->getContentSize().width, H / 2)),
-                                          CallFunc::create([this] { AlgebraicReset(); })));
+    levelLogo->runAction(
+        Sequence::create(MoveTo::create(0.5f, Vec2(W / 2, H / 2)), ScaleTo::create(0.3f, 2),
+                         ScaleTo::create(0.3f, 0.5f), ScaleTo::create(0.15f, 1),
+                         MoveTo::create(0.5f, Vec2(-levelLogo->getContentSize().width, H / 2)),
+                         CallFunc::create([this] { AlgebraicReset(); })));
     Utils::sharedUtils()->playMusic("win-POL-new-way-short.mp3", true);
 }
 

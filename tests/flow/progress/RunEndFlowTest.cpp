@@ -16,7 +16,8 @@ int countOf(const std::vector<std::string>& list, const std::string& item) {
 const engine::JsonValue* event(const engine::JsonValue& dump, const std::string& name) {
     const engine::JsonValue* found = nullptr;
     for (auto& e : dump.find("analytics")->items())
-        if (e.find("name")->asString() == name) found = &e;
+        if (e.find("name")->asString() == name)
+            found = &e;
     return found;
 }
 
@@ -91,8 +92,9 @@ TEST(RunEndFlow, CrashCardPickAndLostScreenBackToTheMenu) {
 
     auto flipped = game.dump("flipped.json");
     auto flippedLabels = labelTexts(flipped);
-    EXPECT_EQ(countOf(flippedLabels, "Nothing") + countOf(flippedLabels, "+ 500") + countOf(flippedLabels, "Laser") +
-                  countOf(flippedLabels, "Magic box") + countOf(flippedLabels, "Heart"),
+    EXPECT_EQ(countOf(flippedLabels, "Nothing") + countOf(flippedLabels, "+ 500") +
+                  countOf(flippedLabels, "Laser") + countOf(flippedLabels, "Magic box") +
+                  countOf(flippedLabels, "Heart"),
               1)
         << "the picked card's description";
 

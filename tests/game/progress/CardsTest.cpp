@@ -36,14 +36,15 @@ TEST(CardOdds, LockedGadgetsBecomeTheGemPrize) {
     };
     for (int powerups = 0; powerups < 4; ++powerups) {
         std::vector<int> prizes;
-        for (int draw = 0; draw < 7; ++draw) prizes.push_back(CardsDialog::prizeFor(draw, powerups));
+        for (int draw = 0; draw < 7; ++draw)
+            prizes.push_back(CardsDialog::prizeFor(draw, powerups));
         EXPECT_EQ(prizes, expected[powerups]) << powerups;
     }
     EXPECT_EQ(std::count(expected[0].begin(), expected[0].end(), 3), 4); // four times in seven
 }
 
 class CardsTest : public ProgressTest {
-protected:
+  protected:
     RefPtr<Scene> stage;
     RefPtr<Layer> run;
     std::unique_ptr<Player> heroine;
@@ -57,7 +58,8 @@ protected:
         director().runWithScene(stage.get());
         heroine = std::make_unique<Player>(nullptr, nullptr, nullptr, run.get());
         heroine->gems = 40;
-        dialog = CardsDialog::createCardsDialog(heroine.get(), [this] { ++continues; }, [this] { ++ends; });
+        dialog = CardsDialog::createCardsDialog(
+            heroine.get(), [this] { ++continues; }, [this] { ++ends; });
         run->addChild(dialog.get(), 100);
         seconds(1); // the cards have flown in
     }

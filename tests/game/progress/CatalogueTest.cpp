@@ -13,7 +13,7 @@
 namespace {
 
 class CatalogueTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         ForceLanguage(0);
@@ -22,12 +22,14 @@ protected:
 
     std::vector<std::string> suffixes(const std::vector<ShopItem>& records) {
         std::vector<std::string> out;
-        for (auto& r : records) out.push_back(r.get(ShopItem::kGoogle).substr(std::string("org.skyvane.game.").size()));
+        for (auto& r : records)
+            out.push_back(r.get(ShopItem::kGoogle).substr(std::string("org.skyvane.game.").size()));
         return out;
     }
     int rewards(const std::vector<ShopItem>& records) {
         int sum = 0;
-        for (auto& r : records) sum += r.getInt(ShopItem::kValue);
+        for (auto& r : records)
+            sum += r.getInt(ShopItem::kValue);
         return sum;
     }
 };
@@ -44,12 +46,13 @@ TEST_F(CatalogueTest, GadgetLocksFollowTheCompletedTiers) {
         {3, {"Atomic", "Laser", "Shield", "Stabilizer", "Wings"}},
         {5, {"Atomic", "Laser", "Shield", "Stabilizer", "Wings"}},
     };
-    const char* stripes[] = {"Stripe_Atomic.png", "Stripe_Laser.png", "Stripe_Shield.png", "Stripe_Stabilizer.png",
-                             "Stripe_Wings.png"};
+    const char* stripes[] = {"Stripe_Atomic.png", "Stripe_Laser.png", "Stripe_Shield.png",
+                             "Stripe_Stabilizer.png", "Stripe_Wings.png"};
     for (const Case& c : cases) {
         saved::set(saved::powerups, c.powerups);
         for (int i = 0; i < 5; ++i) {
-            SCOPED_TRACE("powerups " + std::to_string(c.powerups) + " id " + std::to_string(501 + i));
+            SCOPED_TRACE("powerups " + std::to_string(c.powerups) + " id " +
+                         std::to_string(501 + i));
             ShopItem item = utils().getShopItem(501 + i);
             bool open = std::string(c.expectedTitles[i]) != "MYSTERY";
             EXPECT_EQ(item.get(ShopItem::kTitle), c.expectedTitles[i]);
@@ -98,9 +101,10 @@ TEST_F(CatalogueTest, RecordIsRebuiltAtEveryCall) {
 
 TEST_F(CatalogueTest, FifteenRecordsInTableOrderBuiltAtCreation) {
     ASSERT_EQ(utils().achievements.size(), 15u);
-    const std::vector<std::string> expected = {"meters1", "enemies1", "bonuses1", "gems1", "mystery1",
-                                               "meters2", "enemies2", "bonuses2", "gems2", "mystery2",
-                                               "meters3", "enemies3", "bonuses3", "gems3", "mystery3"};
+    const std::vector<std::string> expected = {"meters1",  "enemies1", "bonuses1", "gems1",
+                                               "mystery1", "meters2",  "enemies2", "bonuses2",
+                                               "gems2",    "mystery2", "meters3",  "enemies3",
+                                               "bonuses3", "gems3",    "mystery3"};
     EXPECT_EQ(suffixes(utils().achievements), expected);
     std::vector<int> costs, values;
     for (auto& r : utils().achievements) {
@@ -110,8 +114,10 @@ TEST_F(CatalogueTest, FifteenRecordsInTableOrderBuiltAtCreation) {
         EXPECT_FALSE(r.has(ShopItem::kId));
         EXPECT_FALSE(r.has(ShopItem::kBadge));
     }
-    EXPECT_EQ(costs, (std::vector<int>{3000, 150, 2, 200, 1, 10000, 300, 5, 500, 2, 25000, 600, 10, 1000, 3}));
-    EXPECT_EQ(values, (std::vector<int>{200, 400, 200, 200, 1000, 400, 600, 400, 400, 1000, 600, 300, 600, 600, 1000}));
+    EXPECT_EQ(costs, (std::vector<int>{3000, 150, 2, 200, 1, 10000, 300, 5, 500, 2, 25000, 600, 10,
+                                       1000, 3}));
+    EXPECT_EQ(values, (std::vector<int>{200, 400, 200, 200, 1000, 400, 600, 400, 400, 1000, 600,
+                                        300, 600, 600, 1000}));
     auto& list = utils().achievements;
     EXPECT_EQ(list[0].get(ShopItem::kTitle), "3000 meters");
     EXPECT_EQ(list[6].get(ShopItem::kTitle), "300 enemies");
@@ -139,9 +145,9 @@ TEST_F(CatalogueTest, ProgressTextsAndThresholdsReachedExactly) {
         const char* desc;
     };
     const Case cases[] = {
-        {0, "0", "Fly: 250"},       {1, "0", "Passed: 149"},    {2, "1", "Passed"},
-        {3, "0", "Collected: 0"},   {4, "0", "Collected: 0"},   {7, "0", "Collected: 2"},
-        {9, "0", "Collected: 0"},   {14, "0", "Collected: 0"},
+        {0, "0", "Fly: 250"},     {1, "0", "Passed: 149"},   {2, "1", "Passed"},
+        {3, "0", "Collected: 0"}, {4, "0", "Collected: 0"},  {7, "0", "Collected: 2"},
+        {9, "0", "Collected: 0"}, {14, "0", "Collected: 0"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(list[c.index].get(ShopItem::kActive), c.active) << c.index;
@@ -169,7 +175,8 @@ TEST_F(CatalogueTest, RewardsArePaidOnceWhateverTheTier) {
     saved::set(saved::gems, 1000);
     saved::set(saved::enemies, 600);
     auto second = utils().getActivatedAchivements();
-    EXPECT_EQ(suffixes(second), (std::vector<std::string>{"enemies1", "gems1", "enemies2", "gems2", "enemies3", "gems3"}));
+    EXPECT_EQ(suffixes(second), (std::vector<std::string>{"enemies1", "gems1", "enemies2", "gems2",
+                                                          "enemies3", "gems3"}));
     EXPECT_EQ(rewards(second), 400 + 200 + 600 + 400 + 300 + 600);
 }
 

@@ -10,21 +10,22 @@
 
 // Hands out queued values, then falls back to zero.
 class ScriptedRandom : public engine::RandomSource {
-public:
+  public:
     explicit ScriptedRandom(std::deque<uint32_t>* values) : values_(values) {}
     uint32_t next() override {
-        if (values_->empty()) return 0;
+        if (values_->empty())
+            return 0;
         uint32_t v = values_->front();
         values_->pop_front();
         return v;
     }
 
-private:
+  private:
     std::deque<uint32_t>* values_;
 };
 
 class ProgressTest : public ScreenTest {
-protected:
+  protected:
     std::deque<uint32_t> draws;
 
     void SetUp() override {
@@ -56,7 +57,9 @@ protected:
         auto it = counts.find(sound);
         return it == counts.end() ? 0 : int(it->second);
     }
-    int calls(const std::string& name) const { return int(std::count(host.calls.begin(), host.calls.end(), name)); }
+    int calls(const std::string& name) const {
+        return int(std::count(host.calls.begin(), host.calls.end(), name));
+    }
     // Text of every label under the top scene.
     std::vector<std::string> topTexts() {
         auto stack = director().getSceneStack();

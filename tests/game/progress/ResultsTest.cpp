@@ -10,7 +10,7 @@ using namespace engine;
 namespace {
 
 class MissionsTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         ForceLanguage(0);
@@ -36,7 +36,8 @@ TEST_F(MissionsTest, LinesNameTheTargetsOfTheMissionLevel) {
         {2, 4, &saved::gems, 1000, "Collect 1000 gems: COMPLETED!"},
         {2, 2, &saved::enemies, 601, "Pass 600 enemies: COMPLETED!"},
         {0, 0, &saved::gems, 0, "Complete all missions to unlock a new gadget!"},
-        {-1, 1, &saved::meters, 5, "Fly 3000 meters: 5 Passed"}, // an unknown level uses level 0's targets
+        {-1, 1, &saved::meters, 5,
+         "Fly 3000 meters: 5 Passed"}, // an unknown level uses level 0's targets
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -54,7 +55,8 @@ TEST_F(MissionsTest, EveryPageIsEmptyOnceAllTiersAreComplete) {
             EXPECT_EQ(Missions::line(page), "") << powerups << " page " << page;
         }
     std::vector<int> cycle;
-    for (int page = 0, i = 0; i < 6; ++i) cycle.push_back(page = Missions::nextPage(page));
+    for (int page = 0, i = 0; i < 6; ++i)
+        cycle.push_back(page = Missions::nextPage(page));
     EXPECT_EQ(cycle, (std::vector<int>{1, 2, 3, 4, 0, 1}));
 }
 
@@ -86,13 +88,15 @@ TEST_F(MissionsTest, TutorialIsSwitchedOffFromLevelTwo) {
 }
 
 class ResultsScreenTest : public ProgressTest {
-protected:
+  protected:
     GameoverScene* show(bool won, int gems = 90, int enemies = 4, int bonuses = 1) {
         base = Scene::create();
         base->addChild(Layer::create().get());
         director().runWithScene(base.get());
         frames(1);
-        director().pushScene(GameoverScene::scene(won, -321.5f, gems, GameoverScene::RunTotals{gems, enemies, bonuses}).get());
+        director().pushScene(GameoverScene::scene(won, -321.5f, gems,
+                                                  GameoverScene::RunTotals{gems, enemies, bonuses})
+                                 .get());
         frames(1);
         return top<GameoverScene>();
     }
@@ -113,7 +117,8 @@ TEST_F(ResultsScreenTest, WonScreenBanksCountsUpAndCyclesTheMissions) {
     EXPECT_TRUE(has(topTexts(), "Contratulations!!!"));
 
     // The counters reach their ends on the 60th step of the screen.
-    while (screen->shownDistance() == 0) frames(1);
+    while (screen->shownDistance() == 0)
+        frames(1);
     frames(58);
     EXPECT_LT(screen->shownDistance(), 1000.f);
     EXPECT_EQ(screen->distanceLabel()->getString(), std::to_string(int(screen->shownDistance())));
@@ -131,7 +136,8 @@ TEST_F(ResultsScreenTest, WonScreenBanksCountsUpAndCyclesTheMissions) {
     EXPECT_EQ(screen->missionPage(), 1);
     EXPECT_EQ(screen->missionLabel()->getString(), "Fly 3000 meters: 1050 Passed");
     EXPECT_FLOAT_EQ(screen->missionLabel()->getPositionX(), width() / 2);
-    for (int i = 0; i < 4; ++i) frames(3 * 60 + 1);
+    for (int i = 0; i < 4; ++i)
+        frames(3 * 60 + 1);
     EXPECT_EQ(screen->missionPage(), 0);
 }
 

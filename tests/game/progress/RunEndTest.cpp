@@ -15,7 +15,7 @@ using namespace engine;
 namespace {
 
 class RunEndTest : public ProgressTest {
-protected:
+  protected:
     MainScene* run = nullptr;
 
     void start(int level) {
@@ -50,7 +50,8 @@ protected:
     }
     int sent(const std::string& event) {
         int n = 0;
-        for (auto& e : host.events) n += e.first == event;
+        for (auto& e : host.events)
+            n += e.first == event;
         return n;
     }
 };
@@ -87,14 +88,16 @@ TEST_F(RunEndTest, ReviveRestartsAtTheStartSpeedAndASecondDeathEndsTheRun) {
     EXPECT_FALSE(run->cardDialog);
     EXPECT_TRUE(run->player->sprite->isVisible());
     EXPECT_TRUE(run->pauseMenu->isEnabled());
-    EXPECT_EQ(AudioEngine::getInstance().currentMusic(), Utils::worldMusic(Utils::sharedUtils()->world));
+    EXPECT_EQ(AudioEngine::getInstance().currentMusic(),
+              Utils::worldMusic(Utils::sharedUtils()->world));
     frames(30);
     EXPECT_LT(run->distance, 0.f);
     EXPECT_EQ(run->speed <= -startSpeed, true) << "the level moves again";
 
     run->player->gems = 77;
     die(run->speed);
-    for (int i = 0; i < 600 && !run->resultsStarted && !run->cardDialog; ++i) frames(1);
+    for (int i = 0; i < 600 && !run->resultsStarted && !run->cardDialog; ++i)
+        frames(1);
     EXPECT_FALSE(run->cardDialog) << "a second death never shows the cards";
     EXPECT_TRUE(run->resultsStarted);
     EXPECT_EQ(run->speed, 0);
@@ -107,7 +110,8 @@ TEST_F(RunEndTest, ReviveRestartsAtTheStartSpeedAndASecondDeathEndsTheRun) {
     ASSERT_EQ(sent("LevelLost"), 1);
     // Decimal text, in key order.
     EXPECT_EQ(host.events.back().second,
-              (FullActivity::Parameters{{"coins", "500"}, {"gems", "77"}, {"level", "3"}, {"powerups", "0"}}));
+              (FullActivity::Parameters{
+                  {"coins", "500"}, {"gems", "77"}, {"level", "3"}, {"powerups", "0"}}));
 }
 
 TEST_F(RunEndTest, CardsEndActionShowsTheLostResultsOverTheDialog) {
@@ -130,8 +134,10 @@ TEST_F(RunEndTest, GoalFlownEndsInTheWonResultsButNeverForADeadHeroine) {
         host.events.clear();
         start(1);
         Utils::sharedUtils()->levelLength = 30; // one tile
-        if (dead) die(-3000);
-        else run->speed = -3000;
+        if (dead)
+            die(-3000);
+        else
+            run->speed = -3000;
         bool logoSeen = false;
         for (int i = 0; i < 400 && !run->resultsStarted && !run->cardDialog; ++i) {
             frames(1);
@@ -151,8 +157,10 @@ TEST_F(RunEndTest, GoalFlownEndsInTheWonResultsButNeverForADeadHeroine) {
         EXPECT_TRUE(top<GameoverScene>()->won());
         ASSERT_EQ(sent("LevelWin"), 1);
         EXPECT_EQ(host.events.back().second,
-                  (FullActivity::Parameters{{"coins", "500"}, {"gems", std::to_string(run->player->gems)},
-                                            {"level", "1"}, {"powerups", "0"}}));
+                  (FullActivity::Parameters{{"coins", "500"},
+                                            {"gems", std::to_string(run->player->gems)},
+                                            {"level", "1"},
+                                            {"powerups", "0"}}));
         EXPECT_EQ(saved::get(saved::levels), 2);
     }
 }
