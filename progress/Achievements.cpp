@@ -19,10 +19,14 @@ constexpr const char* kCollectKey = "collect_mystery";
 // The gadget each tier's mystery box unlocks, named whatever the record says.
 const char* unlockedGadgetName(int completedTiers) {
     switch (completedTiers) {
-    case 0: return LocalizedString("t1025", "Shield");
-    case 1: return LocalizedString("t1023", "Wings");
-    case 2: return LocalizedString("t1075", "Laser");
-    default: return nullptr;
+    case 0:
+        return LocalizedString("t1025", "Shield");
+    case 1:
+        return LocalizedString("t1023", "Wings");
+    case 2:
+        return LocalizedString("t1075", "Laser");
+    default:
+        return nullptr;
     }
 }
 
@@ -34,14 +38,18 @@ RefPtr<Scene> Achievements::scene() {
     return scene;
 }
 
-RefPtr<Achievements> Achievements::create() { return RefPtr<Achievements>(new Achievements()); }
+RefPtr<Achievements> Achievements::create() {
+    return RefPtr<Achievements>(new Achievements());
+}
 
-int Achievements::tierOffset(int completedTiers) { return completedTiers > 1 ? 10 : 5 * std::max(0, completedTiers); }
+int Achievements::tierOffset(int completedTiers) {
+    return completedTiers > 1 ? 10 : 5 * std::max(0, completedTiers);
+}
 
 Achievements::Achievements() {
     wallet_ = saved::get(saved::coins);
-    header_ = StoreScene::addHeader(this, LocalizedString("t1009", "Honor and Glory"), kPanelZ, wallet_,
-                                    [this] { backToMenu(); });
+    header_ = StoreScene::addHeader(this, LocalizedString("t1009", "Honor and Glory"), kPanelZ,
+                                    wallet_, [this] { backToMenu(); });
 
     boxes_ = StoreScene::createBoxContainer();
     const std::vector<ShopItem>& list = Utils::sharedUtils()->achievements;
@@ -54,11 +62,13 @@ Achievements::Achievements() {
         StoreScene::placeBox(box.get(), i);
         boxes_->addChild(box.get());
         items_.push_back(box);
-        if (i < kMysteryIndex && record.getInt(ShopItem::kActive) > 0) ++reached;
+        if (i < kMysteryIndex && record.getInt(ShopItem::kActive) > 0)
+            ++reached;
         if (i == kMysteryIndex && reached == kMysteryIndex) {
             // Timers of a node wait for it to be on screen, and die with it when it is left.
             RefPtr<BoxItem> mystery = box;
-            scheduleOnce([this, mystery](float) { activateBox(mystery.get()); }, kCollectDelay, kCollectKey);
+            scheduleOnce([this, mystery](float) { activateBox(mystery.get()); }, kCollectDelay,
+                         kCollectKey);
         }
     }
     addChild(boxes_.get());
@@ -68,19 +78,24 @@ BoxItem* Achievements::getBox(int index) const {
     return index >= 0 && index < int(items_.size()) ? items_[index].get() : nullptr;
 }
 
-bool Achievements::isCollectionPending() const { return isScheduled(kCollectKey); }
+bool Achievements::isCollectionPending() const {
+    return isScheduled(kCollectKey);
+}
 
 void Achievements::backToMenu() {
     // Two taps in one frame must not pop the screen beneath as well.
-    if (closed_) return;
+    if (closed_)
+        return;
     closed_ = true;
     SceneFlow::pop();
 }
 
 void Achievements::activateBox(BoxItem* box) {
-    if (!box) return;
+    if (!box)
+        return;
     ShopItem& record = box->getItem();
-    if (record.getInt(ShopItem::kActive) == 1) return; // collected already
+    if (record.getInt(ShopItem::kActive) == 1)
+        return; // collected already
 
     wallet_ += record.getInt(ShopItem::kValue);
     header_.wallet->setString(std::to_string(wallet_));
@@ -88,13 +103,15 @@ void Achievements::activateBox(BoxItem* box) {
     int completed = saved::get(saved::powerups);
     auto& store = saved::store();
     const std::string& flag = record.get(ShopItem::kGoogle);
-    if (!flag.empty()) store.setIntegerForKey(flag, 1);
+    if (!flag.empty())
+        store.setIntegerForKey(flag, 1);
     saved::set(saved::powerups, completed + 1);
     saved::set(saved::coins, wallet_);
     saved::flush();
 
     Utils::sharedUtils()->initAchievements();
 
-    if (const char* name = unlockedGadgetName(completed)) box->getTitleLabel()->setString(name);
+    if (const char* name = unlockedGadgetName(completed))
+        box->getTitleLabel()->setString(name);
     box->activate(1);
 }

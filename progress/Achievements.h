@@ -13,7 +13,7 @@
 #include <vector>
 
 class Achievements : public engine::Layer {
-public:
+  public:
     static constexpr float kCollectDelay = 2;
 
     static engine::RefPtr<engine::Scene> scene();
@@ -36,10 +36,10 @@ public:
     BoxItem* getBox(int index) const;
     bool isCollectionPending() const;
 
-protected:
+  protected:
     Achievements();
 
-private:
+  private:
     int wallet_ = 0;
     bool closed_ = false;
     StoreScene::Header header_;

@@ -19,8 +19,10 @@ enum ZOrder { kBackgroundZ, kIconZ, kTitleZ, kDescZ, kHeartZ, kValueZ, kBadgeZ }
 
 int kindOf(const ShopItem& record) {
     const std::string& type = record.get(ShopItem::kType);
-    if (type == ShopItem::kTypeBonus) return BoxItem::kKindBonus;
-    if (type == ShopItem::kTypeAchievement) return BoxItem::kKindAchievement;
+    if (type == ShopItem::kTypeBonus)
+        return BoxItem::kKindBonus;
+    if (type == ShopItem::kTypeAchievement)
+        return BoxItem::kKindAchievement;
     return BoxItem::kKindOther;
 }
 
@@ -32,16 +34,18 @@ RefPtr<BoxItem> BoxItem::createBoxItem(int index, const ShopItem& record) {
     return box;
 }
 
-BoxItem::BoxItem(int index, const ShopItem& record) : index_(index), kind_(kindOf(record)), item_(record) {
+BoxItem::BoxItem(int index, const ShopItem& record)
+    : index_(index), kind_(kindOf(record)), item_(record) {
     setContentSize(Size(kWidth, kHeight));
 }
 
-RefPtr<Label> BoxItem::label(const std::string& text, float size, const Size& box, TextHAlignment hAlign,
-                             bool outlined) {
-    auto result = Utils::sharedUtils()->createWithTTF(text, fontForLanguage(ui::kInterfaceFont), size, box, hAlign,
-                                                      TextVAlignment::CENTER);
+RefPtr<Label> BoxItem::label(const std::string& text, float size, const Size& box,
+                             TextHAlignment hAlign, bool outlined) {
+    auto result = Utils::sharedUtils()->createWithTTF(text, fontForLanguage(ui::kInterfaceFont),
+                                                      size, box, hAlign, TextVAlignment::CENTER);
     result->setTextColor(outlined ? kWhite : kBlack);
-    if (outlined) result->enableOutline(kBlack, 2);
+    if (outlined)
+        result->enableOutline(kBlack, 2);
     return result;
 }
 
@@ -86,7 +90,8 @@ void BoxItem::build() {
     }
 
     int state = item_.getInt(ShopItem::kActive);
-    if (state > 0) activate(state);
+    if (state > 0)
+        activate(state);
     updateItem();
 }
 
@@ -96,16 +101,20 @@ void BoxItem::showBackground(const std::string& name) {
     button_->setNormalImage(ui::picture(name).get());
     button_->setSelectedImage(ui::picture(name).get());
     // Without the picture the box still has its size, so it stays tappable where it stands.
-    if (!button_->getNormalImage()) button_->setContentSize(Size(kWidth, kHeight));
+    if (!button_->getNormalImage())
+        button_->setContentSize(Size(kWidth, kHeight));
 }
 
 void BoxItem::showIcon(const std::string& name) {
     iconName_ = name;
-    if (icon_) icon_->removeFromParent();
+    if (icon_)
+        icon_->removeFromParent();
     icon_ = name.empty() ? nullptr : ui::picture(name);
-    if (!icon_) return;
+    if (!icon_)
+        return;
     float height = icon_->getContentSize().height;
-    if (height > 0) icon_->setScale(kIconHeight / height);
+    if (height > 0)
+        icon_->setScale(kIconHeight / height);
     icon_->setPosition(243, 213);
     addChild(icon_.get(), kIconZ);
 }

@@ -13,7 +13,7 @@
 #include <string>
 
 class BoxItem : public engine::Layer {
-public:
+  public:
     static constexpr float kWidth = 446;
     static constexpr float kHeight = 293;
     static constexpr float kIconHeight = 100;
@@ -40,21 +40,22 @@ public:
     engine::Label* getDescLabel() const { return desc_.get(); }
     engine::Label* getValueLabel() const { return value_.get(); }
     engine::Label* getBadgeLabel() const { return badge_.get(); } // nullptr unless a gadget
-    engine::Sprite* getIcon() const { return icon_.get(); }         // nullptr when the picture is missing
+    engine::Sprite* getIcon() const { return icon_.get(); } // nullptr when the picture is missing
     engine::Sprite* getHeart() const { return heart_.get(); }
     // Names of the pictures now shown.
     const std::string& backgroundPicture() const { return backgroundName_; }
     const std::string& iconPicture() const { return iconName_; }
 
-protected:
+  protected:
     BoxItem(int index, const ShopItem& record);
 
-private:
+  private:
     void build();
     void showBackground(const std::string& name);
     void showIcon(const std::string& name);
-    engine::RefPtr<engine::Label> label(const std::string& text, float size, const engine::Size& box,
-                                        engine::TextHAlignment hAlign, bool outlined);
+    engine::RefPtr<engine::Label> label(const std::string& text, float size,
+                                        const engine::Size& box, engine::TextHAlignment hAlign,
+                                        bool outlined);
 
     int index_;
     int kind_;

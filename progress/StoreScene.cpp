@@ -37,15 +37,21 @@ struct BoxPlace {
     Vec2 offset;
     float sway;
 };
-const BoxPlace kPlaces[kBoxCount] = {
-    {{-456, 156.5f}, -50}, {{456, 156.5f}, 50}, {{456, -156.5f}, 50}, {{-456, -156.5f}, -50}, {{0, 0}, 0}};
+const BoxPlace kPlaces[kBoxCount] = {{{-456, 156.5f}, -50},
+                                     {{456, 156.5f}, 50},
+                                     {{456, -156.5f}, 50},
+                                     {{-456, -156.5f}, -50},
+                                     {{0, 0}, 0}};
 
 struct Stock {
     int id;
     saved::IntKey key;
 };
-const Stock kStocks[] = {{501, saved::atomic}, {502, saved::shot}, {503, saved::shield},
-                         {504, saved::stabilizer}, {505, saved::wings}};
+const Stock kStocks[] = {{501, saved::atomic},
+                         {502, saved::shot},
+                         {503, saved::shield},
+                         {504, saved::stabilizer},
+                         {505, saved::wings}};
 
 RefPtr<Label> outlinedLabel(const std::string& text, const Size& box) {
     auto label = ui::localizedLabel(text, ui::kInterfaceFont, 48, box);
@@ -62,11 +68,17 @@ RefPtr<Scene> StoreScene::scene() {
     return scene;
 }
 
-RefPtr<StoreScene> StoreScene::create() { return RefPtr<StoreScene>(new StoreScene()); }
+RefPtr<StoreScene> StoreScene::create() {
+    return RefPtr<StoreScene>(new StoreScene());
+}
 
-Vec2 StoreScene::boxOffset(int index) { return index >= 0 && index < kBoxCount ? kPlaces[index].offset : Vec2(); }
+Vec2 StoreScene::boxOffset(int index) {
+    return index >= 0 && index < kBoxCount ? kPlaces[index].offset : Vec2();
+}
 
-float StoreScene::boxSway(int index) { return index >= 0 && index < kBoxCount ? kPlaces[index].sway : 0; }
+float StoreScene::boxSway(int index) {
+    return index >= 0 && index < kBoxCount ? kPlaces[index].sway : 0;
+}
 
 void StoreScene::placeBox(BoxItem* box, int index) {
     Size visible = Director::getInstance().getVisibleSize();
@@ -74,24 +86,26 @@ void StoreScene::placeBox(BoxItem* box, int index) {
     Vec2 position(centre.x - BoxItem::kWidth / 2, centre.y - BoxItem::kHeight / 2);
     box->setPosition(position);
     Vec2 swayed(position.x + boxSway(index), position.y);
-    box->runAction(RepeatForever::create(
-        Sequence::create(MoveTo::create(kSwaySeconds, swayed), MoveTo::create(kSwaySeconds, position))));
+    box->runAction(RepeatForever::create(Sequence::create(MoveTo::create(kSwaySeconds, swayed),
+                                                          MoveTo::create(kSwaySeconds, position))));
 }
 
 RefPtr<Layer> StoreScene::createBoxContainer() {
     auto container = Layer::create();
     float w = Director::getInstance().getVisibleSize().width;
-    if (w < kLayoutWidth) container->setScale(w / kLayoutWidth);
+    if (w < kLayoutWidth)
+        container->setScale(w / kLayoutWidth);
     container->setPosition(0, -60);
     return container;
 }
 
-StoreScene::Header StoreScene::addHeader(Layer* layer, const std::string& title, int panelZ, int wallet,
-                                         std::function<void()> back) {
+StoreScene::Header StoreScene::addHeader(Layer* layer, const std::string& title, int panelZ,
+                                         int wallet, std::function<void()> back) {
     auto& frames = SpriteFrameCache::getInstance();
     // The screen's pictures live in these atlases; loading them again costs nothing.
     for (const char* atlas : {"skv-0.plist", "skv-2.plist", "skv-3.plist"})
-        if (!frames.isSpriteFramesWithFileLoaded(atlas)) frames.addSpriteFramesWithFile(atlas);
+        if (!frames.isSpriteFramesWithFileLoaded(atlas))
+            frames.addSpriteFramesWithFile(atlas);
 
     Size visible = Director::getInstance().getVisibleSize();
     float w = visible.width, h = visible.height;
@@ -103,14 +117,16 @@ StoreScene::Header StoreScene::addHeader(Layer* layer, const std::string& title,
     }
 
     auto backButton = MenuItemImage::create(kBackPicture, kBackPicture, [back](Node*) {
-        if (back) back();
+        if (back)
+            back();
     });
     backButton->setAnchorPoint(Vec2(0, 1));
     backButton->setPosition(0, h);
     Size backSize = backButton->getContentSize();
 
     RefPtr<Node> panel = ui::picture(kPanelPicture);
-    if (!panel) panel = Node::create(); // the gem count still shows without its panel
+    if (!panel)
+        panel = Node::create(); // the gem count still shows without its panel
     panel->setAnchorPoint(Vec2(1, 1));
     panel->setPosition(w - 5, h - 5);
     layer->addChild(panel.get(), panelZ);
@@ -121,14 +137,16 @@ StoreScene::Header StoreScene::addHeader(Layer* layer, const std::string& title,
         heart->setPosition(60, 25);
         panel->addChild(heart.get());
     }
-    header.wallet = ui::localizedLabel(std::to_string(wallet), ui::kInterfaceFont, 48,
-                                       Size(std::max(0.f, panelSize.width - 120), std::max(0.f, panelSize.height - 20)));
+    header.wallet = ui::localizedLabel(
+        std::to_string(wallet), ui::kInterfaceFont, 48,
+        Size(std::max(0.f, panelSize.width - 120), std::max(0.f, panelSize.height - 20)));
     header.wallet->setTextColor(kBlack);
     header.wallet->setAnchorPoint(Vec2(0, 0));
     header.wallet->setPosition(100, 10);
     panel->addChild(header.wallet.get());
 
-    header.title = outlinedLabel(title, Size(std::max(0.f, w - backSize.width - panelSize.width), backSize.height));
+    header.title = outlinedLabel(
+        title, Size(std::max(0.f, w - backSize.width - panelSize.width), backSize.height));
     header.title->setAnchorPoint(Vec2(0, 1));
     header.title->setPosition(backSize.width, h);
     layer->addChild(header.title.get());
@@ -141,7 +159,8 @@ StoreScene::Header StoreScene::addHeader(Layer* layer, const std::string& title,
 
 StoreScene::StoreScene() {
     wallet_ = saved::get(saved::coins);
-    header_ = addHeader(this, LocalizedString("t1008", "Lair of Gadgets"), kPanelZ, wallet_, [this] { backToMenu(); });
+    header_ = addHeader(this, LocalizedString("t1008", "Lair of Gadgets"), kPanelZ, wallet_,
+                        [this] { backToMenu(); });
 
     boxes_ = createBoxContainer();
     for (int i = 0; i < kBoxCount; ++i) {
@@ -161,14 +180,17 @@ BoxItem* StoreScene::getBox(int index) const {
 
 void StoreScene::backToMenu() {
     // Two taps in one frame must not pop the menu beneath as well.
-    if (closed_) return;
+    if (closed_)
+        return;
     closed_ = true;
     SceneFlow::pop();
 }
 
 void StoreScene::itemPressed(BoxItem* box, int index) {
-    if (!box || isDialogOpen()) return;
-    if (box->getItem().getInt(ShopItem::kActive) == 0) return; // locked gadgets ignore taps
+    if (!box || isDialogOpen())
+        return;
+    if (box->getItem().getInt(ShopItem::kActive) == 0)
+        return; // locked gadgets ignore taps
     Size visible = Director::getInstance().getVisibleSize();
     float w = visible.width, h = visible.height;
 
@@ -190,11 +212,13 @@ void StoreScene::itemPressed(BoxItem* box, int index) {
     dialogMenu_ = Menu::create();
     dialogMenu_->setPosition(0, 0);
     if (wallet_ < box->getItem().getInt(ShopItem::kCost)) {
-        message_ = outlinedLabel(LocalizedString("t1015", "Not enough gems to buy this item"), Size(w - 100, 160));
+        message_ = outlinedLabel(LocalizedString("t1015", "Not enough gems to buy this item"),
+                                 Size(w - 100, 160));
         message_->setAnchorPoint(Vec2(0.5f, 1));
         message_->setPosition(w / 2, h / 2 - 10);
         veil_->addChild(message_.get());
-        auto ok = ui::labelledButton(kPanelPicture, LocalizedString("t1016", "OK"), kBlack, [this] { dialogBack(); });
+        auto ok = ui::labelledButton(kPanelPicture, LocalizedString("t1016", "OK"), kBlack,
+                                     [this] { dialogBack(); });
         ok->setAnchorPoint(Vec2(0.5f, 1));
         ok->setPosition(w / 2, h / 2 - message_->getContentSize().height);
         dialogMenu_->addChild(ok.get());
@@ -208,7 +232,8 @@ void StoreScene::itemPressed(BoxItem* box, int index) {
                                       [this, bought] { buyElement(bought.get()); });
         yes->setAnchorPoint(Vec2(0.5f, 0.5f));
         yes->setPosition(300, h / 4);
-        auto no = ui::labelledButton(kPanelPicture, LocalizedString("t1038", "No"), kBlack, [this] { dialogBack(); });
+        auto no = ui::labelledButton(kPanelPicture, LocalizedString("t1038", "No"), kBlack,
+                                     [this] { dialogBack(); });
         no->setAnchorPoint(Vec2(0.5f, 0.5f));
         no->setPosition(w - 300, h / 4);
         dialogMenu_->addChild(yes.get());
@@ -220,7 +245,8 @@ void StoreScene::itemPressed(BoxItem* box, int index) {
 }
 
 void StoreScene::dialogBack() {
-    if (!isDialogOpen()) return;
+    if (!isDialogOpen())
+        return;
     boxes_->setVisible(true);
     header_.backMenu->setEnabled(true);
     retired_ = {veil_, dialogMenu_};
@@ -233,7 +259,8 @@ void StoreScene::dialogBack() {
 }
 
 void StoreScene::buyElement(BoxItem* box) {
-    if (!box) return;
+    if (!box)
+        return;
     ShopItem record = box->getItem();
 
     wallet_ -= record.getInt(ShopItem::kCost);
@@ -242,7 +269,8 @@ void StoreScene::buyElement(BoxItem* box) {
 
     int id = record.getInt(ShopItem::kId);
     for (const Stock& stock : kStocks) {
-        if (stock.id != id) continue;
+        if (stock.id != id)
+            continue;
         int count = saved::get(stock.key) + 1;
         saved::set(stock.key, count);
         saved::flush();

@@ -12,7 +12,7 @@
 #include <vector>
 
 class StoreScene : public engine::Layer {
-public:
+  public:
     static engine::RefPtr<engine::Scene> scene();
     static engine::RefPtr<StoreScene> create();
 
@@ -54,10 +54,10 @@ public:
     engine::Label* getMessage() const { return message_.get(); }
     engine::Menu* getDialogMenu() const { return dialogMenu_.get(); }
 
-protected:
+  protected:
     StoreScene();
 
-private:
+  private:
     int wallet_ = 0;
     bool closed_ = false;
     Header header_;

@@ -25,7 +25,8 @@ Strings events(const engine::JsonValue& dump) {
     Strings out;
     for (const auto& e : dump.find("analytics")->items()) {
         std::string line = e.find("name")->asString();
-        for (const auto& [k, v] : e.find("params")->members()) line += " " + k + "=" + v.asString();
+        for (const auto& [k, v] : e.find("params")->members())
+            line += " " + k + "=" + v.asString();
         out.push_back(line);
     }
     return out;
@@ -83,7 +84,11 @@ TEST(StoreFlow, ANewPlayerIsShortOfGemsAndOkLeavesEverythingAsItWas) {
     FlowRun game;
     game.args = {"--set", kAccepted};
     game.frames = 560;
-    game.script = {kShop, kAtomic, "500 dump {dir}/short.json", "510 tap 683 190", "530 dump {dir}/after.json",
+    game.script = {kShop,
+                   kAtomic,
+                   "500 dump {dir}/short.json",
+                   "510 tap 683 190",
+                   "530 dump {dir}/after.json",
                    "540 tap 1140 400", // Laser: short of gems as well, the dialog opens again
                    "550 dump {dir}/again.json"};
     ASSERT_EQ(game.run(), 0) << game.errors();
@@ -100,13 +105,14 @@ TEST(StoreFlow, ANewPlayerIsShortOfGemsAndOkLeavesEverythingAsItWas) {
 
 TEST(StoreFlow, TheAchievementsScreenCollectsTierOneAndTheStoreOpensTheShield) {
     FlowRun game;
-    game.args = {"--set", kAccepted,         "--set", "saved_meters=3000", "--set", "saved_enemies=150",
-                 "--set", "saved_bonuses=2", "--set", "saved_gems=200"};
+    game.args = {"--set", kAccepted,           "--set", "saved_meters=3000",
+                 "--set", "saved_enemies=150", "--set", "saved_bonuses=2",
+                 "--set", "saved_gems=200"};
     game.frames = 900;
     game.script = {kTrophies,
                    "470 dump {dir}/shown.json",
                    "600 dump {dir}/collected.json",
-                   "620 tap 40 728", // back
+                   "620 tap 40 728",  // back
                    "830 tap 683 264", // SHOP, once the menu has played its entrance again
                    "880 dump {dir}/store.json"};
     ASSERT_EQ(game.run(), 0) << game.errors();
@@ -136,8 +142,9 @@ TEST(StoreFlow, TheAchievementsScreenCollectsTierOneAndTheStoreOpensTheShield) {
 
 TEST(StoreFlow, LeavingTheAchievementsScreenAtOnceCollectsNothing) {
     FlowRun game;
-    game.args = {"--set", kAccepted,         "--set", "saved_meters=3000", "--set", "saved_enemies=150",
-                 "--set", "saved_bonuses=2", "--set", "saved_gems=200"};
+    game.args = {"--set", kAccepted,           "--set", "saved_meters=3000",
+                 "--set", "saved_enemies=150", "--set", "saved_bonuses=2",
+                 "--set", "saved_gems=200"};
     game.frames = 700;
     game.script = {kTrophies, "500 tap 40 728", "680 dump {dir}/menu.json"};
     ASSERT_EQ(game.run(), 0) << game.errors();

@@ -8,7 +8,7 @@ using namespace engine;
 namespace {
 
 class AchievementsTest : public BoxScreenTest {
-protected:
+  protected:
     Achievements* screen() { return open<Achievements>(); }
     static std::string flag(const char* suffix) { return saved::achievementFlag(suffix); }
     // Tier 1's four counters at their thresholds, or all but the gems.
@@ -20,7 +20,8 @@ protected:
     }
     static std::vector<std::string> titles(Achievements* scene) {
         std::vector<std::string> out;
-        for (int i = 0; i < 5; ++i) out.push_back(scene->getBox(i)->getTitleLabel()->getString());
+        for (int i = 0; i < 5; ++i)
+            out.push_back(scene->getBox(i)->getTitleLabel()->getString());
         return out;
     }
 };
@@ -45,8 +46,10 @@ TEST_F(AchievementsTest, TheTierShownFollowsTheCompletedTiers) {
         EXPECT_EQ(scenes().back(), "Achievements");
         EXPECT_EQ(scene->getTitle()->getString(), "Honor and Glory");
         EXPECT_EQ(titles(scene), c.titles);
-        EXPECT_EQ(scene->getBox(4)->backgroundPicture(), c.mysteryBright ? "Menu_BoxVuoto.png" : "Menu_BoxGrigio.png");
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(scene->getBox(i)->getBadgeLabel(), nullptr);
+        EXPECT_EQ(scene->getBox(4)->backgroundPicture(),
+                  c.mysteryBright ? "Menu_BoxVuoto.png" : "Menu_BoxGrigio.png");
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(scene->getBox(i)->getBadgeLabel(), nullptr);
         EXPECT_FALSE(scene->isCollectionPending());
         seconds(3);
         EXPECT_EQ(savedInt("saved_powerups"), c.powerups); // nothing collected

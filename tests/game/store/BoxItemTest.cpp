@@ -9,15 +9,20 @@ using namespace engine;
 namespace {
 
 class BoxItemTest : public BoxScreenTest {
-protected:
-    RefPtr<BoxItem> gadget(int id) { return BoxItem::createBoxItem(0, Utils::sharedUtils()->getShopItem(id)); }
+  protected:
+    RefPtr<BoxItem> gadget(int id) {
+        return BoxItem::createBoxItem(0, Utils::sharedUtils()->getShopItem(id));
+    }
     RefPtr<BoxItem> achievement(size_t position) {
         Utils::sharedUtils()->initAchievements();
-        return BoxItem::createBoxItem(position % 5, Utils::sharedUtils()->achievements.at(position));
+        return BoxItem::createBoxItem(position % 5,
+                                      Utils::sharedUtils()->achievements.at(position));
     }
     // A node's bounding box in the box's own coordinates.
     static Rect inBox(const Node* node) { return node->getBoundingBox(); }
-    static Vec2 middle(const Rect& r) { return Vec2(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2); }
+    static Vec2 middle(const Rect& r) {
+        return Vec2(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+    }
 };
 
 TEST_F(BoxItemTest, ALockedGadgetIsGreyWithTheLockAndNoBadge) {
@@ -97,8 +102,8 @@ TEST_F(BoxItemTest, ActivateTurnsAnAchievementBrightWithoutTouchingTheSavedState
 }
 
 TEST_F(BoxItemTest, IconsOfAnySizeStandOneHundredHighAtTheirPlace) {
-    for (const char* picture : {"Lock.png", "Stripe_Wings.png", "Achievement_Mystery.png", "Achievement3_On.png",
-                                "Gui_Cuore.png", "Menu_Indietro.png"}) {
+    for (const char* picture : {"Lock.png", "Stripe_Wings.png", "Achievement_Mystery.png",
+                                "Achievement3_On.png", "Gui_Cuore.png", "Menu_Indietro.png"}) {
         SCOPED_TRACE(picture);
         ShopItem record;
         record.set(ShopItem::kType, ShopItem::kTypeBonus);

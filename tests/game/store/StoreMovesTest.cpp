@@ -9,7 +9,7 @@ using namespace engine;
 namespace {
 
 class StoreMovesTest : public BoxScreenTest {
-protected:
+  protected:
     void onMenu() {
         director().runWithScene(MenuScene::scene().get());
         frames(1);
@@ -21,7 +21,8 @@ TEST_F(StoreMovesTest, TheMenuPushesBothScreensWithASlideAndTheirBackPopsToIt) {
         void (*move)();
         const char* screen;
     };
-    for (const Case& c : {Case{SceneFlow::gotoStore, "StoreScene"}, Case{SceneFlow::gotoTrophy, "Achievements"}}) {
+    for (const Case& c :
+         {Case{SceneFlow::gotoStore, "StoreScene"}, Case{SceneFlow::gotoTrophy, "Achievements"}}) {
         SCOPED_TRACE(c.screen);
         resetDirector();
         onMenu();

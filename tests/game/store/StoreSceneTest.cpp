@@ -7,14 +7,16 @@ using namespace engine;
 namespace {
 
 class StoreSceneTest : public BoxScreenTest {
-protected:
+  protected:
     StoreScene* store() { return open<StoreScene>(); }
     void tapBox(StoreScene* scene, int index) { tap(centreOfBox(scene->getBox(index))); }
     // The dialog's buttons by their word.
     static MenuItem* dialogButton(StoreScene* scene, const std::string& word) {
-        if (!scene->getDialogMenu()) return nullptr;
+        if (!scene->getDialogMenu())
+            return nullptr;
         for (auto& child : scene->getDialogMenu()->getChildren())
-            if (has(texts(child.get()), word)) return dynamic_cast<MenuItem*>(child.get());
+            if (has(texts(child.get()), word))
+                return dynamic_cast<MenuItem*>(child.get());
         return nullptr;
     }
     void tapButton(StoreScene* scene, const std::string& word) {
@@ -27,7 +29,8 @@ protected:
         std::vector<std::string> out;
         for (auto& [name, parameters] : host.events) {
             std::string line = name;
-            for (auto& [k, v] : parameters) line += " " + k + "=" + v;
+            for (auto& [k, v] : parameters)
+                line += " " + k + "=" + v;
             out.push_back(line);
         }
         return out;
@@ -42,7 +45,8 @@ TEST_F(StoreSceneTest, ShowsTheTitleTheWalletAndTheFiveGadgetsInTheirPlaces) {
     EXPECT_EQ(scene->getTitle()->getString(), "Lair of Gadgets");
     EXPECT_EQ(scene->getWalletLabel()->getString(), "1234");
     Node* panel = scene->getWalletLabel()->getParent();
-    Vec2 corner = panel->convertToWorldSpace(Vec2(panel->getContentSize().width, panel->getContentSize().height));
+    Vec2 corner = panel->convertToWorldSpace(
+        Vec2(panel->getContentSize().width, panel->getContentSize().height));
     EXPECT_EQ(corner, Vec2(width() - 5, height() - 5)); // the panel's top-right corner
     EXPECT_GT(scene->getWalletLabel()->getParent()->getLocalZOrder(), 100); // above the veil
 
@@ -67,12 +71,15 @@ TEST_F(StoreSceneTest, ShowsTheTitleTheWalletAndTheFiveGadgetsInTheirPlaces) {
 TEST_F(StoreSceneTest, BoxesSwayFiftyPointsOutwardAndBackEachSecond) {
     StoreScene* scene = store();
     float start[5];
-    for (int i = 0; i < 5; ++i) start[i] = scene->getBox(i)->getPositionX();
+    for (int i = 0; i < 5; ++i)
+        start[i] = scene->getBox(i)->getPositionX();
     seconds(1);
     const float sway[] = {-50, 50, 50, -50, 0};
-    for (int i = 0; i < 5; ++i) EXPECT_NEAR(scene->getBox(i)->getPositionX() - start[i], sway[i], 1.5) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(scene->getBox(i)->getPositionX() - start[i], sway[i], 1.5) << i;
     seconds(1);
-    for (int i = 0; i < 5; ++i) EXPECT_NEAR(scene->getBox(i)->getPositionX(), start[i], 1.5) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(scene->getBox(i)->getPositionX(), start[i], 1.5) << i;
 }
 
 TEST_F(StoreSceneTest, BoxesShrinkOnlyOnScreensNarrowerThanTheirLayout) {
@@ -81,7 +88,8 @@ TEST_F(StoreSceneTest, BoxesShrinkOnlyOnScreensNarrowerThanTheirLayout) {
         float visibleWidth;
         float scale;
     };
-    for (const Case& c : {Case{1366, 1366, 1366.f / 1368}, Case{1024, 1024, 1024.f / 1368}, Case{2000, 2000, 1}}) {
+    for (const Case& c :
+         {Case{1366, 1366, 1366.f / 1368}, Case{1024, 1024, 1024.f / 1368}, Case{2000, 2000, 1}}) {
         SCOPED_TRACE(c.frameWidth);
         resetDirector();
         director().setFrameSize(c.frameWidth, 768);
@@ -147,7 +155,8 @@ TEST_F(StoreSceneTest, ExactlyOneThousandGemsBuysOneGadget) {
     EXPECT_EQ(savedInt("saved_shot"), 5);
     EXPECT_EQ(scene->getBox(1)->getBadgeLabel()->getString(), "x5");
     EXPECT_EQ(scene->getBox(1)->getItem().get(ShopItem::kBadge), "x5");
-    EXPECT_EQ(events(), std::vector<std::string>{"LevelShop coins=0 gems=502 name=Laser powerups=0"});
+    EXPECT_EQ(events(),
+              std::vector<std::string>{"LevelShop coins=0 gems=502 name=Laser powerups=0"});
     // Flushed: a new store object reads the purchase back from the file.
     UserDefault::destroyInstance();
     EXPECT_EQ(savedInt("saved_coins"), 0);
@@ -166,8 +175,9 @@ TEST_F(StoreSceneTest, TwoPurchasesOfOneGadgetAddTwoAndCostTwoThousand) {
     EXPECT_EQ(savedInt("saved_coins"), 500);
     EXPECT_EQ(scene->getWalletLabel()->getString(), "500");
     EXPECT_EQ(scene->getBox(4)->getBadgeLabel()->getString(), "x2");
-    EXPECT_EQ(events(), (std::vector<std::string>{"LevelShop coins=1500 gems=505 name=Wings powerups=3",
-                                                  "LevelShop coins=500 gems=505 name=Wings powerups=3"}));
+    EXPECT_EQ(events(),
+              (std::vector<std::string>{"LevelShop coins=1500 gems=505 name=Wings powerups=3",
+                                        "LevelShop coins=500 gems=505 name=Wings powerups=3"}));
     // The third tap finds the wallet short.
     tapBox(scene, 4);
     EXPECT_EQ(scene->getMessage()->getString(), "Not enough gems to buy this item");

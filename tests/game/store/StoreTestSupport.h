@@ -9,15 +9,18 @@
 #include <string>
 
 class BoxScreenTest : public ScreenTest {
-protected:
+  protected:
     template <class Screen> Screen* open() {
         Utils::sharedUtils()->initAchievements();
-        if (director().getSceneStack().empty()) director().runWithScene(engine::Scene::create().get());
+        if (director().getSceneStack().empty())
+            director().runWithScene(engine::Scene::create().get());
         director().pushScene(Screen::scene().get());
         frames(1);
         return top<Screen>();
     }
-    static void setSaved(const char* key, int value) { saved::store().setIntegerForKey(key, value); }
+    static void setSaved(const char* key, int value) {
+        saved::store().setIntegerForKey(key, value);
+    }
     static int savedInt(const std::string& key) { return saved::store().getIntegerForKey(key, -1); }
     // The centre of a box's background in world space, where a finger taps it.
     static engine::Vec2 centreOfBox(const BoxItem* box) { return centreOf(box); }
