@@ -1,5 +1,6 @@
 #pragma once
 // A decoded picture in memory: 8-bit RGBA, rows top to bottom, not premultiplied.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
