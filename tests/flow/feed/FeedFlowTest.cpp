@@ -20,10 +20,11 @@ constexpr const char* kFeedPath = "/kiv_cdn/skv.json";
 constexpr const char* kPage = "https://games.example/kiv";
 constexpr int64_t kDefaultWallClock = 1767225600; // the harness's default start
 constexpr int64_t kDay = 24 * 3600;
-// The menu is up from about frame 205 and asks the feed at once; the replies are in long
-// before the end of the run.
-constexpr unsigned kFrames = 3000;
-constexpr int kTapFrame = 2900;
+// The menu is up from about frame 205 and asks the feed at once. Headless frames run as fast
+// as they can while the replies take real time, which on a busy machine has reached a few
+// thousand frames; the runs leave ample room for them.
+constexpr unsigned kFrames = 20000;
+constexpr int kTapFrame = 19900;
 // Inside a 16 x 16 icon whose top-right corner sits 15 points from the window's corner.
 inline constexpr const char* kIconTap = "1343 745";
 
