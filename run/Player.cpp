@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <string>
 
 using namespace engine;
 
@@ -29,11 +31,19 @@ Size visibleSize() {
     return Director::getInstance().getVisibleSize();
 }
 
+// Each missing picture is reported once, however often it is asked for.
+void reportMissing(const std::string& name) {
+    static std::set<std::string> reported;
+    if (reported.insert(name).second)
+        engine::logWarn("Player", "no picture " + name);
+}
+
 // A picture from the frame cache, or an empty sprite so that her geometry still works when
-// a picture is missing (the engine logs the missing name).
+// a picture is missing.
 RefPtr<Sprite> pictureOrEmpty(const std::string& name) {
-    if (auto sprite = Sprite::createWithSpriteFrameName(name))
-        return sprite;
+    if (SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(name))
+        return Sprite::createWithSpriteFrame(frame);
+    reportMissing(name);
     return Sprite::create();
 }
 
@@ -189,9 +199,15 @@ void Player::emitHeart() {
     std::snprintf(name, sizeof name, "Particle_Cuore_%04d.png", utils.randomValueBetween(1, 4));
     int r = utils.randomValueBetween(-30, 30);
     int k = utils.randomValueBetween(-4, 4);
-    RefPtr<Sprite> heart = Sprite::createWithSpriteFrameName(name);
-    if (!heart || !parentLayer)
+    // One heart a frame: a missing picture is reported once, not every frame.
+    SpriteFrame* picture = SpriteFrameCache::getInstance().getSpriteFrameByName(name);
+    if (!picture) {
+        reportMissing(name);
         return;
+    }
+    if (!parentLayer)
+        return;
+    RefPtr<Sprite> heart = Sprite::createWithSpriteFrame(picture);
     Vec2 at = sprite->getPosition();
     heart->setPosition(at.x, at.y - float(r));
     heart->setOpacity(0);

@@ -486,3 +486,31 @@ TEST_F(MainSceneTest, RunNotifications) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainSceneTest, WithoutAnyAssetsTheRunStillFlies) {
+    // No pictures, no block file, no gem patterns: every element that needs one is left out.
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+    engine::FileUtils::getInstance().setSearchPaths({dir + "/"});
+    start(1);
+    EXPECT_TRUE(run->blockReader->blocks.empty());
+    EXPECT_TRUE(logged("block.txt"));
+    auto& dispatcher = director().getEventDispatcher();
+    dispatcher.touchBegan(1, Vec2(width() / 2, height() / 2));
+    frames(300);
+    size_t lines = log->lines.size();
+    dispatcher.touchEnded(1, Vec2(width() / 2, height() / 2));
+    frames(300);
+    EXPECT_LT(log->lines.size() - lines, 20u)
+        << "a missing picture is reported once, not every frame";
+    EXPECT_GT(-run->distance, 150);
+    EXPECT_FALSE(heroine().dead);
+    EXPECT_TRUE(run->currentBlock->obstacles.empty());
+    run->pauseGame();
+    EXPECT_EQ(pauseDialogs(), 1);
+    run->continueGame();
+    frames(10);
+}
+
+} // namespace
