@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -106,6 +107,33 @@ TEST(RunFlow, LevelGoalIsDetectedAtTheFirstRecycleBeyondItsLength) {
     EXPECT_LE(detectedAt, 983 + 51.1);
     auto final = game.dump();
     EXPECT_TRUE(flag(runOf(final), "ended"));
+}
+
+TEST(RunFlow, PauseDialogContinuesAndLeavesForTheMenu) {
+    FlowRun game;
+    game.frames = 140;
+    game.args = {"--level", "1", "--set", "saved_shield=1"};
+    // The pause button in the top left corner; Continue at the middle, 50 above the centre;
+    // the exit button in the bottom right corner.
+    game.script = {"60 tap 30 740",  "70 dump {dir}/paused.json",   "80 dump {dir}/later.json",
+                   "90 tap 683 434", "100 dump {dir}/resumed.json", "110 tap 30 740",
+                   "120 tap 1350 20"};
+    ASSERT_EQ(game.run(), 0) << game.errors();
+    auto paused = game.dump("paused.json");
+    EXPECT_TRUE(flag(runOf(paused), "paused"));
+    auto labels = labelTexts(paused);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Continue"), labels.end());
+    EXPECT_EQ(number(runOf(game.dump("later.json")), "distance"),
+              number(runOf(paused), "distance"));
+    auto resumed = game.dump("resumed.json");
+    EXPECT_FALSE(flag(runOf(resumed), "paused"));
+    EXPECT_GT(number(runOf(resumed), "distance"), number(runOf(paused), "distance"));
+    auto left = game.dump();
+    EXPECT_EQ(sceneNames(left), std::vector<std::string>{"MenuScene"});
+    EXPECT_TRUE(runOf(left).isNull());
+    EXPECT_EQ(music(left), "city-POL-hello-sunshine-short.mp3");
+    // The dialog asks for an interstitial at once, so that one is ready if the player leaves.
+    EXPECT_EQ(hostCalls(paused), std::vector<std::string>{"requestInterstitial"});
 }
 
 } // namespace
