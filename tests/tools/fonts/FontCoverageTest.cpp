@@ -95,7 +95,10 @@ TEST_P(FontCoverage, HasItsLicenceNextToIt) {
     std::string licence = std::string(SKYVANE_ASSET_DIR) + "/" + GetParam().file;
     licence.replace(licence.size() - 4, 4, ".LICENSE.txt");
     const std::string text = readFile(licence);
-    EXPECT_NE(text.find("Open Font License"), std::string::npos) << licence;
+    // Free-font licences only: the SIL Open Font License or the Bitstream Vera licence.
+    const bool free = text.find("Open Font License") != std::string::npos ||
+                      text.find("Bitstream Vera") != std::string::npos;
+    EXPECT_TRUE(free) << licence;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, FontCoverage, testing::ValuesIn(kFonts),

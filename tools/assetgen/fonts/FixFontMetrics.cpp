@@ -1,9 +1,6 @@
-// Copies a font file, widening its vertical metrics so every glyph fits its line.
-// Some free fonts ship a typographic descender with the wrong sign, or typographic extents
-// smaller than their glyphs, while asking renderers to use those extents; lines then come out
-// too short and letters are clipped. The fix sets the typographic and horizontal-header
-// ascender/descender to cover the font's own Windows extents.
-#include <algorithm>
+// Copies a font file, mending a descender stored with the wrong sign. Some free fonts ship a
+// positive typographic or horizontal-header descender; the renderer then makes lines far too
+// short and clips every letter. Other fonts pass through unchanged.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,16 +48,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fix_font_metrics: %s is not a font with OS/2 and hhea tables\n", argv[1]);
         return 1;
     }
-    int winAscent = read16(font, os2 + 74);
-    int winDescent = read16(font, os2 + 76);
-    int typoAscent = int16_t(read16(font, os2 + 68));
-    int typoDescent = int16_t(read16(font, os2 + 70));
-    int ascent = std::max({winAscent, typoAscent, int(int16_t(read16(font, hhea + 4)))});
-    int descent = std::max({winDescent, std::abs(typoDescent), std::abs(int(int16_t(read16(font, hhea + 6))))});
-    write16(font, os2 + 68, ascent);
-    write16(font, os2 + 70, -descent);
-    write16(font, hhea + 4, ascent);
-    write16(font, hhea + 6, -descent);
+    for (size_t descender : {os2 + 70, hhea + 6}) {
+        int value = int16_t(read16(font, descender));
+        if (value > 0) write16(font, descender, -value);
+    }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
     if (!out) {
