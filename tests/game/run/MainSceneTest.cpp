@@ -481,8 +481,26 @@ TEST_F(MainSceneTest, RunNotifications) {
     EXPECT_EQ(heroine().enemiesPassed, 1);
     dispatcher.dispatchCustomEvent("notif_remove_all");
     EXPECT_TRUE(run->clearRequested);
+    distance = run->distance;
     frame();
     EXPECT_FALSE(run->clearRequested);
+    EXPECT_EQ(run->distance, distance); // the clearing frame skips the scroll
+    EXPECT_TRUE(run->currentBlock->obstacles.empty());
+    frame();
+    EXPECT_LT(run->distance, distance);
+}
+
+TEST_F(MainSceneTest, EarnedVolleyShowsTheLaserButton) {
+    start(1);
+    frame();
+    EXPECT_FALSE(run->laserButton->isVisible());
+    heroine().laserEarned = true;
+    frame();
+    EXPECT_FALSE(heroine().laserEarned);
+    EXPECT_TRUE(run->laserButton->isVisible());
+    run->activateShot();
+    EXPECT_FALSE(run->laserButton->isVisible());
+    EXPECT_EQ(heroine().laserShots, 20);
 }
 
 } // namespace
