@@ -532,3 +532,36 @@ TEST_F(MainSceneTest, WithoutAnyAssetsTheRunStillFlies) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainSceneTest, EveryHeroineFliesWithHerThreeAnimationsAndCircles) {
+    const struct {
+        int level;
+        const char* firstFrame;
+        const char* laser;
+    } cases[] = {{1, "Amrel_Frame0001.png", "Laser_Red.png"},
+                 {3, "Vondra_Frame0001.png", "Laser_Green.png"},
+                 {5, "Tisko_Frame0001.png", "Laser_Blue.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstFrame);
+        TearDown();
+        SetUp();
+        start(c.level);
+        Player& p = heroine();
+        EXPECT_EQ(p.sprite->getSpriteFrame(),
+                  SpriteFrameCache::getInstance().getSpriteFrameByName(c.firstFrame));
+        EXPECT_EQ(p.laserSprite->getSpriteFrame(),
+                  SpriteFrameCache::getInstance().getSpriteFrameByName(c.laser));
+        for (int state : {Player::OnAir, Player::GoingUp, Player::GoingDown}) {
+            ASSERT_FALSE(p.framesFor(state).empty()) << state;
+            ASSERT_EQ(p.framesFor(state).size(), p.shapesFor(state).size());
+            for (auto& circles : p.shapesFor(state))
+                EXPECT_FALSE(circles.empty()) << state;
+        }
+        EXPECT_EQ(p.getPosition(), Vec2(140, height() / 2));
+        EXPECT_EQ(p.shadowSprite->getPosition(), Vec2(240, 40));
+    }
+}
+
+} // namespace
