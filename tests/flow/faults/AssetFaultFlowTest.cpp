@@ -1,0 +1,135 @@
+// The program with one asset missing or broken, played through its main paths: it must not
+// crash, must leave the element out and must name the problem in its log, once.
+#include "FaultSupport.h"
+#include "FlowHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+enum class Damage { Remove, Garble, Truncate };
+
+struct AssetFault {
+    const char* kind;
+    const char* file; // relative to the asset directory
+    Damage damage;
+};
+
+std::ostream& operator<<(std::ostream& out, const AssetFault& f) { return out << f.kind << " " << f.file; }
+
+// A copy of the build's assets with one file damaged.
+class DamagedAssets {
+public:
+    explicit DamagedAssets(const AssetFault& fault) {
+        char pattern[] = "/tmp/skyvane-assets-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        fs::copy(SKYVANE_ASSET_DIR, dir_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        const fs::path file = fs::path(dir_) / fault.file;
+        if (!fs::exists(file)) throw std::runtime_error(std::string("no asset ") + fault.file);
+        if (fault.damage == Damage::Remove) {
+            fs::remove(file);
+        } else if (fault.damage == Damage::Truncate) {
+            fs::resize_file(file, fs::file_size(file) / 3);
+        } else {
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << "\x01\x02 not what it claims to be \xff\xfe";
+        }
+    }
+    ~DamagedAssets() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_;
+};
+
+// Logo, terms, the map, the intro to its end, level 1's conversation, the run flown by the
+// pilot to the results screen and on back to the map (the menu flow tests' timings).
+Strings storyPath() {
+    Strings s = {"430 tap 683 153", "470 tap 683 384", "600 tap 512 384"};
+    for (int f = 650; f <= 770; f += 20) s.push_back(std::to_string(f) + " tap 600 300");
+    s.push_back("800 tap 635 524");
+    for (int f = 860; f <= 1000; f += 20) s.push_back(std::to_string(f) + " tap 600 300");
+    s.push_back("1100 dump {dir}/run.json");
+    s.push_back("4400 dump {dir}/results.json");
+    s.push_back("4420 tap 1346 20");
+    for (int f = 4480; f <= 4600; f += 20) s.push_back(std::to_string(f) + " tap 600 300");
+    return s;
+}
+
+// The store and back, then the options screen and back (terms already accepted).
+Strings storeAndOptionsPath() {
+    return {"420 tap 683 264", "500 dump {dir}/store.json", "560 tap 40 728",
+            "830 tap 886 60",  "890 dump {dir}/options.json", "920 tap 75 706"};
+}
+
+class AssetFaultFlow : public ::testing::TestWithParam<AssetFault> {};
+
+TEST_P(AssetFaultFlow, TheMainPathsPlayOnWithTheElementLeftOutAndOneLogLinePerProblem) {
+    const AssetFault& fault = GetParam();
+    DamagedAssets assets(fault);
+    const std::string name = fs::path(fault.file).filename().string();
+
+    FlowRun story;
+    story.frames = 4800;
+    story.args = {"--assets", assets.dir(), "--autopilot"};
+    story.script = storyPath();
+    ASSERT_EQ(story.run(), 0) << story.errors();
+    auto run = story.dump("run.json");
+    EXPECT_EQ(sceneNames(run).empty() ? "" : sceneNames(run).back(), "MainScene") << story.errors();
+    auto end = sceneNames(story.dump());
+    EXPECT_FALSE(end.empty()) << "no final state was written";
+    const bool reachedResults = !sceneNames(story.dump("results.json")).empty() &&
+                                sceneNames(story.dump("results.json")).back() == "GameoverScene";
+    std::printf("%s: the story path ended on %s, results %s\n", fault.file, end.empty() ? "-" : end.back().c_str(),
+                reachedResults ? "reached" : "not reached");
+
+    FlowRun menus;
+    menus.frames = 960;
+    menus.args = {"--assets", assets.dir(), "--set", "saved_accept=1"};
+    menus.script = storeAndOptionsPath();
+    ASSERT_EQ(menus.run(), 0) << menus.errors();
+    auto store = sceneNames(menus.dump("store.json"));
+    EXPECT_EQ(store.empty() ? "" : store.back(), "StoreScene") << menus.errors();
+    auto options = sceneNames(menus.dump("options.json"));
+    EXPECT_EQ(options.empty() ? "" : options.back(), "OptionsScene") << menus.errors();
+
+    for (const FlowRun* game : {&story, &menus}) {
+        auto named = faults::linesNaming(game->errors(), name);
+        EXPECT_FALSE(named.empty()) << "the log does not name " << name << ":\n" << game->errors();
+        EXPECT_TRUE(faults::repeated(named).empty()) << "repeated complaints:\n" << faults::joined(faults::repeated(named));
+        // The program's other complaints are the ones an intact asset directory gives too.
+        EXPECT_TRUE(faults::linesNaming(game->errors(), "AddressSanitizer").empty());
+    }
+    if (fault.kind == std::string("music track")) {
+        EXPECT_NE(menus.dump().find("music")->asString(), name) << "a track that does not decode is not playing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachAssetKind, AssetFaultFlow,
+    ::testing::Values(AssetFault{"atlas", "skv-0.plist", Damage::Truncate},
+                      AssetFault{"atlas picture", "skv-1.png", Damage::Garble},
+                      AssetFault{"picture", "brlogo.png", Damage::Remove},
+                      AssetFault{"sound", "flap.ogg", Damage::Garble},
+                      AssetFault{"music track", "city-POL-hello-sunshine-short.mp3", Damage::Garble},
+                      AssetFault{"font", "fonts/JandaManateeSolid.ttf", Damage::Remove},
+                      AssetFault{"text file", "Localized_en", Damage::Remove},
+                      AssetFault{"block file", "block.txt", Damage::Remove},
+                      AssetFault{"gem file", "gems1.txt", Damage::Remove}),
+    [](const ::testing::TestParamInfo<AssetFault>& info) {
+        std::string n;
+        for (char c : std::string(info.param.kind)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return n;
+    });
+
+} // namespace
