@@ -132,7 +132,9 @@ std::optional<SqliteStore> SqliteStore::open(const std::string& path, std::strin
     }
     if (!exec(raw, "PRAGMA synchronous=FULL", why))
         return std::nullopt;
-    auto check = queryText(raw, "PRAGMA quick_check", why);
+    // The full check: a damaged schema record passes quick_check, and then every later
+    // commit fails, so nothing would ever be saved again.
+    auto check = queryText(raw, "PRAGMA integrity_check", why);
     if (!check)
         return std::nullopt;
     if (*check != "ok") {
