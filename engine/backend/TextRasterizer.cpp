@@ -202,21 +202,6 @@ std::string resolveFont(const TextRequest& request, std::string& error) {
     return path;
 }
 
-// How far the text's letters reach above the font's ascent and below its descent. Some faces
-// draw marks and tall letters (Arabic hamza above an alef) outside their own line; lines grow
-// by that much so no letter reaches into its neighbour.
-void inkOverhang(TTF_Font* font, const std::u32string& text, int& above, int& below) {
-    above = below = 0;
-    int ascent = TTF_FontAscent(font), descent = TTF_FontDescent(font);
-    for (char32_t cp : text) {
-        if (cp < 0x80 || !TTF_GlyphIsProvided32(font, Uint32(cp))) continue; // Latin fits its line
-        int minx, maxx, miny, maxy, advance;
-        if (TTF_GlyphMetrics32(font, Uint32(cp), &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
-        above = std::max(above, maxy - ascent);
-        below = std::max(below, descent - miny);
-    }
-}
-
 } // namespace
 
 bool rasterizeText(const TextRequest& request, TextLayout& out, std::string& error) {
@@ -246,10 +231,8 @@ bool rasterizeText(const TextRequest& request, TextLayout& out, std::string& err
 
     int widest = 0;
     for (const ShapedLine& line : lines) widest = std::max(widest, line.width);
-    int above = 0, below = 0;
-    inkOverhang(fill, utf8ToUtf32(request.text), above, below);
-    int lineHeight = TTF_FontHeight(fill) + 2 * outline + above + below;
-    int pitch = TTF_FontLineSkip(fill) + above + below;
+    int lineHeight = TTF_FontHeight(fill) + 2 * outline;
+    int pitch = TTF_FontLineSkip(fill);
     int textHeight = lines.empty() ? 0 : int(lines.size() - 1) * pitch + lineHeight;
 
     int width = request.box.width > 0 ? int(std::ceil(request.box.width * scale)) : widest;
@@ -264,7 +247,6 @@ bool rasterizeText(const TextRequest& request, TextLayout& out, std::string& err
     out.image.height = height;
     out.image.rgba.assign(size_t(width) * height * 4, 0);
     int top = request.vAlign == 1 ? (height - textHeight) / 2 : request.vAlign == 2 ? height - textHeight : 0;
-    top += above;
     // Every outline first, so no line's outline covers a neighbour's fill.
     for (bool outlinePass : {true, false}) {
         if (outlinePass && outline == 0) continue;
