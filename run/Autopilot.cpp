@@ -62,13 +62,54 @@ void Autopilot::buildBody(const Player& player) {
     body_ = prune(std::move(all));
 }
 
-const std::vector<plan::Disc>& Autopilot::unionCircles(const ObstacleType& o) {
-    auto it = unions_.find(&o);
-    if (it != unions_.end()) return it->second;
-    std::vector<plan::Disc> all;
-    for (const auto& list : o.shapes)
-        for (const auto& c : list) all.push_back({float(c.x), float(c.y), float(c.radius)});
-    return unions_[&o] = prune(std::move(all));
+Autopilot::Memory& Autopilot::remember(const ObstacleType& o) {
+    auto [it, added] = memory_.try_emplace(&o);
+    Memory& m = it->second;
+    if (added) {
+        m.obstacle = const_cast<ObstacleType*>(&o);
+        std::vector<plan::Disc> all;
+        for (const auto& list : o.shapes)
+            for (const auto& c : list) all.push_back({float(c.x), float(c.y), float(c.radius)});
+        m.circles = prune(std::move(all));
+        for (const auto& list : o.shapes) {
+            std::vector<plan::Disc> one;
+            for (const auto& c : list) one.push_back({float(c.x), float(c.y), float(c.radius)});
+            m.perFrame.push_back(std::move(one));
+        }
+    }
+    int shown = -1;
+    for (size_t i = 0; i < o.frames.size(); ++i)
+        if (o.sprite && o.sprite->isFrameDisplayed(o.frames[i].get())) {
+            shown = int(i);
+            break;
+        }
+    if (m.shownIndex >= 0 && shown != m.shownIndex) m.changedAt = frame_;
+    m.shownIndex = shown;
+    if (added) newSight_ = true;
+    m.lastSeen = frame_;
+    return m;
+}
+
+void Autopilot::circlesAt(const ObstacleType& o, Memory& m, int t, std::vector<plan::Disc>& out) const {
+    out.clear();
+    const int kind = o.kind;
+    const bool firstList = kind == ObstacleType::StraightMissile || kind == ObstacleType::WavyMissile ||
+                           kind == ObstacleType::LanceKind;
+    if (firstList) {
+        if (!m.perFrame.empty()) out = m.perFrame.front();
+        return;
+    }
+    const int n = int(m.perFrame.size());
+    if (m.changedAt < 0 || m.shownIndex < 0 || n == 0 || int(o.frames.size()) != n) {
+        out = m.circles;
+        return;
+    }
+    // Six frames a picture; a frame either way for where the switch falls.
+    for (int d = -1; d <= 1; ++d) {
+        const int steps = std::max(0, frame_ - m.changedAt + t + d) / 6;
+        const auto& list = m.perFrame[size_t((m.shownIndex + steps) % n)];
+        out.insert(out.end(), list.begin(), list.end());
+    }
 }
 
 void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scroll, bool free, float W) {
@@ -80,13 +121,15 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
     if (flyer && (o.hit || o.stuck)) return;
     const Vec2 at = o.screenPosition();
     const float dt = p.dt;
-    const auto& circles = unionCircles(o);
+    Memory& memory = remember(o);
+    const auto& circles = memory.circles;
     const float reach = 260.f; // her body's reach plus the widest obstacle circle
 
     if (missile && o.warning) {
         // The warning sign shows the height; the launch comes 2.5 s after it first showed.
         if (!o.sprite2) return;
-        const int seen = warningSeen_.emplace(&o, frame_).first->second;
+        if (memory.warningSeen < 0) memory.warningSeen = frame_;
+        const int seen = memory.warningSeen;
         const int launch = seen + 152 - frame_;
         const float laneY = o.sprite2->getPositionY();
         const float w = o.sprite->getContentSize().width;
@@ -95,7 +138,8 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
             if (x > W / 2) continue;
             for (const auto& c : circles) {
                 if (std::fabs(x + c.x - p.heroX) > reach) continue;
-                p.hazards[size_t(t)].push_back({x + c.x, laneY - c.y, c.r + 62.f});
+                wide_[size_t(t)].push_back({x + c.x, laneY - c.y, c.r + 62.f});
+                narrow_[size_t(t)].push_back({x + c.x, laneY - c.y, c.r});
             }
         }
         return;
@@ -103,6 +147,7 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
     if (!o.sprite->isVisible()) return;
 
     float angle = o.angle;
+    std::vector<plan::Disc> now;
     for (size_t t = 0; t < p.hazards.size(); ++t) {
         const float ft = float(t);
         float X = at.x, Y = at.y, rot = 0;
@@ -135,7 +180,8 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
             break;
         }
         if (X > activeX) continue;
-        for (const auto& c : circles) {
+        circlesAt(o, memory, int(t), now);
+        for (const auto& c : now) {
             plan::Disc d;
             if (rotate) {
                 const float a = rot * kDegToRad;
@@ -144,7 +190,7 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
                 d = {X + c.x, Y - c.y, c.r};
             }
             if (std::fabs(d.x - p.heroX) > reach) continue;
-            p.hazards[t].push_back(d);
+            (flyer ? soft_[t] : p.hazards[t]).push_back(d);
         }
     }
 }
@@ -158,9 +204,12 @@ plan::Problem Autopilot::observe(int horizon) {
     p.heroX = player->sprite->getPositionX();
     p.load = {player->flyBlobCount, player->downBlobCount, player->stabilizerOn, player->blobSlots};
     p.limits = {player->sprite->getContentSize().height / 2, screen.height};
-    p.cellHeight = 3.f;
-    p.cellVelocity = 0.5f;
+    p.cellHeight = 4.f;
+    p.cellVelocity = 0.75f;
     p.hazards.assign(size_t(horizon), {});
+    wide_.assign(size_t(horizon), {});
+    narrow_.assign(size_t(horizon), {});
+    soft_.assign(size_t(horizon), {});
 
     // The level's scroll as seen on the screen: the parallax moves 0.4 of its own motion.
     float scroll = 0.4f * float(scene_->speed) / 60.f;
@@ -173,6 +222,7 @@ plan::Problem Autopilot::observe(int horizon) {
     if (scene_->currentBlock && !scene_->currentBlock->hidden)
         for (const auto& o : scene_->currentBlock->obstacles) addObstacle(p, *o, scroll, false, screen.width);
     for (const auto& o : scene_->freeObstacles) addObstacle(p, *o, scroll, true, screen.width);
+    std::erase_if(memory_, [this](const auto& entry) { return entry.second.lastSeen != frame_; });
     return p;
 }
 
@@ -192,21 +242,39 @@ void Autopilot::update(float) {
     // Keep following the plan while she is where it said and it stays clear; look again
     // every few frames for what has come on screen.
     if (plan_.found) ++planAt_;
-    bool replan = !plan_.found || planAt_ + 1 >= plan_.hold.size() || ++sinceReplan_ >= 6 ||
+    bool replan = !plan_.found || planAt_ + 20 >= plan_.hold.size() || ++sinceReplan_ >= 20 || newSight_ ||
                   std::fabs(plan_.path[planAt_].y - now.y) > 0.5f;
     if (!replan) {
         for (size_t t = planAt_, k = 0; t < plan_.path.size(); ++t, ++k)
-            if (plan::clearance(p, k, plan_.path[t].y) < 2.f) {
+            if (plan::touchesWithin(p, k, plan_.path[t].y, 2.f)) {
                 replan = true;
                 break;
             }
     }
     if (replan) {
         sinceReplan_ = 0;
-        plan::Result found;
-        for (float margin : {16.f, 8.f, 3.f, 0.f}) {
-            found = plan::search(p, now, margin, p.limits.screenHeight / 2);
+        newSight_ = false;
+        // From the safest reading of what it sees to the boldest; failing all, the flight
+        // that lasts longest.
+        struct Try {
+            float margin;
+            const std::vector<std::vector<plan::Disc>>* missiles;
+            bool enemies;
+        };
+        const Try tries[] = {{16, &wide_, true}, {8, &wide_, true}, {3, &wide_, false}, {0, &wide_, false},
+                             {3, &narrow_, false}, {0, &narrow_, false}, {0, nullptr, false}};
+        plan::Result found, longest;
+        for (const Try& t : tries) {
+            std::vector<const plan::Timeline*> extra;
+            if (t.missiles) extra.push_back(t.missiles);
+            if (t.enemies) extra.push_back(&soft_);
+            found = plan::search(p, now, t.margin, p.limits.screenHeight / 2, extra);
             if (found.found) break;
+            if (found.reached > longest.reached) longest = found;
+        }
+        if (!found.found && longest.hold.size() > 1) {
+            found = std::move(longest);
+            found.found = true;
         }
         if (found.found) {
             plan_ = std::move(found);

@@ -33,7 +33,6 @@ public:
 private:
     void press(bool down);
     void addObstacle(plan::Problem& p, const ObstacleType& o, float scroll, bool free, float W);
-    const std::vector<plan::Disc>& unionCircles(const ObstacleType& o);
     void buildBody(const Player& player);
 
     MainScene* scene_;
@@ -45,6 +44,23 @@ private:
     float lastParallaxX_ = 0;
     bool haveParallax_ = false;
     std::vector<plan::Disc> body_;
-    std::map<const ObstacleType*, int> warningSeen_;
-    std::map<const ObstacleType*, std::vector<plan::Disc>> unions_;
+    // What it remembers of the obstacles it has seen; holding them keeps an address from
+    // being taken by a new obstacle while remembered. Forgotten once gone from the run.
+    struct Memory {
+        engine::RefPtr<ObstacleType> obstacle;
+        std::vector<plan::Disc> circles; // all its frames' circles together
+        std::vector<std::vector<plan::Disc>> perFrame; // each animation frame's circles
+        int warningSeen = -1;            // frame its missile warning first showed
+        int shownIndex = -1;             // animation frame it showed when last seen
+        int changedAt = -1;              // when it was seen to change frame
+        int lastSeen = 0;
+    };
+    // The circles it may test at t frames from now, from the animation's visible rhythm.
+    void circlesAt(const ObstacleType& o, Memory& m, int t, std::vector<plan::Disc>& out) const;
+    Memory& remember(const ObstacleType& o);
+    std::map<const ObstacleType*, Memory> memory_;
+    // Besides the sure hazards of observe(): where a warned missile may fly (the whole wave
+    // of a wavy one, or the straight line), and the enemies, which only slime her.
+    std::vector<std::vector<plan::Disc>> wide_, narrow_, soft_;
+    bool newSight_ = false; // something came into view since the last plan
 };

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 namespace plan {
 
-Intervals blockedHeights(const Problem& p, const std::vector<Disc>& hazards, float margin) {
-    Intervals out;
+namespace {
+
+void addBlocked(const Problem& p, const std::vector<Disc>& hazards, float margin, Intervals& out) {
     for (const Disc& h : hazards)
         for (const Disc& b : p.body) {
             const float dx = p.heroX + b.x - h.x;
@@ -17,13 +17,35 @@ Intervals blockedHeights(const Problem& p, const std::vector<Disc>& hazards, flo
             const float half = std::sqrt(R * R - dx * dx);
             out.emplace_back(h.y - b.y - half, h.y - b.y + half);
         }
+}
+
+void mergeSorted(Intervals& out) {
     std::sort(out.begin(), out.end());
-    Intervals merged;
+    size_t n = 0;
     for (const auto& i : out) {
-        if (!merged.empty() && i.first <= merged.back().second) merged.back().second = std::max(merged.back().second, i.second);
-        else merged.push_back(i);
+        if (n > 0 && i.first <= out[n - 1].second) out[n - 1].second = std::max(out[n - 1].second, i.second);
+        else out[n++] = i;
     }
-    return merged;
+    out.resize(n);
+}
+
+} // namespace
+
+Intervals blockedHeights(const Problem& p, const std::vector<Disc>& hazards, float margin) {
+    Intervals out;
+    addBlocked(p, hazards, margin, out);
+    mergeSorted(out);
+    return out;
+}
+
+bool touchesWithin(const Problem& p, size_t t, float y, float margin) {
+    if (t >= p.hazards.size()) return false;
+    for (const Disc& h : p.hazards[t])
+        for (const Disc& b : p.body) {
+            const float dx = p.heroX + b.x - h.x, dy = y + b.y - h.y, R = b.r + h.r + margin;
+            if (dx * dx + dy * dy < R * R) return true;
+        }
+    return false;
 }
 
 namespace {
@@ -42,9 +64,20 @@ struct Node {
     uint8_t hold;
 };
 
+// Scratch of the search, kept between calls so that planning every few frames allocates
+// nothing once warm.
+struct Scratch {
+    std::vector<Intervals> blocked;
+    std::vector<std::vector<Node>> layers;
+    std::vector<uint32_t> stamps;
+    uint32_t generation = 0;
+};
+
 } // namespace
 
-Result search(const Problem& p, flight::State start, float margin, float preferY) {
+Result search(const Problem& p, flight::State start, float margin, float preferY,
+              const std::vector<const Timeline*>& extra) {
+    thread_local Scratch scratch;
     Result result;
     const size_t T = p.hazards.size();
     if (T == 0) {
@@ -52,15 +85,32 @@ Result search(const Problem& p, flight::State start, float margin, float preferY
         result.path.push_back(start);
         return result;
     }
-    std::vector<Intervals> blocked(T);
-    for (size_t t = 0; t < T; ++t) blocked[t] = blockedHeights(p, p.hazards[t], margin);
+    auto& blocked = scratch.blocked;
+    if (blocked.size() < T) blocked.resize(T);
+    for (size_t t = 0; t < T; ++t) {
+        blocked[t].clear();
+        addBlocked(p, p.hazards[t], margin, blocked[t]);
+        for (const Timeline* more : extra)
+            if (more && t < more->size()) addBlocked(p, (*more)[t], margin, blocked[t]);
+        mergeSorted(blocked[t]);
+    }
     if (inside(blocked[0], start.y)) return result;
 
-    std::vector<std::vector<Node>> layers(T);
+    // Cells of height and velocity, stamped with the layer that took them.
+    const float vMin = -float(p.load.slots) - 6.f, vMax = float(p.load.slots) + 11.f;
+    const int rows = int(p.limits.screenHeight / p.cellHeight) + 2;
+    const int cols = int((vMax - vMin) / p.cellVelocity) + 2;
+    auto& stamps = scratch.stamps;
+    if (stamps.size() < size_t(rows) * size_t(cols)) stamps.assign(size_t(rows) * size_t(cols), 0);
+
+    auto& layers = scratch.layers;
+    if (layers.size() < T) layers.resize(T);
+    for (size_t t = 0; t < T; ++t) layers[t].clear();
     layers[0].push_back({start, -1, 0});
-    std::unordered_map<int64_t, int32_t> seen;
+    size_t depth = T;
     for (size_t t = 1; t < T; ++t) {
-        seen.clear();
+        const uint32_t stamp = ++scratch.generation;
+        if (stamp == 0) std::fill(stamps.begin(), stamps.end(), 0);
         const auto& prev = layers[t - 1];
         auto& next = layers[t];
         for (size_t i = 0; i < prev.size(); ++i)
@@ -68,14 +118,19 @@ Result search(const Problem& p, flight::State start, float margin, float preferY
                 flight::State s = prev[i].s;
                 flight::step(s, hold != 0, p.load, p.limits, p.dt);
                 if (inside(blocked[t], s.y)) continue;
-                const int64_t key = (int64_t(std::lround(s.y / p.cellHeight)) << 32) ^
-                                    int64_t(uint32_t(int32_t(std::lround(s.v / p.cellVelocity))));
-                if (!seen.emplace(key, int32_t(next.size())).second) continue;
+                const int row = std::clamp(int(s.y / p.cellHeight + 0.5f), 0, rows - 1);
+                const int col = std::clamp(int((s.v - vMin) / p.cellVelocity + 0.5f), 0, cols - 1);
+                uint32_t& cell = stamps[size_t(row) * size_t(cols) + size_t(col)];
+                if (cell == stamp) continue;
+                cell = stamp;
                 next.push_back({s, int32_t(i), hold});
             }
-        if (next.empty()) return result;
+        if (next.empty()) {
+            depth = t;
+            break;
+        }
     }
-    const auto& last = layers[T - 1];
+    const auto& last = layers[depth - 1];
     size_t pick = 0;
     float bestDistance = std::numeric_limits<float>::max();
     for (size_t i = 0; i < last.size(); ++i) {
@@ -85,11 +140,12 @@ Result search(const Problem& p, flight::State start, float margin, float preferY
             pick = i;
         }
     }
-    result.found = true;
-    result.path.resize(T);
-    result.hold.assign(T, 0);
+    result.found = depth == T;
+    result.reached = depth - 1;
+    result.path.resize(depth);
+    result.hold.assign(depth, 0);
     int32_t at = int32_t(pick);
-    for (size_t t = T; t-- > 0;) {
+    for (size_t t = depth; t-- > 0;) {
         const Node& n = layers[t][size_t(at)];
         result.path[t] = n.s;
         if (t > 0) result.hold[t - 1] = n.hold;

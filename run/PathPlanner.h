@@ -30,6 +30,9 @@ struct Problem {
 
 struct Result {
     bool found = false;
+    // When not found: the flight that lasts longest before every way is blocked, if the start
+    // itself is clear (frames up to `reached`).
+    size_t reached = 0;
     std::vector<uint8_t> hold;        // hold[t]: finger down for the step from frame t to t + 1
     std::vector<flight::State> path;  // state at each frame
 };
@@ -39,9 +42,16 @@ struct Result {
 using Intervals = std::vector<std::pair<float, float>>;
 Intervals blockedHeights(const Problem& p, const std::vector<Disc>& hazards, float margin);
 
-// A path through every frame of p.hazards keeping `margin` clear, or not found. Among the
-// surviving end states the one nearest `preferY` is taken.
-Result search(const Problem& p, flight::State start, float margin, float preferY);
+// Further hazards, frame by frame like Problem::hazards, added to them for one search.
+using Timeline = std::vector<std::vector<Disc>>;
+
+// A path through every frame of p.hazards (and of `extra`) keeping `margin` clear, or not
+// found. Among the surviving end states the one nearest `preferY` is taken.
+Result search(const Problem& p, flight::State start, float margin, float preferY,
+              const std::vector<const Timeline*>& extra = {});
+
+// Whether her body at height y comes closer than `margin` to the hazards of frame t.
+bool touchesWithin(const Problem& p, size_t t, float y, float margin);
 
 // The smallest distance between her body at height y and the hazards of frame t.
 float clearance(const Problem& p, size_t t, float y);
