@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -48,6 +50,46 @@ void breakTurnedRects(float* v, const int* indices, int indexCount) {
             }
         }
     }
+}
+
+// A textured quad whose corners and texture coordinates line up with the axes (unrotated, or
+// turned by 180 degrees, or mirrored) with one colour: the software renderer copies it as a
+// rectangle. Its triangle rasteriser shears large pictures along the diagonal, so quads are
+// kept off that path whenever they can be.
+struct AxisAlignedQuad {
+    SDL_Rect source;
+    SDL_FRect destination;
+    SDL_RendererFlip flip;
+    uint8_t r, g, b, a;
+};
+
+bool asAxisAlignedQuad(const float* v, const int* idx, int textureWidth, int textureHeight,
+                       AxisAlignedQuad& out) {
+    // The batcher's order: bottom-left, bottom-right, top-right, then bottom-left, top-right, top-left.
+    if (idx[3] != idx[0] || idx[4] != idx[2]) return false;
+    const float* p[4] = {v + size_t(idx[0]) * 5, v + size_t(idx[1]) * 5, v + size_t(idx[2]) * 5,
+                         v + size_t(idx[5]) * 5};
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    if (!same(p[0][1], p[1][1]) || !same(p[2][1], p[3][1]) || !same(p[0][0], p[3][0]) || !same(p[1][0], p[2][0]))
+        return false;
+    if (!same(p[0][3], p[3][3]) || !same(p[1][3], p[2][3]) || !same(p[0][4], p[1][4]) || !same(p[2][4], p[3][4]))
+        return false;
+    for (int i = 1; i < 4; ++i)
+        if (std::memcmp(&p[i][2], &p[0][2], 4) != 0) return false;
+    float u0 = std::min(p[0][3], p[1][3]), u1 = std::max(p[0][3], p[1][3]);
+    float v0 = std::min(p[0][4], p[3][4]), v1 = std::max(p[0][4], p[3][4]);
+    out.source = {int(std::lround(u0 * float(textureWidth))), int(std::lround(v0 * float(textureHeight))),
+                  int(std::lround((u1 - u0) * float(textureWidth))), int(std::lround((v1 - v0) * float(textureHeight)))};
+    if (out.source.w <= 0 || out.source.h <= 0) return false;
+    float x0 = std::min(p[0][0], p[1][0]), x1 = std::max(p[0][0], p[1][0]);
+    float y0 = std::min(p[0][1], p[3][1]), y1 = std::max(p[0][1], p[3][1]);
+    out.destination = {x0, y0, x1 - x0, y1 - y0};
+    int flip = SDL_FLIP_NONE;
+    if ((p[1][0] > p[0][0]) != (p[1][3] > p[0][3])) flip |= SDL_FLIP_HORIZONTAL;
+    if ((p[3][1] < p[0][1]) != (p[3][4] < p[0][4])) flip |= SDL_FLIP_VERTICAL;
+    out.flip = SDL_RendererFlip(flip);
+    std::memcpy(&out.r, &p[0][2], 4);
+    return true;
 }
 
 } // namespace
@@ -129,10 +171,43 @@ void SdlRenderDevice::drawTriangles(DeviceTexture* texture, const Vertex* vertic
         p[0] = p[0] * scaleX_;
         p[1] = outputHeight_ - p[1] * scaleY_;
     }
-    if (avoidRectShortcut_ && sdlTexture) breakTurnedRects(scratch_.data(), indices, indexCount);
+    ++calls_;
+    if (avoidRectShortcut_ && sdlTexture) {
+        drawSoftwareQuads(sdlTexture, texture->width(), texture->height(), vertexCount, indices, indexCount);
+        return;
+    }
     SDL_RenderGeometry(renderer_, sdlTexture, reinterpret_cast<const SDL_Vertex*>(scratch_.data()),
                        vertexCount, indices, indexCount);
-    ++calls_;
+}
+
+void SdlRenderDevice::drawSoftwareQuads(SDL_Texture* texture, int textureWidth, int textureHeight,
+                                       int vertexCount, const int* indices, int indexCount) {
+    // Axis-aligned quads are copied as rectangles; the rest go, in order, through the
+    // triangle path, gathered between copies.
+    pendingIndices_.clear();
+    auto flushTriangles = [&] {
+        if (pendingIndices_.empty()) return;
+        breakTurnedRects(scratch_.data(), pendingIndices_.data(), int(pendingIndices_.size()));
+        SDL_RenderGeometry(renderer_, texture, reinterpret_cast<const SDL_Vertex*>(scratch_.data()), vertexCount,
+                           pendingIndices_.data(), int(pendingIndices_.size()));
+        pendingIndices_.clear();
+    };
+    int i = 0;
+    for (; i + 6 <= indexCount; i += 6) {
+        AxisAlignedQuad quad;
+        if (!asAxisAlignedQuad(scratch_.data(), indices + i, textureWidth, textureHeight, quad)) {
+            pendingIndices_.insert(pendingIndices_.end(), indices + i, indices + i + 6);
+            continue;
+        }
+        flushTriangles();
+        SDL_SetTextureColorMod(texture, quad.r, quad.g, quad.b);
+        SDL_SetTextureAlphaMod(texture, quad.a);
+        SDL_RenderCopyExF(renderer_, texture, &quad.source, &quad.destination, 0, nullptr, quad.flip);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    pendingIndices_.insert(pendingIndices_.end(), indices + i, indices + indexCount);
+    flushTriangles();
 }
 
 SDL_Texture* SdlRenderDevice::sdlTextureOf(DeviceTexture* texture) const {
