@@ -211,19 +211,26 @@ plan::Problem Autopilot::observe(int horizon) {
     narrow_.assign(size_t(horizon), {});
     soft_.assign(size_t(horizon), {});
 
-    // The level's scroll as seen on the screen: the parallax moves 0.4 of its own motion.
-    float scroll = 0.4f * float(scene_->speed) / 60.f;
-    if (scene_->parallax) {
-        const float x = scene_->parallax->getPositionX();
-        if (haveParallax_ && x != lastParallaxX_) scroll = 0.4f * (x - lastParallaxX_);
-        lastParallaxX_ = x;
-        haveParallax_ = true;
-    }
+    const float scroll = scroll_;
     if (scene_->currentBlock && !scene_->currentBlock->hidden)
         for (const auto& o : scene_->currentBlock->obstacles) addObstacle(p, *o, scroll, false, screen.width);
     for (const auto& o : scene_->freeObstacles) addObstacle(p, *o, scroll, true, screen.width);
-    std::erase_if(memory_, [this](const auto& entry) { return entry.second.lastSeen != frame_; });
     return p;
+}
+
+void Autopilot::watch() {
+    // The level's scroll as seen on the screen: the parallax moves 0.4 of its own motion.
+    scroll_ = 0.4f * float(scene_->speed) / 60.f;
+    if (scene_->parallax) {
+        const float x = scene_->parallax->getPositionX();
+        if (haveParallax_ && x != lastParallaxX_) scroll_ = 0.4f * (x - lastParallaxX_);
+        lastParallaxX_ = x;
+        haveParallax_ = true;
+    }
+    if (scene_->currentBlock)
+        for (const auto& o : scene_->currentBlock->obstacles) remember(*o);
+    for (const auto& o : scene_->freeObstacles) remember(*o);
+    std::erase_if(memory_, [this](const auto& entry) { return entry.second.lastSeen != frame_; });
 }
 
 void Autopilot::update(float) {
@@ -236,14 +243,19 @@ void Autopilot::update(float) {
     }
     if (scene_->frozen) return;
 
-    plan::Problem p = observe(kHorizon);
+    watch();
     const flight::State now{player->sprite->getPositionY(), player->velocity};
 
-    // Keep following the plan while she is where it said and it stays clear; look again
-    // every few frames for what has come on screen.
+    // Keep following the plan while she is where it said and nothing new came into view;
+    // check it against what moves every third frame and look again every twenty.
     if (plan_.found) ++planAt_;
     bool replan = !plan_.found || planAt_ + 20 >= plan_.hold.size() || ++sinceReplan_ >= 20 || newSight_ ||
                   std::fabs(plan_.path[planAt_].y - now.y) > 0.5f;
+    if (!replan && frame_ % 3 != 0) {
+        press(plan_.hold[planAt_] != 0);
+        return;
+    }
+    plan::Problem p = observe(kHorizon);
     if (!replan) {
         for (size_t t = planAt_, k = 0; t < plan_.path.size(); ++t, ++k)
             if (plan::touchesWithin(p, k, plan_.path[t].y, 2.f)) {

@@ -32,6 +32,8 @@ public:
 
 private:
     void press(bool down);
+    // Every frame: what it remembers of each obstacle and how fast the level scrolls.
+    void watch();
     void addObstacle(plan::Problem& p, const ObstacleType& o, float scroll, bool free, float W);
     void buildBody(const Player& player);
 
@@ -42,6 +44,7 @@ private:
     int frame_ = 0;
     int sinceReplan_ = 0;
     float lastParallaxX_ = 0;
+    float scroll_ = 0; // screen points per frame
     bool haveParallax_ = false;
     std::vector<plan::Disc> body_;
     // What it remembers of the obstacles it has seen; holding them keeps an address from

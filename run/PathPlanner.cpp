@@ -8,8 +8,17 @@ namespace plan {
 
 namespace {
 
+// How far her body reaches sideways from her centre (circle edges included).
+float bodyReach(const Problem& p) {
+    float reach = 0;
+    for (const Disc& b : p.body) reach = std::max(reach, std::fabs(b.x) + b.r);
+    return reach;
+}
+
 void addBlocked(const Problem& p, const std::vector<Disc>& hazards, float margin, Intervals& out) {
-    for (const Disc& h : hazards)
+    const float reach = bodyReach(p);
+    for (const Disc& h : hazards) {
+        if (std::fabs(h.x - p.heroX) > reach + h.r + margin) continue;
         for (const Disc& b : p.body) {
             const float dx = p.heroX + b.x - h.x;
             const float R = b.r + h.r + margin;
@@ -17,6 +26,7 @@ void addBlocked(const Problem& p, const std::vector<Disc>& hazards, float margin
             const float half = std::sqrt(R * R - dx * dx);
             out.emplace_back(h.y - b.y - half, h.y - b.y + half);
         }
+    }
 }
 
 void mergeSorted(Intervals& out) {
@@ -40,23 +50,20 @@ Intervals blockedHeights(const Problem& p, const std::vector<Disc>& hazards, flo
 
 bool touchesWithin(const Problem& p, size_t t, float y, float margin) {
     if (t >= p.hazards.size()) return false;
-    for (const Disc& h : p.hazards[t])
+    float reachY = 0;
+    for (const Disc& b : p.body) reachY = std::max(reachY, std::fabs(b.y) + b.r);
+    const float reachX = bodyReach(p);
+    for (const Disc& h : p.hazards[t]) {
+        if (std::fabs(h.x - p.heroX) > reachX + h.r + margin || std::fabs(h.y - y) > reachY + h.r + margin) continue;
         for (const Disc& b : p.body) {
             const float dx = p.heroX + b.x - h.x, dy = y + b.y - h.y, R = b.r + h.r + margin;
             if (dx * dx + dy * dy < R * R) return true;
         }
+    }
     return false;
 }
 
 namespace {
-
-bool inside(const Intervals& blocked, float y) {
-    for (const auto& i : blocked) {
-        if (y < i.first) return false;
-        if (y <= i.second) return true;
-    }
-    return false;
-}
 
 struct Node {
     flight::State s;
@@ -66,8 +73,31 @@ struct Node {
 
 // Scratch of the search, kept between calls so that planning every few frames allocates
 // nothing once warm.
+// Blocked heights of one frame, a bit per point of height; an interval blocks every point
+// it touches, so a height found free is free.
+struct HeightMask {
+    std::vector<uint64_t> bits;
+    void reset(int points) { bits.assign(size_t(points / 64 + 1), 0); }
+    void block(float lo, float hi) {
+        const int top = int(bits.size()) * 64 - 1;
+        int a = std::max(0, int(std::floor(lo))), b = std::min(top, int(std::ceil(hi)));
+        for (; a <= b && (a & 63); ++a) bits[size_t(a >> 6)] |= uint64_t(1) << (a & 63);
+        for (; a + 63 <= b; a += 64) bits[size_t(a >> 6)] = ~uint64_t(0);
+        for (; a <= b; ++a) bits[size_t(a >> 6)] |= uint64_t(1) << (a & 63);
+    }
+    bool blocked(float y) const {
+        const int lo = int(std::floor(y)), hi = int(std::ceil(y));
+        auto at = [&](int i) {
+            if (i < 0 || i >= int(bits.size()) * 64) return false;
+            return ((bits[size_t(i >> 6)] >> (i & 63)) & 1) != 0;
+        };
+        return at(lo) || at(hi);
+    }
+};
+
 struct Scratch {
-    std::vector<Intervals> blocked;
+    std::vector<HeightMask> blocked;
+    Intervals intervals;
     std::vector<std::vector<Node>> layers;
     std::vector<uint32_t> stamps;
     uint32_t generation = 0;
@@ -87,14 +117,17 @@ Result search(const Problem& p, flight::State start, float margin, float preferY
     }
     auto& blocked = scratch.blocked;
     if (blocked.size() < T) blocked.resize(T);
+    const int points = int(std::ceil(p.limits.screenHeight)) + 2;
     for (size_t t = 0; t < T; ++t) {
-        blocked[t].clear();
-        addBlocked(p, p.hazards[t], margin, blocked[t]);
+        auto& intervals = scratch.intervals;
+        intervals.clear();
+        addBlocked(p, p.hazards[t], margin, intervals);
         for (const Timeline* more : extra)
-            if (more && t < more->size()) addBlocked(p, (*more)[t], margin, blocked[t]);
-        mergeSorted(blocked[t]);
+            if (more && t < more->size()) addBlocked(p, (*more)[t], margin, intervals);
+        blocked[t].reset(points);
+        for (const auto& i : intervals) blocked[t].block(i.first, i.second);
     }
-    if (inside(blocked[0], start.y)) return result;
+    if (blocked[0].blocked(start.y)) return result;
 
     // Cells of height and velocity, stamped with the layer that took them.
     const float vMin = -float(p.load.slots) - 6.f, vMax = float(p.load.slots) + 11.f;
@@ -117,7 +150,7 @@ Result search(const Problem& p, flight::State start, float margin, float preferY
             for (uint8_t hold = 0; hold < 2; ++hold) {
                 flight::State s = prev[i].s;
                 flight::step(s, hold != 0, p.load, p.limits, p.dt);
-                if (inside(blocked[t], s.y)) continue;
+                if (blocked[t].blocked(s.y)) continue;
                 const int row = std::clamp(int(s.y / p.cellHeight + 0.5f), 0, rows - 1);
                 const int col = std::clamp(int((s.v - vMin) / p.cellVelocity + 0.5f), 0, cols - 1);
                 uint32_t& cell = stamps[size_t(row) * size_t(cols) + size_t(col)];

@@ -1,0 +1,73 @@
+#pragma once
+// A headless run for the benchmarks: simulated clocks and random numbers, a store in a temp
+// directory, the built assets and atlases, no audio device and no drawing; one level's run
+// scene started as level selection starts it, flown by the pilot.
+#include "app/LaunchOptions.h"
+#include "app/Utils.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/director/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/system/SimulatedServices.h"
+#include "progress/LevelTable.h"
+#include "run/MainScene.h"
+#include "run/Player.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class BenchRun {
+public:
+    explicit BenchRun(int level, uint64_t seed = 1) {
+        using namespace engine;
+        dir_ = (std::filesystem::temp_directory_path() / ("skyvane-bench-" + std::to_string(::getpid()))).string();
+        std::filesystem::create_directories(dir_);
+        UserDefault::destroyInstance();
+        UserDefault::setStoreFile(dir_ + "/store.sqlite");
+        FileUtils::getInstance().setWritablePath(dir_);
+        FileUtils::getInstance().setSearchPaths({std::string(SKYVANE_ASSET_DIR) + "/"});
+        services::setMonotonicClock(std::make_unique<SimulatedMonotonicClock>(time_));
+        services::setWallClock(std::make_unique<SimulatedWallClock>(time_));
+        services::setRandom(std::make_unique<SeededRandom>(seed));
+        AudioEngine::getInstance().setDevice(nullptr);
+        Director::destroyInstance();
+        auto& cache = SpriteFrameCache::getInstance();
+        for (int i = 0; i <= 4; ++i) cache.addSpriteFramesWithFile("skv-" + std::to_string(i) + ".plist");
+        cache.addSpriteFramesWithFile("world1-2.plist");
+        cache.addSpriteFramesWithFile("world4-5.plist");
+        auto& director = Director::getInstance();
+        director.setFrameSize(1366, 768);
+        director.setDesignResolutionSize(1024, 768, ResolutionPolicy::FIXED_HEIGHT);
+        launchOptions().autopilot = true;
+        LevelTable::copyIntoUtils(level);
+        Utils::sharedUtils()->gemMultiplier = 1;
+        RefPtr<Scene> scene = MainScene::scene();
+        director.runWithScene(scene.get());
+        run_ = dynamic_cast<MainScene*>(scene->getChildren().front().get());
+    }
+    ~BenchRun() {
+        engine::Director::destroyInstance();
+        engine::UserDefault::destroyInstance();
+        std::filesystem::remove_all(dir_);
+    }
+    BenchRun(const BenchRun&) = delete;
+    BenchRun& operator=(const BenchRun&) = delete;
+
+    void frame() {
+        time_->advance(1.0 / 60);
+        engine::Director::getInstance().stepFrame();
+    }
+    MainScene* run() const { return run_; }
+    // The run is over: won (results started) or lost (she is dead and the level stopped).
+    bool over() const {
+        return !run_ || run_->resultsStarted || run_->levelEnding || run_->fastMove ||
+               (run_->player && run_->player->dead && run_->speed == 0);
+    }
+
+private:
+    std::shared_ptr<engine::SimulatedTime> time_ = std::make_shared<engine::SimulatedTime>(1767225600.0);
+    std::string dir_;
+    MainScene* run_ = nullptr;
+};
