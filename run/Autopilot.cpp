@@ -249,8 +249,12 @@ void Autopilot::update(float) {
     // Keep following the plan while she is where it said and nothing new came into view;
     // check it against what moves every third frame and look again every twenty.
     if (plan_.found) ++planAt_;
-    bool replan = !plan_.found || planAt_ + 20 >= plan_.hold.size() || ++sinceReplan_ >= 20 || newSight_ ||
-                  std::fabs(plan_.path[planAt_].y - now.y) > 0.5f;
+    ++sinceReplan_;
+    // A plan that runs into a dead end is looked at again every few frames only, since
+    // nothing better was there a moment ago.
+    const bool due = partial_ ? sinceReplan_ >= 4 || planAt_ + 1 >= plan_.hold.size()
+                              : planAt_ + 20 >= plan_.hold.size() || sinceReplan_ >= 20;
+    bool replan = !plan_.found || due || newSight_ || std::fabs(plan_.path[planAt_].y - now.y) > 0.5f;
     if (!replan && frame_ % 3 != 0) {
         press(plan_.hold[planAt_] != 0);
         return;
@@ -273,8 +277,7 @@ void Autopilot::update(float) {
             const std::vector<std::vector<plan::Disc>>* missiles;
             bool enemies;
         };
-        const Try tries[] = {{16, &wide_, true}, {8, &wide_, true}, {3, &wide_, false}, {0, &wide_, false},
-                             {3, &narrow_, false}, {0, &narrow_, false}, {0, nullptr, false}};
+        const Try tries[] = {{16, &wide_, true}, {6, &wide_, false}, {2, &narrow_, false}, {0, nullptr, false}};
         plan::Result found, longest;
         for (const Try& t : tries) {
             std::vector<const plan::Timeline*> extra;
@@ -284,6 +287,7 @@ void Autopilot::update(float) {
             if (found.found) break;
             if (found.reached > longest.reached) longest = found;
         }
+        partial_ = !found.found;
         if (!found.found && longest.hold.size() > 1) {
             found = std::move(longest);
             found.found = true;

@@ -43,6 +43,7 @@ private:
     size_t planAt_ = 0;
     int frame_ = 0;
     int sinceReplan_ = 0;
+    bool partial_ = false; // the plan ends where every way is blocked
     float lastParallaxX_ = 0;
     float scroll_ = 0; // screen points per frame
     bool haveParallax_ = false;

@@ -14,12 +14,15 @@ void BonusType::StartEnterAnim(engine::Node* parent_) {
     const Size screen = Director::getInstance().getVisibleSize();
     bannerSprite = Sprite::createWithSpriteFrameName(name);
     RefPtr<BonusType> self(this);
-    if (!bannerSprite || !parent) {
-        // No banner to show: the power-up still applies, so the frozen run resumes.
-        logWarn("BonusType", "no banner picture \"" + name + "\"; applying the power-up at once");
-        bannerSprite = nullptr;
+    if (!parent) {
+        logWarn("BonusType", "no layer for the banner of \"" + name + "\"; applying the power-up at once");
         AddBonus();
         return;
+    }
+    if (!bannerSprite) {
+        // The crossing still takes its 2 s, so that the run resumes after it froze.
+        logWarn("BonusType", "no banner picture \"" + name + "\"");
+        bannerSprite = Sprite::create();
     }
     parent->addChild(bannerSprite.get(), 1000);
     const float w = bannerSprite->getContentSize().width;

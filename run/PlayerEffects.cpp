@@ -155,8 +155,8 @@ void Player::RemoveShield() {
 
 void Player::AddBonus(BonusType* bonus) {
     if (!bonus) return;
-    collectedBonuses.emplace_back(bonus);
     bonus->StartEnterAnim(parentLayer);
+    collectedBonuses.emplace_back(bonus);
 }
 
 RefPtr<BonusType> Player::addEffect(RefPtr<BonusType> entry, const char* picture) {

@@ -13,7 +13,11 @@ namespace {
 // out; the heroine's shield is renewed every frame so that she lasts.
 void prepare(BenchRun& bench) {
     MainScene* run = bench.run();
-    for (int i = 0; i < 600; ++i) bench.frame();
+    for (int i = 0; i < 600; ++i) {
+        run->player->shieldOn = true;
+        run->player->shieldStartMs = Player::GetMilliCount();
+        bench.frame();
+    }
     run->pendingMissiles = 4;
     run->pendingEnemies = 5;
     for (int i = 0; i < 1200 && !(run->currentBlock->obstacles.size() >= 3 && run->freeObstacles.size() >= 6); ++i) {
@@ -23,8 +27,9 @@ void prepare(BenchRun& bench) {
     }
 }
 
+// state.range(0): 1 with the pilot planning, 0 without (the run's own step alone).
 void OneFrameWithBlockAndWaves(benchmark::State& state) {
-    BenchRun bench(32);
+    BenchRun bench(32, 1, state.range(0) != 0);
     prepare(bench);
     MainScene* run = bench.run();
     size_t onScreen = 0;
@@ -38,7 +43,7 @@ void OneFrameWithBlockAndWaves(benchmark::State& state) {
     }
     state.counters["obstacles"] = double(onScreen) / double(state.iterations());
 }
-BENCHMARK(OneFrameWithBlockAndWaves)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(OneFrameWithBlockAndWaves)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 } // namespace
 

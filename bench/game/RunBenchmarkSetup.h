@@ -20,7 +20,7 @@
 
 class BenchRun {
 public:
-    explicit BenchRun(int level, uint64_t seed = 1) {
+    explicit BenchRun(int level, uint64_t seed = 1, bool pilot = true) {
         using namespace engine;
         dir_ = (std::filesystem::temp_directory_path() / ("skyvane-bench-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(dir_);
@@ -40,7 +40,7 @@ public:
         auto& director = Director::getInstance();
         director.setFrameSize(1366, 768);
         director.setDesignResolutionSize(1024, 768, ResolutionPolicy::FIXED_HEIGHT);
-        launchOptions().autopilot = true;
+        launchOptions().autopilot = pilot;
         LevelTable::copyIntoUtils(level);
         Utils::sharedUtils()->gemMultiplier = 1;
         RefPtr<Scene> scene = MainScene::scene();

@@ -258,3 +258,19 @@ TEST_F(EffectsTest, BannerCrossesInTwoSecondsThenTheEffectBegins) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EffectsTest, BannerWithoutItsPictureStillCrossesInTwoSeconds) {
+    saved::set(saved::powerups, 3);
+    auto bonus = makeRef<BonusType>(BonusType::Shield, "Stripe_Missing.png");
+    player->AddBonus(bonus.get());
+    frames(119);
+    EXPECT_EQ(events["notif_resume_all"], 0);
+    frames(2);
+    EXPECT_EQ(events["notif_resume_all"], 1);
+    EXPECT_TRUE(player->shieldOn);
+    EXPECT_TRUE(logged("Stripe_Missing.png"));
+}
+
+} // namespace
