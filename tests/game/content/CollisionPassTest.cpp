@@ -1,6 +1,7 @@
 // The run scene's collision pass, wave launcher and laser check, on a real run of level 1.
 #include "RunPiecesFixture.h"
 
+#include "app/LaunchOptions.h"
 #include "progress/LevelTable.h"
 #include "run/BlockType.h"
 #include "run/Gems.h"
@@ -178,6 +179,44 @@ TEST_F(CollisionPassTest, WavesComeByTheirTablesAndSpacing) {
     ASSERT_EQ(run->freeObstacles.size(), 2u);
     EXPECT_EQ(run->freeObstacles[1]->kind, ObstacleType::StraightMissile);
     EXPECT_EQ(run->pendingMissiles, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CollisionPassTest, PilotActsOnlyThroughTouchesAndDrawsNoRandomNumbers) {
+    launchOptions().autopilot = true;
+    run->startAutopilotIfAsked();
+    launchOptions().autopilot = false;
+    ASSERT_TRUE(run->autopilot);
+    run->startAutopilotIfAsked();
+    size_t pilots = 0;
+    for (auto& child : run->getChildren()) pilots += child->getDescription() == "Autopilot";
+    EXPECT_EQ(pilots, 1u);
+
+    missile(Vec2(900, 300));
+    enemy(Vec2(1000, 500));
+    blockObstacle("Lance.png", Vec2(700, 200));
+    Player& p = heroine();
+    p.sprite->setPosition(p.sprite->getPositionX(), 120);
+    const int draws = random->draws;
+    const Vec2 at = p.sprite->getPosition();
+    const float velocity = p.velocity, scroll = run->parallax->getPositionX();
+    std::vector<Vec2> obstacles;
+    for (auto& o : run->freeObstacles) obstacles.push_back(o->sprite->getPosition());
+    bool touched = false;
+    for (int i = 0; i < 30; ++i) {
+        run->autopilot->update(kDt);
+        touched = touched || p.touching;
+    }
+    EXPECT_TRUE(touched); // low and with the screen ahead, it lifts her
+    EXPECT_EQ(p.rising, p.touching);
+    EXPECT_EQ(random->draws, draws);
+    EXPECT_EQ(p.sprite->getPosition(), at);
+    EXPECT_EQ(p.velocity, velocity);
+    EXPECT_EQ(run->parallax->getPositionX(), scroll);
+    for (size_t i = 0; i < obstacles.size(); ++i) EXPECT_EQ(run->freeObstacles[i]->sprite->getPosition(), obstacles[i]);
 }
 
 } // namespace
