@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <condition_variable>
 #include <deque>
@@ -103,6 +104,7 @@ struct HttpClient::Impl {
     std::deque<Job> queue;
     std::thread worker;
     std::atomic<bool> stop{false};
+    std::atomic<size_t> inFlight{0}; // sent and not yet posted back
 
     void run();
     HttpResponse perform(CURL* curl, const HttpRequest& request);
@@ -135,6 +137,7 @@ void HttpClient::send(const HttpRequest& request, Callback callback) {
         return;
     }
     std::lock_guard lock(impl_->mutex);
+    ++impl_->inFlight;
     impl_->queue.push_back({request, std::move(callback)});
     // The worker starts with the first request, and again after a shutdown.
     if (!impl_->worker.joinable()) {
@@ -142,6 +145,17 @@ void HttpClient::send(const HttpRequest& request, Callback callback) {
         impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
     }
     impl_->wake.notify_one();
+}
+
+size_t HttpClient::requestsInFlight() const { return impl_->inFlight; }
+
+bool HttpClient::waitUntilIdle(double maxSeconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+    while (impl_->inFlight > 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 void HttpClient::shutdown() {
@@ -182,6 +196,7 @@ void HttpClient::Impl::run() {
             response = perform(curl, job.request);
         }
         deliver(std::move(job.callback), std::move(response));
+        --inFlight;
     }
     if (curl)
         curl_easy_cleanup(curl);

@@ -35,6 +35,13 @@ public:
     // A url that is not http:// or https:// fails at once (still through the callback).
     void send(const HttpRequest& request, Callback callback);
 
+    // Requests sent whose reply has not yet been posted to the main thread.
+    size_t requestsInFlight() const;
+    // Blocks until every request sent has its reply posted (true), or the time is up (false).
+    // The headless harness uses it so replies land on a frame that does not depend on the
+    // machine's load.
+    bool waitUntilIdle(double maxSeconds);
+
     // Waits for the worker to finish what it has (for orderly shutdown).
     void shutdown();
     ~HttpClient();

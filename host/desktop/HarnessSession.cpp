@@ -5,6 +5,7 @@
 #include "engine/backend/ImageCodec.h"
 #include "engine/director/Director.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/HttpClient.h"
 #include "engine/io/UserDefault.h"
 #include "host/desktop/StateDump.h"
 #include "platform/WrapperX.h"
@@ -24,6 +25,7 @@ constexpr int kKeyTouchId = 1000;
 constexpr int kSpaceKey = 32;
 // Headless runs without --frames or a quit line stop here at the latest (about 46 hours).
 constexpr uint64_t kHeadlessFrameCap = 10'000'000;
+constexpr double kNetworkWaitSeconds = 120;
 
 std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/skyvane";
@@ -232,6 +234,9 @@ int HarnessSession::run() {
         for (uint64_t frame = 0; !finished(frame) && frame < kHeadlessFrameCap; ++frame) {
             platform_->pollEvents();
             beforeStep(frame);
+            // Simulated time stands still while a reply is on its way, so a reply lands on the
+            // same frame however loaded the machine is (a request's own timeouts bound this).
+            if (HttpClient::getInstance().requestsInFlight() > 0) HttpClient::getInstance().waitUntilIdle(kNetworkWaitSeconds);
             director.stepFrame();
             afterStep(frame);
         }

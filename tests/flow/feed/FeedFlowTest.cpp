@@ -23,8 +23,8 @@ constexpr int64_t kDay = 24 * 3600;
 // The menu is up from about frame 205 and asks the feed at once. Headless frames run as fast
 // as they can while the replies take real time, which on a busy machine has reached a few
 // thousand frames; the runs leave ample room for them.
-constexpr unsigned kFrames = 20000;
-constexpr int kTapFrame = 19900;
+constexpr unsigned kFrames = 900;
+constexpr int kTapFrame = 800;
 // Inside a 16 x 16 icon whose top-right corner sits 15 points from the window's corner.
 inline constexpr const char* kIconTap = "1343 745";
 
