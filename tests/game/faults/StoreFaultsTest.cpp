@@ -103,6 +103,24 @@ TEST(StoreFaults, AWriterKilledAtRandomMomentsLosesNoFlushedValueAndTearsNone) {
                 killsMidWrite);
 }
 
+// A schema record damaged so that the quick check passes but every commit fails: found by
+// the store fuzzer. It must be moved aside, not kept as a store that never saves again.
+TEST(StoreFaults, AStoreWhoseCommitsWouldAllFailIsMovedAsideAndTheFreshOneSaves) {
+    TempDir dir;
+    const std::string path = dir.path + "/UserDefault.sqlite";
+    fs::copy_file(std::string(SKYVANE_SOURCE_DIR) + "/fuzz/corpus/store/damaged-schema.sqlite", path);
+    {
+        engine::UserDefault store(path);
+        EXPECT_TRUE(store.wasReset());
+        store.setIntegerForKey("counter", 3);
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_TRUE(fs::exists(path + ".corrupt-1"));
+    engine::UserDefault reopened(path);
+    EXPECT_FALSE(reopened.wasReset());
+    EXPECT_EQ(reopened.getIntegerForKey("counter"), 3);
+}
+
 // A store file system that fills up: a small tmpfs when this process may mount one, else a
 // file size limit (which the store sees as the same refused write).
 class FullDisk {
