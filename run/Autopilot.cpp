@@ -206,6 +206,7 @@ plan::Problem Autopilot::observe(int horizon) {
     p.limits = {player->sprite->getContentSize().height / 2, screen.height};
     p.cellHeight = 4.f;
     p.cellVelocity = 0.75f;
+    p.decisionFrames = 2; // a finger does not flicker every frame
     p.hazards.assign(size_t(horizon), {});
     wide_.assign(size_t(horizon), {});
     narrow_.assign(size_t(horizon), {});

@@ -24,7 +24,7 @@ public:
     std::string getDescription() const override { return "Autopilot"; }
 
     // Frames looked ahead by each plan.
-    static constexpr int kHorizon = 40;
+    static constexpr int kHorizon = 60;
 
     // Builds what the pilot sees as a planning problem for the next `horizon` frames.
     plan::Problem observe(int horizon);

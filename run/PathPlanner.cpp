@@ -134,7 +134,9 @@ Result search(const Problem& p, flight::State start, float margin, float preferY
     const int rows = int(p.limits.screenHeight / p.cellHeight) + 2;
     const int cols = int((vMax - vMin) / p.cellVelocity) + 2;
     auto& stamps = scratch.stamps;
-    if (stamps.size() < size_t(rows) * size_t(cols)) stamps.assign(size_t(rows) * size_t(cols), 0);
+    const size_t cells = size_t(rows) * size_t(cols) * 2;
+    if (stamps.size() < cells) stamps.assign(cells, 0);
+    const int every = std::max(1, p.decisionFrames);
 
     auto& layers = scratch.layers;
     if (layers.size() < T) layers.resize(T);
@@ -146,14 +148,16 @@ Result search(const Problem& p, flight::State start, float margin, float preferY
         if (stamp == 0) std::fill(stamps.begin(), stamps.end(), 0);
         const auto& prev = layers[t - 1];
         auto& next = layers[t];
+        const bool decide = (t - 1) % size_t(every) == 0;
         for (size_t i = 0; i < prev.size(); ++i)
             for (uint8_t hold = 0; hold < 2; ++hold) {
+                if (!decide && hold != prev[i].hold) continue;
                 flight::State s = prev[i].s;
                 flight::step(s, hold != 0, p.load, p.limits, p.dt);
                 if (blocked[t].blocked(s.y)) continue;
                 const int row = std::clamp(int(s.y / p.cellHeight + 0.5f), 0, rows - 1);
                 const int col = std::clamp(int((s.v - vMin) / p.cellVelocity + 0.5f), 0, cols - 1);
-                uint32_t& cell = stamps[size_t(row) * size_t(cols) + size_t(col)];
+                uint32_t& cell = stamps[(size_t(row) * size_t(cols) + size_t(col)) * 2 + (every > 1 ? hold : 0)];
                 if (cell == stamp) continue;
                 cell = stamp;
                 next.push_back({s, int32_t(i), hold});

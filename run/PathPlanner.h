@@ -26,6 +26,8 @@ struct Problem {
     std::vector<std::vector<Disc>> hazards;
     float cellHeight = 2.f;   // merging cell
     float cellVelocity = 0.25f;
+    // The finger changes only every this many frames (1: any frame).
+    int decisionFrames = 1;
 };
 
 struct Result {

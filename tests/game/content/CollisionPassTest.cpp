@@ -205,18 +205,22 @@ TEST_F(CollisionPassTest, PilotActsOnlyThroughTouchesAndDrawsNoRandomNumbers) {
     const float velocity = p.velocity, scroll = run->parallax->getPositionX();
     std::vector<Vec2> obstacles;
     for (auto& o : run->freeObstacles) obstacles.push_back(o->sprite->getPosition());
-    bool touched = false;
-    for (int i = 0; i < 30; ++i) {
-        run->autopilot->update(kDt);
-        touched = touched || p.touching;
-    }
-    EXPECT_TRUE(touched); // low and with the screen ahead, it lifts her
+    for (int i = 0; i < 30; ++i) run->autopilot->update(kDt);
     EXPECT_EQ(p.rising, p.touching);
     EXPECT_EQ(random->draws, draws);
     EXPECT_EQ(p.sprite->getPosition(), at);
     EXPECT_EQ(p.velocity, velocity);
     EXPECT_EQ(run->parallax->getPositionX(), scroll);
     for (size_t i = 0; i < obstacles.size(); ++i) EXPECT_EQ(run->freeObstacles[i]->sprite->getPosition(), obstacles[i]);
+
+    // In play it keeps her off the floor by holding the finger down now and then.
+    bool touched = false;
+    for (int i = 0; i < 240 && !touched; ++i) {
+        frame();
+        touched = p.touching;
+    }
+    EXPECT_TRUE(touched);
+    EXPECT_FALSE(p.dead);
 }
 
 } // namespace
