@@ -1,0 +1,285 @@
+// The busiest frame of a pilot-flown run on the software renderer (the one headless
+// screenshots use, 1366 x 768): its update and its drawing against the 16.7 ms one frame has
+// at 60 a second, and its drawing against the same triangles handed straight to SDL.
+//
+// Pass 1 flies the whole run, timing every frame's update and render, and picks the frame
+// whose sum is largest. Pass 2 flies the same run (same seed, same simulated clocks) to that
+// frame, records what the engine hands the device, and then draws that frame many times,
+// alternating the engine's path with raw SDL calls.
+// Usage: bench_frame_budget [level (32)] [seed (2)]
+#include "RunBenchmarkSetup.h"
+
+#include "engine/backend/Platform.h"
+#include "engine/backend/Renderer.h"
+#include "engine/backend/sdl/RawGeometry.h"
+#include "engine/backend/sdl/SdlRenderDevice.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr double kBudgetMs = 1000.0 / 60;
+constexpr long kFrameCap = 60 * 60 * 10;
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+// One draw call as the engine issued it, with the positions already in output pixels.
+struct Batch {
+    DeviceTexture* texture = nullptr;
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+};
+
+// Keeps every call the engine makes in a frame, to replay them with SDL alone.
+class RecordingDevice : public RenderDevice {
+public:
+    std::shared_ptr<DeviceTexture> createTexture(const Image&) override { return nullptr; }
+    void beginFrame(const Size&, const Color4B&) override { batches.clear(); }
+    void drawTriangles(DeviceTexture* t, const Vertex* v, int n, const int* idx, int m) override {
+        if (n <= 0 || m <= 0) return;
+        batches.push_back({t, std::vector<Vertex>(v, v + n), std::vector<int>(idx, idx + m)});
+    }
+    void endFrame() override {}
+    bool readPixels(Image&) override { return false; }
+    Size outputPixelSize() const override { return {}; }
+    std::vector<Batch> batches;
+};
+
+// What a game written straight on SDL would issue for the same sprites on this renderer: a
+// rectangle copy for every upright quad (the software renderer's fast path) and triangles for
+// the rest, all worked out before timing starts.
+struct RawOp {
+    SDL_Texture* texture = nullptr;
+    bool copy = false;
+    SDL_Rect source{};
+    SDL_FRect destination{};
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+};
+
+bool uprightQuad(const Vertex* v, const int* idx, int tw, int th, RawOp& op) {
+    if (idx[3] != idx[0] || idx[4] != idx[2]) return false;
+    const Vertex* p[4] = {v + idx[0], v + idx[1], v + idx[2], v + idx[5]};
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    if (!same(p[0]->y, p[1]->y) || !same(p[2]->y, p[3]->y) || !same(p[0]->x, p[3]->x) || !same(p[1]->x, p[2]->x))
+        return false;
+    if (!same(p[0]->u, p[3]->u) || !same(p[1]->u, p[2]->u) || !same(p[0]->v, p[1]->v) || !same(p[2]->v, p[3]->v))
+        return false;
+    for (int i = 1; i < 4; ++i)
+        if (p[i]->r != p[0]->r || p[i]->g != p[0]->g || p[i]->b != p[0]->b || p[i]->a != p[0]->a) return false;
+    const float u0 = std::min(p[0]->u, p[1]->u), u1 = std::max(p[0]->u, p[1]->u);
+    const float v0 = std::min(p[0]->v, p[3]->v), v1 = std::max(p[0]->v, p[3]->v);
+    op.source = {int(std::lround(u0 * float(tw))), int(std::lround(v0 * float(th))),
+                 int(std::lround((u1 - u0) * float(tw))), int(std::lround((v1 - v0) * float(th)))};
+    if (op.source.w <= 0 || op.source.h <= 0) return false;
+    const float x0 = std::min(p[0]->x, p[1]->x), x1 = std::max(p[0]->x, p[1]->x);
+    const float y0 = std::min(p[0]->y, p[3]->y), y1 = std::max(p[0]->y, p[3]->y);
+    op.destination = {x0, y0, x1 - x0, y1 - y0};
+    int flip = SDL_FLIP_NONE;
+    if ((p[1]->x > p[0]->x) != (p[1]->u > p[0]->u)) flip |= SDL_FLIP_HORIZONTAL;
+    if ((p[3]->y < p[0]->y) != (p[3]->v < p[0]->v)) flip |= SDL_FLIP_VERTICAL;
+    op.flip = SDL_RendererFlip(flip);
+    op.r = p[0]->r, op.g = p[0]->g, op.b = p[0]->b, op.a = p[0]->a;
+    op.copy = true;
+    return true;
+}
+
+std::vector<RawOp> rawOps(const std::vector<Batch>& batches, SdlRenderDevice& device) {
+    std::vector<RawOp> ops;
+    for (const Batch& b : batches) {
+        SDL_Texture* texture = device.sdlTextureOf(b.texture);
+        auto triangles = [&]() -> RawOp& {
+            if (ops.empty() || ops.back().copy || ops.back().texture != texture) {
+                ops.push_back({});
+                ops.back().texture = texture;
+                ops.back().vertices = b.vertices;
+            }
+            return ops.back();
+        };
+        size_t i = 0;
+        for (; texture && i + 6 <= b.indices.size(); i += 6) {
+            RawOp quad;
+            quad.texture = texture;
+            if (uprightQuad(b.vertices.data(), b.indices.data() + i, b.texture->width(), b.texture->height(), quad))
+                ops.push_back(std::move(quad));
+            else
+                triangles().indices.insert(triangles().indices.end(), b.indices.begin() + long(i),
+                                           b.indices.begin() + long(i) + 6);
+        }
+        if (i < b.indices.size())
+            triangles().indices.insert(triangles().indices.end(), b.indices.begin() + long(i), b.indices.end());
+    }
+    return ops;
+}
+
+struct Pass1 {
+    long frames = 0, busiest = -1;
+    double busiestUpdate = 0, busiestRender = 0;
+    std::vector<double> updates, renders;
+    bool goal = false;
+};
+
+Pass1 flyAndTime(Platform& platform, RawGeometry& sync, int level, uint64_t seed) {
+    Pass1 out;
+    BenchRun bench(level, seed);
+    if (!bench.run()) return out;
+    while (!bench.over() && out.frames < kFrameCap) {
+        auto t0 = Clock::now();
+        bench.frame();
+        const double update = msSince(t0);
+        auto t1 = Clock::now();
+        platform.render();
+        sync.finish();
+        const double render = msSince(t1);
+        out.updates.push_back(update);
+        out.renders.push_back(render);
+        if (update + render > out.busiestUpdate + out.busiestRender) {
+            out.busiest = out.frames;
+            out.busiestUpdate = update;
+            out.busiestRender = render;
+        }
+        ++out.frames;
+    }
+    out.goal = bench.run()->player && !bench.run()->player->dead;
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int level = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 32) : 32;
+    const uint64_t seed = argc > 2 ? uint64_t(std::max(1, std::atoi(argv[2]))) : 2;
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    PlatformConfig config;
+    config.video = VideoMode::Offscreen;
+    config.audio = false;
+    std::string error;
+    auto platform = Platform::create(config, error);
+    auto* device = platform ? dynamic_cast<SdlRenderDevice*>(&currentRenderDevice()) : nullptr;
+    if (!device) {
+        std::printf("no software renderer: %s\n", error.c_str());
+        return 1;
+    }
+    RawGeometry sync(*device);
+
+    Pass1 pass = flyAndTime(*platform, sync, level, seed);
+    if (pass.busiest < 0) {
+        std::printf("no run scene\n");
+        return 1;
+    }
+    std::printf("level %d seed %llu on the %s renderer at 1366 x 768: %ld frames, %s\n", level,
+                static_cast<unsigned long long>(seed), device->rendererName().c_str(), pass.frames,
+                pass.goal ? "to the goal" : "lost");
+    std::printf("  every frame: update median %.3f ms, 99th percentile %.3f ms; render median %.3f ms, "
+                "99th percentile %.3f ms\n",
+                median(pass.updates), percentile(pass.updates, 0.99), median(pass.renders),
+                percentile(pass.renders, 0.99));
+    std::printf("  busiest frame %ld as flown: update %.3f ms + render %.3f ms = %.3f ms = %.2f of the "
+                "%.1f ms budget\n",
+                pass.busiest, pass.busiestUpdate, pass.busiestRender, pass.busiestUpdate + pass.busiestRender,
+                (pass.busiestUpdate + pass.busiestRender) / kBudgetMs, kBudgetMs);
+
+    // Pass 2: the same run up to the busiest frame, which is then drawn over and over.
+    BenchRun bench(level, seed);
+    for (long i = 0; i <= pass.busiest && !bench.over(); ++i) bench.frame();
+    Director& director = Director::getInstance();
+    const Size visible = director.getVisibleSize();
+    RecordingDevice recorder;
+    Renderer recording(recorder);
+    recorder.beginFrame(visible, Color4B::BLACK);
+    director.drawScene(recording);
+    recording.flush();
+    const Size pixels = device->outputPixelSize();
+    size_t triangles = 0;
+    for (Batch& b : recorder.batches) {
+        for (Vertex& v : b.vertices) {
+            v.x = v.x * pixels.width / visible.width;
+            v.y = pixels.height - v.y * pixels.height / visible.height;
+        }
+        triangles += b.indices.size() / 3;
+    }
+    SDL_Renderer* sdl = device->sdlRenderer();
+    auto drawRaw = [&] {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        for (const Batch& b : recorder.batches)
+            SDL_RenderGeometry(sdl, device->sdlTextureOf(b.texture), reinterpret_cast<const SDL_Vertex*>(b.vertices.data()),
+                               int(b.vertices.size()), b.indices.data(), int(b.indices.size()));
+        SDL_RenderPresent(sdl);
+        sync.finish();
+    };
+    const std::vector<RawOp> ops = rawOps(recorder.batches, *device);
+    size_t copies = 0;
+    for (const RawOp& op : ops) copies += op.copy ? 1 : 0;
+    auto drawRawCopies = [&] {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        for (const RawOp& op : ops) {
+            if (!op.copy) {
+                SDL_RenderGeometry(sdl, op.texture, reinterpret_cast<const SDL_Vertex*>(op.vertices.data()),
+                                   int(op.vertices.size()), op.indices.data(), int(op.indices.size()));
+                continue;
+            }
+            SDL_SetTextureColorMod(op.texture, op.r, op.g, op.b);
+            SDL_SetTextureAlphaMod(op.texture, op.a);
+            SDL_RenderCopyExF(sdl, op.texture, &op.source, &op.destination, 0, nullptr, op.flip);
+            SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(op.texture, 255);
+        }
+        SDL_RenderPresent(sdl);
+        sync.finish();
+    };
+    for (int warm = 0; warm < 5; ++warm) {
+        platform->render();
+        drawRaw();
+        drawRawCopies();
+    }
+    constexpr int kRedraws = 100;
+    std::vector<double> engineTimes, rawTimes, copyTimes;
+    for (int i = 0; i < kRedraws; ++i) {
+        auto t0 = Clock::now();
+        platform->render();
+        sync.finish();
+        engineTimes.push_back(msSince(t0));
+        auto t1 = Clock::now();
+        drawRawCopies();
+        copyTimes.push_back(msSince(t1));
+        auto t2 = Clock::now();
+        drawRaw();
+        rawTimes.push_back(msSince(t2));
+    }
+    const double engineMs = median(engineTimes), rawMs = median(rawTimes), copyMs = median(copyTimes);
+    std::printf("  busiest frame drawn %d times (%zu draw calls, %zu triangles): engine %.3f ms\n", kRedraws,
+                recorder.batches.size(), triangles, engineMs);
+    std::printf("    raw SDL, upright quads copied as rectangles (%zu copies): %.3f ms, engine/raw %.3f\n", copies,
+                copyMs, copyMs > 0 ? engineMs / copyMs : 0);
+    std::printf("    raw SDL, every batch as one SDL_RenderGeometry call: %.3f ms, engine/raw %.3f\n", rawMs,
+                rawMs > 0 ? engineMs / rawMs : 0);
+    std::printf("  busiest frame, update as flown + render as redrawn: %.3f ms = %.2f of the budget\n",
+                pass.busiestUpdate + engineMs, (pass.busiestUpdate + engineMs) / kBudgetMs);
+    return 0;
+}
