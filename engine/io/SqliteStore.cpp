@@ -107,8 +107,38 @@ bool bindValue(sqlite3_stmt* st, const StoredValue& value) {
 
 } // namespace
 
+namespace {
+// Only a file that is not a database or is corrupt counts as damaged; a full or read-only disk
+// and I/O errors leave the file as it is.
+bool isDamage(sqlite3* db) {
+    int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_OK;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_SCHEMA ||
+           code == SQLITE_FORMAT || code == SQLITE_ERROR;
+}
+} // namespace
+
+bool SqliteStore::readOnly(const std::string& path, std::map<std::string, StoredValue>& entries,
+                           std::string& why) {
+    sqlite3* raw = nullptr;
+    std::string uri = "file:" + path + "?immutable=1";
+    int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    SqliteStore store(raw);
+    if (rc != SQLITE_OK) {
+        why = std::string("cannot open to read: ") + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+        return false;
+    }
+    entries.clear();
+    return readEntries(raw, entries, why);
+}
+
 std::optional<SqliteStore> SqliteStore::open(const std::string& path, std::string& why,
-                                             std::map<std::string, StoredValue>& entries) {
+                                             std::map<std::string, StoredValue>& entries,
+                                             bool& damaged) {
+    damaged = false;
+    auto fail = [&](sqlite3* db) {
+        damaged = isDamage(db);
+        return std::nullopt;
+    };
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
@@ -116,7 +146,7 @@ std::optional<SqliteStore> SqliteStore::open(const std::string& path, std::strin
     SqliteStore store(raw); // closes the handle even when opening failed
     if (rc != SQLITE_OK) {
         why = std::string("cannot open: ") + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-        return std::nullopt;
+        return fail(raw);
     }
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 2000);
@@ -125,30 +155,31 @@ std::optional<SqliteStore> SqliteStore::open(const std::string& path, std::strin
     // database shows up here.
     auto mode = queryText(raw, "PRAGMA journal_mode=WAL", why);
     if (!mode)
-        return std::nullopt;
+        return fail(raw);
     if (*mode != "wal") {
-        why = "journal mode stays " + *mode;
+        why = "journal mode stays " + *mode; // the disk would not take the journal files
         return std::nullopt;
     }
     if (!exec(raw, "PRAGMA synchronous=FULL", why))
-        return std::nullopt;
+        return fail(raw);
     // The full check: a damaged schema record passes quick_check, and then every later
     // commit fails, so nothing would ever be saved again.
     auto check = queryText(raw, "PRAGMA integrity_check", why);
     if (!check)
-        return std::nullopt;
+        return fail(raw);
     if (*check != "ok") {
         why = "integrity check failed: " + *check;
+        damaged = true;
         return std::nullopt;
     }
     if (!exec(raw,
               "CREATE TABLE IF NOT EXISTS entries ("
               "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
               why))
-        return std::nullopt;
+        return fail(raw);
     entries.clear();
     if (!readEntries(raw, entries, why))
-        return std::nullopt;
+        return fail(raw);
     return std::optional<SqliteStore>(std::move(store));
 }
 

@@ -14,9 +14,14 @@ namespace engine {
 class SqliteStore {
   public:
     // Opens or creates the file, checks its integrity and reads every entry. nullopt (with
-    // `why` filled) when the file is unusable; the caller decides what to do with it.
+    // `why` filled) when the file is unusable; `damaged` then tells whether the file itself is
+    // broken (not a database, corrupt) rather than the disk refusing (full, read-only, I/O).
     static std::optional<SqliteStore> open(const std::string& path, std::string& why,
-                                           std::map<std::string, StoredValue>& entries);
+                                           std::map<std::string, StoredValue>& entries, bool& damaged);
+    // Reads the entries of a store without writing anything (no journal, no locks); for a disk
+    // that refuses writes.
+    static bool readOnly(const std::string& path, std::map<std::string, StoredValue>& entries,
+                         std::string& why);
     SqliteStore(SqliteStore&& other) noexcept;
     SqliteStore& operator=(SqliteStore&& other) noexcept;
     ~SqliteStore();

@@ -70,6 +70,7 @@ struct UserDefault::Impl {
     std::optional<SqliteStore> store; // empty when no file could be used at all
     std::map<std::string, StoredValue> stored;
     std::map<std::string, StoredValue> pending;
+    bool retryOpen = false; // the file is sound but the disk refused it
 };
 
 UserDefault::UserDefault(const std::string& path) : impl_(std::make_unique<Impl>()), path_(path) {
@@ -79,15 +80,29 @@ UserDefault::UserDefault(const std::string& path) : impl_(std::make_unique<Impl>
         std::filesystem::create_directories(parent, ec);
     }
     std::string why;
-    impl_->store = SqliteStore::open(path, why, impl_->stored);
+    bool damaged = false;
+    impl_->store = SqliteStore::open(path, why, impl_->stored, damaged);
     if (impl_->store)
         return;
+    if (!damaged && std::filesystem::exists(path)) {
+        // The disk refuses (full, read-only): keep the file untouched, read what it holds, and
+        // try again at the next flush.
+        std::string readWhy;
+        if (SqliteStore::readOnly(path, impl_->stored, readWhy)) {
+            logError(kTag, "store " + path + " cannot be written (" + why +
+                               "); its values are read and changes wait for the next flush");
+            impl_->retryOpen = true;
+            return;
+        }
+        why += "; reading it failed too: " + readWhy;
+    }
 
     impl_->stored.clear();
     auto movedTo = moveAside(path);
     std::string retryWhy;
+    bool retryDamaged = false;
     if (movedTo)
-        impl_->store = SqliteStore::open(path, retryWhy, impl_->stored);
+        impl_->store = SqliteStore::open(path, retryWhy, impl_->stored, retryDamaged);
     wasReset_ = true;
     if (impl_->store)
         logError(kTag, "store " + path + " unusable (" + why + "); moved to " + *movedTo +
@@ -150,6 +165,13 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
 bool UserDefault::flush() {
     if (impl_->pending.empty())
         return true;
+    if (!impl_->store && impl_->retryOpen) {
+        // The disk refused at start-up; it may take the file now.
+        std::string why;
+        bool damaged = false;
+        std::map<std::string, StoredValue> onDisk;
+        impl_->store = SqliteStore::open(path_, why, onDisk, damaged);
+    }
     if (!impl_->store) {
         logWarn(kTag, "flush of " + std::to_string(impl_->pending.size()) +
                           " values refused: no usable store file");

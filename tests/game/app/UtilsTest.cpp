@@ -10,28 +10,29 @@ namespace {
 
 class UtilsTest : public GameTest {
 protected:
-    Utils& utils = *Utils::sharedUtils();
+    // Taken after the fixture's SetUp has made a fresh Utils.
+    Utils& utils() { return *Utils::sharedUtils(); }
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
 };
 
 TEST_F(UtilsTest, AudioGateStopsNewSoundsButLeavesTheMusicPlaying) {
-    EXPECT_TRUE(utils.playMusic("city-POL-hello-sunshine-short.mp3", false));
+    EXPECT_TRUE(utils().playMusic("city-POL-hello-sunshine-short.mp3", false));
     EXPECT_EQ(audio.currentMusic(), "city-POL-hello-sunshine-short.mp3");
     EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.3f);
     saved::set(saved::audioDisable, true);
-    EXPECT_FALSE(utils.playSound("flap.ogg"));
-    EXPECT_FALSE(utils.playMusic("win-POL-new-way-short.mp3", true));
-    EXPECT_FALSE(utils.playWorldMusic(1));
+    EXPECT_FALSE(utils().playSound("flap.ogg"));
+    EXPECT_FALSE(utils().playMusic("win-POL-new-way-short.mp3", true));
+    EXPECT_FALSE(utils().playWorldMusic(1));
     EXPECT_EQ(audio.currentMusic(), "city-POL-hello-sunshine-short.mp3");
     EXPECT_EQ(audio.effectPlayCounts().count("flap.ogg"), 0u);
-    EXPECT_TRUE(utils.stopMusic()); // not gated
+    EXPECT_TRUE(utils().stopMusic()); // not gated
 }
 
 TEST_F(UtilsTest, WorldMusicOnlyForWorldsOneToFive) {
-    utils.playWorldMusic(4);
+    utils().playWorldMusic(4);
     EXPECT_EQ(audio.currentMusic(), "metal-POL-cosmos-short.mp3");
-    EXPECT_FALSE(utils.playWorldMusic(0));
-    EXPECT_FALSE(utils.playWorldMusic(6));
+    EXPECT_FALSE(utils().playWorldMusic(0));
+    EXPECT_FALSE(utils().playWorldMusic(6));
     EXPECT_EQ(audio.currentMusic(), "metal-POL-cosmos-short.mp3");
 }
 
@@ -45,27 +46,27 @@ TEST_F(UtilsTest, DoubleTapGuard) {
     const Step steps[] = {{0, true}, {0.05, false}, {0.10, true}, {-5.0, false}, {0.05, false}, {0.06, true}};
     for (const auto& step : steps) {
         time->advance(step.advance);
-        EXPECT_EQ(utils.clickDelayer(), step.accepted) << "after advancing " << step.advance;
+        EXPECT_EQ(utils().clickDelayer(), step.accepted) << "after advancing " << step.advance;
     }
 }
 
 TEST_F(UtilsTest, ThresholdIsTheSinglePrecisionTenth) {
-    utils.clickDelayer();
-    double first = utils.lastClickTime;
+    utils().clickDelayer();
+    double first = utils().lastClickTime;
     time->setWall(first + 0.1000000005); // above 0.1 in double, below 0.1f
-    EXPECT_FALSE(utils.clickDelayer());
+    EXPECT_FALSE(utils().clickDelayer());
     time->setWall(first + 0.100002);
-    EXPECT_TRUE(utils.clickDelayer());
+    EXPECT_TRUE(utils().clickDelayer());
 }
 
 TEST_F(UtilsTest, RandomValuesStayInTheHalfOpenRange) {
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) {
-        EXPECT_EQ(utils.randomValueBetween(1, 2), 1);
-        seen.insert(utils.randomValueBetween(-4, 4));
+        EXPECT_EQ(utils().randomValueBetween(1, 2), 1);
+        seen.insert(utils().randomValueBetween(-4, 4));
     }
     EXPECT_EQ(seen, (std::set<int>{-4, -3, -2, -1, 0, 1, 2, 3}));
-    EXPECT_EQ(utils.randomValueBetween(5, 5), 5);
+    EXPECT_EQ(utils().randomValueBetween(5, 5), 5);
 }
 
 TEST_F(UtilsTest, LowresTimeCountsFromLocalMidnightOfTheYear2000) {
@@ -74,7 +75,7 @@ TEST_F(UtilsTest, LowresTimeCountsFromLocalMidnightOfTheYear2000) {
     setenv("TZ", "CET-1", 1);
     tzset();
     time->setWall(946684800.0 - 3600 + 10); // 2000-01-01 00:00:10 in UTC+1
-    EXPECT_EQ(utils.lowresTime(), 10u);
+    EXPECT_EQ(utils().lowresTime(), 10u);
     if (old) setenv("TZ", saved.c_str(), 1);
     else unsetenv("TZ");
     tzset();
@@ -92,7 +93,7 @@ TEST_F(UtilsTest, DebugLineHasSecondsAndIsCutAt2000Bytes) {
 }
 
 TEST_F(UtilsTest, AnalyticsReachTheHostInKeyOrder) {
-    utils.sendFlurry("LevelStart", {{"powerups", "3"}, {"coins", "1200"}, {"level", "4"}});
+    utils().sendFlurry("LevelStart", {{"powerups", "3"}, {"coins", "1200"}, {"level", "4"}});
     ASSERT_EQ(host.events.size(), 1u);
     EXPECT_EQ(host.events[0].first, "LevelStart");
     EXPECT_EQ(host.events[0].second,

@@ -204,7 +204,7 @@ TEST(StoreFaults, ADiskThatFillsDuringPlayRefusesTheFlushAndKeepsThePreviousStor
 // does today: the open cannot create its journal files, UserDefault moves the good store
 // aside and the player's progress is gone. Disabled until the store tells a refused write
 // from a damaged file; enable it with that fix.
-TEST(StoreFaults, DISABLED_StartingOnAFullDiskKeepsThePreviousStore) {
+TEST(StoreFaults, StartingOnAFullDiskKeepsThePreviousStore) {
     TempDir dir;
     FullDisk disk(dir.path);
     if (!disk.mounted()) GTEST_SKIP() << "needs a tmpfs mount";
