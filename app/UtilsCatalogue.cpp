@@ -14,14 +14,15 @@ struct GadgetRow {
     saved::IntKey stock;
     const char* stripe;
     int32_t tiersNeeded; // "saved_powerups" at least this
+    bool always;         // on sale whatever "saved_powerups" holds
 };
 
 const GadgetRow kGadgets[] = {
-    {501, "t1074", "Atomic", saved::atomic, "Stripe_Atomic.png", 0},
-    {502, "t1075", "Laser", saved::shot, "Stripe_Laser.png", 0},
-    {503, "t1025", "Shield", saved::shield, "Stripe_Shield.png", 1},
-    {504, "t1024", "Stabilizer", saved::stabilizer, "Stripe_Stabilizer.png", 2},
-    {505, "t1023", "Wings", saved::wings, "Stripe_Wings.png", 3},
+    {501, "t1074", "Atomic", saved::atomic, "Stripe_Atomic.png", 0, true},
+    {502, "t1075", "Laser", saved::shot, "Stripe_Laser.png", 0, false},
+    {503, "t1025", "Shield", saved::shield, "Stripe_Shield.png", 1, false},
+    {504, "t1024", "Stabilizer", saved::stabilizer, "Stripe_Stabilizer.png", 2, false},
+    {505, "t1023", "Wings", saved::wings, "Stripe_Wings.png", 3, false},
 };
 
 struct AchievementRow {
@@ -120,7 +121,7 @@ ShopItem Utils::getShopItem(int32_t id) {
     if (!row)
         return record;
 
-    bool available = saved::get(saved::powerups) >= row->tiersNeeded;
+    bool available = row->always || saved::get(saved::powerups) >= row->tiersNeeded;
     record.set(ShopItem::kTitle, available ? LocalizedString(row->nameKey, row->english)
                                            : LocalizedString("t1014", "MYSTERY"));
     record.set(ShopItem::kIcon, "Lock.png");

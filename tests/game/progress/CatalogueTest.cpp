@@ -40,6 +40,8 @@ TEST_F(CatalogueTest, GadgetLocksFollowTheCompletedTiers) {
         const char* expectedTitles[5];
     };
     const Case cases[] = {
+        // A damaged count below zero still leaves the Atomic on sale, and only it.
+        {-1, {"Atomic", "MYSTERY", "MYSTERY", "MYSTERY", "MYSTERY"}},
         {0, {"Atomic", "Laser", "MYSTERY", "MYSTERY", "MYSTERY"}},
         {1, {"Atomic", "Laser", "Shield", "MYSTERY", "MYSTERY"}},
         {2, {"Atomic", "Laser", "Shield", "Stabilizer", "MYSTERY"}},
