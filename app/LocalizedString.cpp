@@ -6,9 +6,14 @@
 #include "engine/io/FileUtils.h"
 #include "engine/system/Services.h"
 
+#include <set>
 #include <string>
 
 namespace {
+std::set<std::string>& reportedMissing() {
+    static std::set<std::string> names;
+    return names;
+}
 LocalizedTable& table() {
     static LocalizedTable instance;
     return instance;
@@ -25,9 +30,14 @@ const char* LocalizedString(const char* key, const char* /*comment*/) {
     const auto& language = LocalizedTable::languageFor(number);
     Utils::sharedUtils()->languageCode = language.code;
     if (table().empty()) {
-        // Tried again on every lookup while the file is missing or has no usable line.
-        auto bytes = engine::FileUtils::getInstance().getStringFromFile(language.fileName);
-        if (bytes) table() = LocalizedTable::parse(*bytes);
+        // Tried again on every lookup while the file is missing or has no usable line; said
+        // once per language, since screens look up dozens of texts.
+        auto& files = engine::FileUtils::getInstance();
+        if (files.isFileExist(language.fileName)) {
+            if (auto bytes = files.getStringFromFile(language.fileName)) table() = LocalizedTable::parse(*bytes);
+        } else if (reportedMissing().insert(language.fileName).second) {
+            engine::logWarn("text", std::string("text file missing: ") + language.fileName + "; showing keys");
+        }
     }
     const char* text = table().find(key);
     return text ? text : key;

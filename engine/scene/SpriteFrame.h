@@ -6,6 +6,7 @@
 #include "engine/scene/Texture.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,10 @@ public:
     size_t frameCount() const { return frames_.size(); }
 
 private:
+    bool loadAtlas(const std::string& plistFile);
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     std::map<std::string, std::vector<std::string>> framesByPlist_;
+    std::set<std::string> failedPlists_;
 };
 
 } // namespace engine

@@ -35,6 +35,16 @@ SpriteFrameCache& SpriteFrameCache::getInstance() {
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile) {
     if (framesByPlist_.count(plistFile)) return true;
+    // Screens ask for their atlases every time they are built; a broken one is reported once.
+    if (failedPlists_.count(plistFile)) return false;
+    if (!loadAtlas(plistFile)) {
+        failedPlists_.insert(plistFile);
+        return false;
+    }
+    return true;
+}
+
+bool SpriteFrameCache::loadAtlas(const std::string& plistFile) {
     if (!FileUtils::getInstance().isFileExist(plistFile)) {
         logError("SpriteFrameCache", "atlas not found: '" + plistFile + "'");
         return false;
@@ -138,6 +148,7 @@ void SpriteFrameCache::removeSpriteFrames() {
     std::map<std::string, RefPtr<SpriteFrame>> old;
     old.swap(frames_);
     framesByPlist_.clear();
+    failedPlists_.clear();
 }
 
 } // namespace engine

@@ -127,17 +127,15 @@ INSTANTIATE_TEST_SUITE_P(EachAssetKind, AssetFaultFlow,
                                            AssetFault{"music track", "city-POL-hello-sunshine-short.mp3", Damage::Remove},
                                            AssetFault{"font", "fonts/JandaManateeSolid.ttf", Damage::Remove},
                                            AssetFault{"block file", "block.txt", Damage::Remove},
-                                           AssetFault{"gem file", "gems1.txt", Damage::Remove}),
+                                           AssetFault{"gem file", "gems1.txt", Damage::Remove},
+                                           AssetFault{"atlas", "skv-0.plist", Damage::Truncate},
+                                           AssetFault{"text file", "Localized_en", Damage::Remove}),
                          testName);
 
-// Faults these paths expose today, kept runnable with --gtest_also_run_disabled_tests until
-// they are fixed: a broken atlas is reported each time a screen asks for it, a missing text
-// file on every lookup, and headless audio never decodes, so broken sounds and tracks pass
-// unnoticed.
-INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFaults, AssetFaultFlow,
-                         ::testing::Values(AssetFault{"atlas", "skv-0.plist", Damage::Truncate},
-                                           AssetFault{"text file", "Localized_en", Damage::Remove},
-                                           AssetFault{"broken sound", "flap.ogg", Damage::Garble},
+// Headless audio never decodes, so a garbled sound or track goes unnoticed there; kept
+// runnable with --gtest_also_run_disabled_tests for a build with an audio device.
+INSTANTIATE_TEST_SUITE_P(DISABLED_AudioDecoding, AssetFaultFlow,
+                         ::testing::Values(AssetFault{"broken sound", "flap.ogg", Damage::Garble},
                                            AssetFault{"broken music track", "city-POL-hello-sunshine-short.mp3",
                                                       Damage::Garble}),
                          testName);
