@@ -284,7 +284,7 @@ void Autopilot::update(float) {
             std::vector<const plan::Timeline*> extra;
             if (t.missiles) extra.push_back(t.missiles);
             if (t.enemies) extra.push_back(&soft_);
-            found = plan::search(p, now, t.margin, p.limits.screenHeight / 2, extra);
+            found = plan::searchDepthFirst(p, now, t.margin, p.limits.screenHeight / 2, extra);
             if (found.found) break;
             if (found.reached > longest.reached) longest = found;
         }

@@ -103,18 +103,8 @@ struct Scratch {
     uint32_t generation = 0;
 };
 
-} // namespace
-
-Result search(const Problem& p, flight::State start, float margin, float preferY,
-              const std::vector<const Timeline*>& extra) {
-    thread_local Scratch scratch;
-    Result result;
+void buildMasks(const Problem& p, float margin, const std::vector<const Timeline*>& extra, Scratch& scratch) {
     const size_t T = p.hazards.size();
-    if (T == 0) {
-        result.found = true;
-        result.path.push_back(start);
-        return result;
-    }
     auto& blocked = scratch.blocked;
     if (blocked.size() < T) blocked.resize(T);
     const int points = int(std::ceil(p.limits.screenHeight)) + 2;
@@ -127,6 +117,22 @@ Result search(const Problem& p, flight::State start, float margin, float preferY
         blocked[t].reset(points);
         for (const auto& i : intervals) blocked[t].block(i.first, i.second);
     }
+}
+
+} // namespace
+
+Result search(const Problem& p, flight::State start, float margin, float preferY,
+              const std::vector<const Timeline*>& extra) {
+    thread_local Scratch scratch;
+    Result result;
+    const size_t T = p.hazards.size();
+    if (T == 0) {
+        result.found = true;
+        result.path.push_back(start);
+        return result;
+    }
+    buildMasks(p, margin, extra, scratch);
+    const auto& blocked = scratch.blocked;
     if (blocked[0].blocked(start.y)) return result;
 
     // Cells of height and velocity, stamped with the layer that took them.
@@ -187,6 +193,88 @@ Result search(const Problem& p, flight::State start, float margin, float preferY
         result.path[t] = n.s;
         if (t > 0) result.hold[t - 1] = n.hold;
         at = n.parent;
+    }
+    return result;
+}
+
+Result searchDepthFirst(const Problem& p, flight::State start, float margin, float preferY,
+                        const std::vector<const Timeline*>& extra) {
+    thread_local Scratch scratch;
+    thread_local std::vector<uint32_t> seen;
+    thread_local uint32_t generation = 0;
+    Result result;
+    const size_t T = p.hazards.size();
+    if (T == 0) {
+        result.found = true;
+        result.path.push_back(start);
+        return result;
+    }
+    buildMasks(p, margin, extra, scratch);
+    const auto& blocked = scratch.blocked;
+    if (blocked[0].blocked(start.y)) return result;
+
+    const float vMin = -float(p.load.slots) - 6.f, vMax = float(p.load.slots) + 11.f;
+    const size_t rows = size_t(p.limits.screenHeight / p.cellHeight) + 2;
+    const size_t cols = size_t((vMax - vMin) / p.cellVelocity) + 2;
+    const size_t perFrame = rows * cols * 2;
+    if (seen.size() < perFrame * T) seen.assign(perFrame * T, 0);
+    if (++generation == 0) {
+        std::fill(seen.begin(), seen.end(), 0);
+        generation = 1;
+    }
+    const size_t every = size_t(std::max(1, p.decisionFrames));
+
+    struct Frame {
+        flight::State s;
+        uint8_t hold;  // the choice that led here
+        uint8_t tried; // choices tried from here: 0, 1 or 2
+    };
+    std::vector<Frame> stack;
+    stack.reserve(T);
+    stack.push_back({start, 0, 0});
+    std::vector<Frame> deepest;
+    while (!stack.empty()) {
+        const size_t t = stack.size() - 1;
+        if (t + 1 == T) {
+            deepest = stack;
+            result.found = true;
+            break;
+        }
+        Frame& here = stack.back();
+        const bool decide = t % every == 0;
+        const uint8_t choices = decide ? 2 : 1;
+        if (here.tried >= choices) {
+            if (t + 1 > deepest.size()) deepest = stack;
+            stack.pop_back();
+            continue;
+        }
+        uint8_t hold;
+        if (!decide) {
+            hold = here.hold;
+        } else {
+            // Towards the preferred height first, easing off when close to it.
+            const float ahead = here.s.y + 8.f * here.s.v;
+            const uint8_t first = ahead < preferY ? 1 : 0;
+            hold = here.tried == 0 ? first : uint8_t(1 - first);
+        }
+        ++here.tried;
+        flight::State s = here.s;
+        flight::step(s, hold != 0, p.load, p.limits, p.dt);
+        if (blocked[t + 1].blocked(s.y)) continue;
+        const size_t row = size_t(std::clamp(int(s.y / p.cellHeight + 0.5f), 0, int(rows) - 1));
+        const size_t col = size_t(std::clamp(int((s.v - vMin) / p.cellVelocity + 0.5f), 0, int(cols) - 1));
+        uint32_t& mark = seen[perFrame * (t + 1) + (row * cols + col) * 2 + (every > 1 ? hold : 0)];
+        if (mark == generation) continue;
+        mark = generation;
+        stack.push_back({s, hold, 0});
+    }
+    if (deepest.empty()) deepest.push_back({start, 0, 0});
+    result.reached = deepest.size() - 1;
+    result.path.resize(deepest.size());
+    result.hold.assign(deepest.size(), 0);
+    for (size_t t = 0; t < deepest.size(); ++t) {
+        result.path[t] = deepest[t].s;
+        if (t > 0) result.hold[t - 1] = deepest[t].hold;
     }
     return result;
 }

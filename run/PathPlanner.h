@@ -52,6 +52,12 @@ using Timeline = std::vector<std::vector<Disc>>;
 Result search(const Problem& p, flight::State start, float margin, float preferY,
               const std::vector<const Timeline*>& extra = {});
 
+// The same question answered depth first: the choice that steers towards `preferY` is tried
+// first and dead ends are remembered, so open sky costs one step a frame. The path found is
+// any clear one, not the one ending nearest `preferY`.
+Result searchDepthFirst(const Problem& p, flight::State start, float margin, float preferY,
+                        const std::vector<const Timeline*>& extra = {});
+
 // Whether her body at height y comes closer than `margin` to the hazards of frame t.
 bool touchesWithin(const Problem& p, size_t t, float y, float margin);
 

@@ -45,16 +45,28 @@ plan::Problem wall(float gapBottom, float gapTop) {
 }
 
 TEST_F(PlannerTest, FindsTheGapAndEveryStepOfThePathIsARealFlight) {
-    plan::Problem p = wall(560, 760);
-    plan::Result r = plan::search(p, {80, 0}, 0, 384);
-    ASSERT_TRUE(r.found);
-    flight::State s{80, 0};
-    for (size_t t = 0; t + 1 < r.path.size(); ++t) {
-        flight::step(s, r.hold[t] != 0, p.load, p.limits, p.dt);
-        EXPECT_EQ(s.y, r.path[t + 1].y);
-        EXPECT_GE(plan::clearance(p, t + 1, s.y), 0);
-    }
+    for (int depthFirst = 0; depthFirst < 2; ++depthFirst)
+        for (int every : {1, 2}) {
+            SCOPED_TRACE(std::to_string(depthFirst) + " every " + std::to_string(every));
+            plan::Problem p = wall(560, 760);
+            p.decisionFrames = every;
+            const plan::Result r =
+                depthFirst ? plan::searchDepthFirst(p, {80, 0}, 0, 384) : plan::search(p, {80, 0}, 0, 384);
+            ASSERT_TRUE(r.found);
+            ASSERT_EQ(r.path.size(), p.hazards.size());
+            for (size_t t = 1; t + 1 < r.hold.size(); ++t)
+                if (t % size_t(every) != 0) EXPECT_EQ(r.hold[t], r.hold[t - 1]) << t;
+            flight::State s{80, 0};
+            for (size_t t = 0; t + 1 < r.path.size(); ++t) {
+                flight::step(s, r.hold[t] != 0, p.load, p.limits, p.dt);
+                EXPECT_EQ(s.y, r.path[t + 1].y);
+                EXPECT_GE(plan::clearance(p, t + 1, s.y), 0);
+            }
+        }
     EXPECT_FALSE(plan::search(wall(2000, 2000), {80, 0}, 0, 384).found);
+    const plan::Result blocked = plan::searchDepthFirst(wall(2000, 2000), {80, 0}, 0, 384);
+    EXPECT_FALSE(blocked.found);
+    EXPECT_EQ(blocked.reached, 79u); // the longest flight ends just before the wall
 }
 
 TEST_F(PlannerTest, WidestMarginIsLimitedByTheGap) {
