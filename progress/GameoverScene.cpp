@@ -175,7 +175,7 @@ void GameoverScene::buildWon() {
     gemsLabel_ = outlinedLabel("0", 48, Size(120, 60));
     gemsLabel_->setAnchorPoint(Vec2(1, 1));
     gemsLabel_->setPosition(W - 40, H - 40);
-    addChild(gemsLabel_.get(), 101);
+    addChild(gemsLabel_.get());
     auto gemsIcon = pictureOrEmpty("Gui_Cuore.png");
     gemsIcon->setScale(0.5f);
     gemsIcon->setAnchorPoint(Vec2(1, 1));

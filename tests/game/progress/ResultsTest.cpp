@@ -115,6 +115,9 @@ TEST_F(ResultsScreenTest, WonScreenBanksCountsUpAndCyclesTheMissions) {
     // The catalogue was rebuilt after banking: meters1 reads the new total.
     EXPECT_EQ(Utils::sharedUtils()->achievements[0].get("shop_item_desc"), "Fly: 1050");
     EXPECT_TRUE(has(topTexts(), "Contratulations!!!"));
+    // Only the distance panel is lifted above the rest; the gem count is drawn in turn.
+    EXPECT_EQ(screen->distanceLabel()->getLocalZOrder(), 101);
+    EXPECT_EQ(screen->gemsLabel()->getLocalZOrder(), 0);
 
     // The counters reach their ends on the 60th step of the screen.
     while (screen->shownDistance() == 0)
