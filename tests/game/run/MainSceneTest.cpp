@@ -460,6 +460,52 @@ TEST_F(MainSceneTest, TutorialHintOncePerTopicAndNeverWhenDisabled) {
     EXPECT_FLOAT_EQ(run->tutorialBalloon->getPositionY(), -60);
 }
 
+TEST_F(MainSceneTest, PausingOverAHintLetsTheBalloonSlideAwayAndTheExitSitsInTheCorner) {
+    for (float frameWidth : {1024.f, 1366.f, 2048.f}) {
+        SCOPED_TRACE(frameWidth);
+        TearDown();
+        SetUp();
+        director().setFrameSize(frameWidth, 768);
+        director().setDesignResolutionSize(1024, 768, ResolutionPolicy::FIXED_HEIGHT);
+        start(1);
+        run->showTutorial(8);
+        frames(6);
+        run->pauseGame();
+        // Pausing stops the frame step and the panels, not the balloon: 0.2 + 4 + 0.2 s.
+        frames(12 + 240 + 12 + 2);
+        EXPECT_FLOAT_EQ(run->tutorialBalloon->getPositionY(), -60);
+
+        PauseDialog* dialog = nullptr;
+        for (auto& child : run->getChildren())
+            if (auto* d = dynamic_cast<PauseDialog*>(child.get()))
+                dialog = d;
+        ASSERT_NE(dialog, nullptr);
+        int exits = 0;
+        for (auto& item : dialog->menu->getChildren()) {
+            if (item->getAnchorPoint() != Vec2(1, 0))
+                continue;
+            ++exits;
+            EXPECT_EQ(item->getPosition(), Vec2(width(), 0));
+        }
+        EXPECT_EQ(exits, 1);
+    }
+}
+
+TEST_F(MainSceneTest, AfterAReviveThePanelsStayStillWhileTheNumbersGoOn) {
+    start(1);
+    frames(5);
+    run->showCards();
+    run->Revive();
+    Vec2 scale(run->distancePanel->getScaleX(), run->distancePanel->getScaleY());
+    std::string metres = run->distanceLabel->getString();
+    heroine().gems = 7;
+    frames(90);
+    EXPECT_EQ(Vec2(run->distancePanel->getScaleX(), run->distancePanel->getScaleY()), scale);
+    EXPECT_TRUE(run->pauseMenu->isEnabled());
+    EXPECT_NE(run->distanceLabel->getString(), metres);
+    EXPECT_EQ(run->gemLabel->getString(), "7");
+}
+
 TEST_F(MainSceneTest, RunNotifications) {
     start(1);
     frames(5);
