@@ -162,7 +162,9 @@ TEST_F(EffectsTest, EffectsAreGatedByTiers) {
         EXPECT_EQ(player->laserEarned, c.laser);
         const size_t expected = size_t(c.atomic) + c.shield + c.stabilizer + c.wings;
         EXPECT_EQ(player->activeBonuses.size(), expected);
-        if (c.wings) EXPECT_EQ(player->activeBonuses.back().get(), bonus.get()); // the ball itself
+        if (c.wings) {
+            EXPECT_EQ(player->activeBonuses.back().get(), bonus.get()); // the ball itself
+        }
     }
 }
 

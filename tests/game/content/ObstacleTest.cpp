@@ -61,7 +61,9 @@ TEST_F(ObstacleTest, KindTopicAndPowerUpFollowNameWorldChanceAndTiers) {
         random->draws = 0;
         auto o = place(c.name, 600, 400);
         EXPECT_EQ(o->kind, c.kind);
-        if (c.topic >= 0) EXPECT_EQ(o->tutorialTopic, c.topic);
+        if (c.topic >= 0) {
+            EXPECT_EQ(o->tutorialTopic, c.topic);
+        }
         EXPECT_EQ(o->bonus ? o->bonus->type : -1, c.bonusType);
         EXPECT_EQ(o->alive, c.kind != ObstacleType::Inert);
         EXPECT_EQ(random->draws, int(c.draws.size()));

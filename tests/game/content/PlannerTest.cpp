@@ -55,7 +55,9 @@ TEST_F(PlannerTest, FindsTheGapAndEveryStepOfThePathIsARealFlight) {
             ASSERT_TRUE(r.found);
             ASSERT_EQ(r.path.size(), p.hazards.size());
             for (size_t t = 1; t + 1 < r.hold.size(); ++t)
-                if (t % size_t(every) != 0) EXPECT_EQ(r.hold[t], r.hold[t - 1]) << t;
+                if (t % size_t(every) != 0) {
+                    EXPECT_EQ(r.hold[t], r.hold[t - 1]) << t;
+                }
             flight::State s{80, 0};
             for (size_t t = 0; t + 1 < r.path.size(); ++t) {
                 flight::step(s, r.hold[t] != 0, p.load, p.limits, p.dt);
