@@ -339,3 +339,51 @@ TEST_F(ObstacleTest, MissileOutOfScreenOnlyPastItsOwnWidth) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ObstacleTest, SmokePuffsTakeTurnsAndGoOutAfterAHit) {
+    auto missile = makeRef<ObstacleType>();
+    missile->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png", layer.get(), false, library);
+    missile->warning = false;
+    missile->soundOn = true;
+    missile->laneY = 600;
+    missile->sprite->setVisible(true);
+    missile->sprite->setPosition(width() + 100, 600);
+    const Vec2 far(-5000, -5000);
+    auto shown = [&] {
+        int which = -1, count = 0;
+        Sprite* puffs[3] = {missile->sprite3.get(), missile->sprite4.get(), missile->sprite5.get()};
+        for (int i = 0; i < 3; ++i)
+            if (puffs[i]->isVisible()) {
+                which = i;
+                ++count;
+            }
+        return count == 1 ? which : -2;
+    };
+    std::vector<int> pattern;
+    for (int i = 0; i < 32; ++i) {
+        missile->Update(far, 1, player.get(), true, kDt);
+        pattern.push_back(shown());
+    }
+    // Ticks 1 to 10 the first puff, 11 to 20 the second, 21 to 30 the third, then 0 again.
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(pattern[size_t(i)], 0) << i;
+    for (int i = 10; i < 20; ++i) EXPECT_EQ(pattern[size_t(i)], 1) << i;
+    for (int i = 20; i < 30; ++i) EXPECT_EQ(pattern[size_t(i)], 2) << i;
+    EXPECT_EQ(pattern[30], 0);
+    EXPECT_EQ(missile->smokeTick, 1);
+    const float x = missile->sprite->getPositionX();
+    EXPECT_EQ(missile->sprite3->getPosition(), Vec2(x + missile->sprite->getContentSize().width / 2 + 10, 600));
+
+    // A hit puts the smoke out for good.
+    missile->sprite->setPosition(player->sprite->getPosition());
+    missile->laneY = player->sprite->getPositionY();
+    missile->Update(heroinePoint(), 60, player.get(), true, kDt);
+    EXPECT_TRUE(player->dead);
+    EXPECT_EQ(missile->smokeTick, ObstacleType::kSmokeOff);
+    missile->Update(far, 1, player.get(), true, kDt);
+    EXPECT_FALSE(missile->sprite3->isVisible() || missile->sprite4->isVisible() || missile->sprite5->isVisible());
+    EXPECT_EQ(played("rocket_explode_1.ogg"), 1);
+}
+
+} // namespace
