@@ -62,6 +62,7 @@ bool GenericAlert::isLoading() const { return loadingItem_->isVisible(); }
 
 void GenericAlert::closeAlert(int answer) {
     if (closing_ || !Utils::sharedUtils()->clickDelayer()) return;
+    RefPtr<GenericAlert> keep(this); // onFirst may dismiss the alert and drop its owner's hold
     if (answer == First) {
         if (onFirst_) onFirst_();
         panel_->setVisible(false);

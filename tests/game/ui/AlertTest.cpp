@@ -114,6 +114,31 @@ TEST_F(AlertTest, AVideoResultAfterTheLoadingItemWasTappedReachesNobody) {
     EXPECT_EQ(Utils::sharedUtils()->gemMultiplier, 1);
 }
 
+TEST_F(AlertTest, AnOwnerThatDismissesTheAlertFromTheFirstButtonLeavesNothingDangling) {
+    // The bonus cards and the level map drop their alert when a video result comes back; a
+    // result delivered at once, inside the first button's own call, must find the alert alive.
+    stage = Scene::create();
+    stage->addChild(Layer::create().get());
+    GenericAlert* raw = nullptr;
+    {
+        auto alert = GenericAlert::createGenericAlert("Gui_Cuore.png", "Question?", "Video", "No, thanks",
+                                                      [&raw, this] {
+                                                          ++firstCalls;
+                                                          raw->dismiss();
+                                                      },
+                                                      [this] { ++goneCalls; });
+        raw = alert.get();
+        stage->addChild(alert.get(), 199);
+    }
+    director().runWithScene(stage.get());
+    seconds(0.5);
+    tap(firstButton());
+    seconds(0.5);
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(goneCalls, 0);
+    EXPECT_EQ(stage->getChildrenCount(), 1u);
+}
+
 class AcceptAlertTest : public ScreenTest {
 protected:
     RefPtr<Scene> stage;
