@@ -174,6 +174,10 @@ void LevelSelectionScene::showConfirm(int level) {
 void LevelSelectionScene::startListener() { AdsHandler::getShared()->showRewardedVideo(this); }
 
 void LevelSelectionScene::startGame() {
+    // The offer can go while a video asked for from it is still on its way; that video must not
+    // start the level a second time.
+    AdsHandler* ads = AdsHandler::getShared();
+    if (ads->resultListener() == this) ads->clearResultListener();
     buttons_->setEnabled(true);
     startLevel(Utils::sharedUtils()->level);
 }

@@ -158,6 +158,27 @@ TEST_F(LevelSelectionTest, AWatchedVideoDoublesTheGemsOfTheLevelAndDecliningDoes
     }
 }
 
+TEST_F(LevelSelectionTest, AVideoResultAfterTheLevelWasStartedFromTheBackgroundStartsNothingMore) {
+    // "Video" leaves the offer waiting on "Loading..."; a tap on the dimmed background then
+    // starts the level, and the video that still comes back must not start it a second time.
+    videoReady();
+    LevelSelectionScene* screen = open(5);
+    seconds(1.5);
+    tap(LevelSelectionScene::buttonPosition(5, director().getVisibleSize()));
+    seconds(0.5);
+    tap(0.3f * width(), 0.3f * height()); // "Video"
+    seconds(0.2);
+    tap(20, 20); // the dimmed background
+    seconds(0.8);
+    ASSERT_EQ(scenes(), (std::vector<std::string>{"LevelSelectionScene", "DialogScene"}));
+    size_t sent = host.events.size();
+    AdsHandler::getShared()->rewardedVideoCallBack(1);
+    seconds(0.8);
+    EXPECT_EQ(scenes(), (std::vector<std::string>{"LevelSelectionScene", "DialogScene"}));
+    EXPECT_EQ(host.events.size(), sent);
+    EXPECT_TRUE(screen->buttonGroup()->isEnabled());
+}
+
 TEST_F(LevelSelectionTest, WithoutAVideoTheLevelStartsAtOnce) {
     open(9);
     seconds(1.5);
