@@ -161,19 +161,21 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
             rot = o.spinning ? angle + 166.f * dt * ft : angle;
             break;
         case ObstacleType::Bobbing:
-            Y = o.baseY + 20.f * std::sin((angle + 500.f * dt * ft) * kDegToRad);
+            // It is tested where the previous frame's bob put it.
+            if (t > 0 && X <= W) Y = o.baseY + 20.f * std::sin((angle + 500.f * dt * (ft - 1)) * kDegToRad);
             break;
+        // Missiles and enemies move first and are tested where they arrive.
         case ObstacleType::StraightMissile:
-            X = at.x - 800.f * dt * ft;
+            X = at.x - 800.f * dt * (ft + 1);
             Y = o.laneY;
             break;
         case ObstacleType::WavyMissile:
-            X = at.x - 500.f * dt * ft;
+            X = at.x - 500.f * dt * (ft + 1);
             Y = o.laneY + 60.f * std::sin((angle + 400.f * dt * ft) * kDegToRad);
             break;
         case ObstacleType::FlyingEnemy:
         case ObstacleType::DownEnemy:
-            X = at.x - 333.f * dt * ft;
+            X = at.x - 333.f * dt * (ft + 1);
             Y = o.laneY + o.amplitude * std::sin((angle + 300.f * dt * ft) * kDegToRad);
             break;
         default:
