@@ -460,6 +460,21 @@ TEST_F(MainSceneTest, TutorialHintOncePerTopicAndNeverWhenDisabled) {
     EXPECT_FLOAT_EQ(run->tutorialBalloon->getPositionY(), -60);
 }
 
+TEST_F(MainSceneTest, ASecondHintInterruptsTheFirstAndStartsItsSlideAgain) {
+    start(1);
+    run->unscheduleUpdate(); // only the balloon moves
+    run->showTutorial(8);
+    frames(60 * 3);
+    EXPECT_FLOAT_EQ(run->tutorialBalloon->getPositionY(), 60);
+    run->showTutorial(1);
+    EXPECT_EQ(run->balloonLabel->getString(), MainScene::getTutorialString(1));
+    // The first hint would have gone 4.4 s after it came; the second keeps the balloon up.
+    frames(60 * 2);
+    EXPECT_FLOAT_EQ(run->tutorialBalloon->getPositionY(), 60);
+    frames(60 * 2 + 24 + 2); // 0.2 + 4 + 0.2 s after the second hint
+    EXPECT_FLOAT_EQ(run->tutorialBalloon->getPositionY(), -60);
+}
+
 TEST_F(MainSceneTest, PausingOverAHintLetsTheBalloonSlideAwayAndTheExitSitsInTheCorner) {
     for (float frameWidth : {1024.f, 1366.f, 2048.f}) {
         SCOPED_TRACE(frameWidth);
