@@ -76,6 +76,10 @@ TEST(StoreFaults, AWriterKilledAtRandomMomentsLosesNoFlushedValueAndTearsNone) {
             writeGenerations(path, fds[1]);
         }
         close(fds[1]);
+        // Wait for the child's first flush, so a loaded machine still yields generations to check;
+        // the kill then falls at a random moment of the writes that follow.
+        int32_t first = 0;
+        if (read(fds[0], &first, sizeof first) == sizeof first) lastFlushed = first;
         usleep(useconds_t(pause(random)));
         kill(child, SIGKILL);
         int status = 0;
