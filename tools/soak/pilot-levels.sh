@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Does the pilot win every level from a fresh save? Flies each level 1 to 32 with seeds 1 to 5
-# headless and prints a table: W won, L lost (with the metres flown). A level passes when
+# headless and prints a table: W won, L lost (with the metres flown), error when the game did not run. A level passes when
 # the pilot wins it for at least 4 of the 5 seeds; the exit status is 1 when any level fails.
 # Usage: tools/soak/pilot-levels.sh [--game PATH] [--jobs J] [--levels "1 2 ..."] [--seeds "1 2 ..."]
 set -euo pipefail
@@ -21,6 +21,9 @@ assets="$(cd "$(dirname "$game")/../.." && pwd)/assets"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy
+# A copy of the game, so that a rebuild while the runs go on cannot pull it away.
+cp "$game" "$work/skyvane"
+game="$work/skyvane"
 
 fly() { # level seed: prints "level seed W|L metres"
   local dir="$work/$1-$2"
@@ -29,6 +32,7 @@ fly() { # level seed: prints "level seed W|L metres"
   if ! "$game" --headless --assets "$assets" --data-dir "$dir" --level "$1" --seed "$2" --autopilot \
     --frames 12000 --dump-state "$dir/state.json" 2>"$dir/log.txt"; then
     echo "$1 $2 X 0"
+    echo "pilot-levels: level $1 seed $2 did not run: $(tail -n 1 "$dir/log.txt")" >&2
     return
   fi
   python3 - "$dir/state.json" "$1" "$2" <<'PY'
@@ -47,7 +51,7 @@ for level in $levels; do for seed in $seeds; do echo "$level $seed"; done; done 
 
 sort -k1,1n -k2,2n "$work/results.txt" | awk -v seeds="$seeds" -v seconds=$((SECONDS - started)) '
   BEGIN { n = split(seeds, s, " "); printf "level"; for (i = 1; i <= n; i++) printf "  seed %-6s", s[i]; print "  won" }
-  { cell[$1, $2] = ($3 == "W" ? "W" : $3 " " $4 " m"); if ($3 == "W") wins[$1]++; seen[$1] = 1 }
+  { cell[$1, $2] = ($3 == "W" ? "W" : $3 == "X" ? "error" : $3 " " $4 " m"); if ($3 == "W") wins[$1]++; seen[$1] = 1 }
   END {
     for (level = 1; level <= 32; level++) {
       if (!(level in seen)) continue

@@ -26,6 +26,10 @@ assets="$(cd "$(dirname "$game")/../.." && pwd)/assets" # the build the game bel
 [[ -x $game ]] || { echo "soak: no game at $game" >&2; exit 2; }
 if [[ -n $keep ]]; then work=$keep; mkdir -p "$work"; else work=$(mktemp -d); trap 'rm -rf "$work"' EXIT; fi
 export SDL_AUDIODRIVER=dummy
+# A copy of the game, so that a rebuild while the runs go on cannot pull it away.
+cp "$game" "$work/skyvane"
+given_game=$game
+game="$work/skyvane"
 
 # Taps that move every end screen on without knowing which one is up: a card of the bottom
 # row, the results arrow (also the lost screen's and the pause dialog's exit, bottom right),
@@ -122,7 +126,7 @@ export -f play_one write_script
 export work game assets
 
 started=$SECONDS
-echo "soak: $runs runs on $jobs jobs with $game"
+echo "soak: $runs runs on $jobs jobs with $given_game"
 for ((i = 0; i < runs; i++)); do
   echo "$i $(((i / 2) % 32 + 1)) $((i % 2)) $((first_seed + i))"
 done | xargs -P "$jobs" -L 1 bash -c 'macro_taps=("511 174" "1340 25" "600 300" "40 728"); play_one "$@"' _ \
