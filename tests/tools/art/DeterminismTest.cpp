@@ -19,7 +19,11 @@ fs::path freshDir(const std::string& name) {
     return dir;
 }
 
-int run(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); }
+// The generators keep their font library's caches to the end; under the sanitizer build that
+// counts as a leak, which is not what this test is about.
+int run(const std::string& command) {
+    return std::system(("ASAN_OPTIONS=detect_leaks=0 " + command + " 2>/dev/null").c_str());
+}
 
 } // namespace
 
