@@ -281,12 +281,20 @@ void Autopilot::update(float) {
             bool enemies;
         };
         const Try tries[] = {{16, &wide_, true}, {6, &wide_, false}, {2, &narrow_, false}, {0, nullptr, false}};
+        // While a missile is still aiming at her height, keep away from the middle, where
+        // the way between a block's top and bottom obstacles usually is.
+        float prefer = p.limits.screenHeight / 2;
+        for (const auto& [key, m] : memory_)
+            if (m.warningSeen >= 0 && m.obstacle->warning && frame_ - m.warningSeen <= 90) {
+                prefer = now.y < prefer ? p.limits.screenHeight * 0.25f : p.limits.screenHeight * 0.75f;
+                break;
+            }
         plan::Result found, longest;
         for (const Try& t : tries) {
             std::vector<const plan::Timeline*> extra;
             if (t.missiles) extra.push_back(t.missiles);
             if (t.enemies) extra.push_back(&soft_);
-            found = plan::searchDepthFirst(p, now, t.margin, p.limits.screenHeight / 2, extra);
+            found = plan::searchDepthFirst(p, now, t.margin, prefer, extra);
             if (found.found) break;
             if (found.reached > longest.reached) longest = found;
         }
