@@ -241,7 +241,7 @@ bool rasterizeText(const TextRequest& request, TextLayout& out, std::string& err
     out.widestLine = widest / scale;
     out.size = Size(request.box.width > 0 ? request.box.width : width / scale,
                     request.box.height > 0 ? request.box.height : height / scale);
-    if (lines.empty() || width <= 0 || height <= 0) return true;
+    if (request.measureOnly || lines.empty() || width <= 0 || height <= 0) return true;
 
     out.image.width = width;
     out.image.height = height;

@@ -20,6 +20,7 @@ struct TextRequest {
     int outlineWidth = 0;
     Color4B outlineColor = Color4B::BLACK;
     float pixelScale = 1;  // render at this many pixels per point (HiDPI)
+    bool measureOnly = false; // lay out and size the text, draw no picture
 };
 
 struct TextLayout {

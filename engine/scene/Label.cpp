@@ -135,13 +135,35 @@ void Label::layoutIfNeeded() {
     if (!dirty_) return;
     dirty_ = false;
     texture_.reset();
-    pendingImage_ = Image();
     lineCount_ = 0;
     widestLine_ = 0;
     if (font_.empty()) {
         Node::setContentSize(dimensions_);
         return;
     }
+    // Layout only measures: the picture is drawn when the label is first drawn, so labels whose
+    // text changes every frame cost no drawing where nothing is shown (headless runs).
+    pictureWanted_ = true;
+    TextRequest request = textRequest();
+    request.measureOnly = true;
+    TextLayout layout;
+    std::string error;
+    if (!rasterizeText(request, layout, error)) {
+        static std::set<std::string> reported;
+        if (reported.insert(font_).second) logError("Label", "cannot use font '" + font_ + "': " + error);
+        Node::setContentSize(dimensions_);
+        pictureWanted_ = false;
+        return;
+    }
+    lineCount_ = layout.lineCount;
+    widestLine_ = layout.widestLine;
+    Size size = layout.size;
+    if (dimensions_.width > 0) size.width = dimensions_.width;
+    if (dimensions_.height > 0) size.height = dimensions_.height;
+    Node::setContentSize(size);
+}
+
+TextRequest Label::textRequest() const {
     TextRequest request;
     request.text = text_;
     request.font = font_;
@@ -154,28 +176,17 @@ void Label::layoutIfNeeded() {
     request.outlineWidth = outlineWidth_;
     request.outlineColor = outlineColor_;
     request.pixelScale = outputPixelScale();
-    TextLayout layout;
-    std::string error;
-    if (!rasterizeText(request, layout, error)) {
-        static std::set<std::string> reported;
-        if (reported.insert(font_).second) logError("Label", "cannot use font '" + font_ + "': " + error);
-        Node::setContentSize(dimensions_);
-        return;
-    }
-    lineCount_ = layout.lineCount;
-    widestLine_ = layout.widestLine;
-    Size size = layout.size;
-    if (dimensions_.width > 0) size.width = dimensions_.width;
-    if (dimensions_.height > 0) size.height = dimensions_.height;
-    Node::setContentSize(size);
-    pendingImage_ = std::move(layout.image);
+    return request;
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& worldTransform) {
     layoutIfNeeded();
-    if (!pendingImage_.empty()) {
-        texture_ = Texture2D::createWithImage(pendingImage_, "label:" + text_);
-        pendingImage_ = Image();
+    if (pictureWanted_) {
+        pictureWanted_ = false;
+        TextLayout layout;
+        std::string error;
+        if (rasterizeText(textRequest(), layout, error) && !layout.image.empty())
+            texture_ = Texture2D::createWithImage(layout.image, "label:" + text_);
     }
     const Size& size = Node::getContentSize();
     if (!texture_ || getDisplayedOpacity() == 0 || size.width <= 0 || size.height <= 0) return;

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+struct TextRequest;
+
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
@@ -61,6 +63,7 @@ private:
                                 TextVAlignment vAlign);
     void markDirty() { dirty_ = true; }
     void layoutIfNeeded();
+    TextRequest textRequest() const;
 
     std::string text_, font_;
     float fontSize_ = 12;
@@ -75,7 +78,7 @@ private:
     int lineCount_ = 0;
     float widestLine_ = 0;
     RefPtr<Texture2D> texture_;
-    Image pendingImage_; // laid out, not yet uploaded (uploading waits for the first draw)
+    bool pictureWanted_ = false; // laid out; the picture is drawn at the first draw after that
 };
 
 } // namespace engine
