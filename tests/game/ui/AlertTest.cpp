@@ -65,6 +65,7 @@ TEST_F(AlertTest, GenericAlertAnswersCloseOrWaitAsTheyShould) {
 
 TEST_F(AlertTest, RepeatedTapsWhileSlidingOutCallOnGoneOnce) {
     GenericAlert* alert = showGeneric();
+    RefPtr<GenericAlert> keep(alert); // still readable once the stage lets it go
     tap(background());
     frames(6);
     tap(background());
@@ -157,6 +158,7 @@ protected:
 
 TEST_F(AcceptAlertTest, OnlyAcceptClosesItAndItIsStoredAtOnce) {
     AcceptAlert* alert = show();
+    RefPtr<AcceptAlert> keep(alert); // still readable once the stage lets it go
     tap(20, height() - 20); // the background
     seconds(0.2);
     tap(0.5f * width(), 0.55f * height()); // terms

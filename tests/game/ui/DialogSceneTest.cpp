@@ -117,6 +117,7 @@ TEST_F(DialogSceneTest, CheerFadesInBeforeALevelOnlyAndTheWorldSetsTheMusic) {
 
 TEST_F(DialogSceneTest, AfterAWonLevelTheLastLineLeadsToANewMenuWithTheLevelMap) {
     DialogScene* dialog = open(3, 3, true); // t2310..t2312, then no tag
+    RefPtr<DialogScene> keep(dialog); // read after the menu has replaced it
     for (int i = 0; i < 3; ++i) {
         tap(500, 300);
         frames(10);
