@@ -41,12 +41,18 @@ void AdSimulator::requestVideo() {
     pending_.push_back({Kind::Video, now_ + latency_});
 }
 
+// The game asks for an ad right after switching scenes, and the switch lands at the end of
+// the frame: the overlay waits for the next update so it covers the scene that follows.
 void AdSimulator::showInterstitial() {
-    if (mode_ == AdsMode::Sim) openOverlay(Kind::Interstitial);
+    if (mode_ != AdsMode::Sim || overlay_) return;
+    overlayKind_ = Kind::Interstitial;
+    overlayWanted_ = true;
 }
 
 void AdSimulator::showVideo() {
-    if (mode_ == AdsMode::Sim) openOverlay(Kind::Video);
+    if (mode_ != AdsMode::Sim || overlay_) return;
+    overlayKind_ = Kind::Video;
+    overlayWanted_ = true;
 }
 
 void AdSimulator::update(float dt) {
@@ -61,6 +67,11 @@ void AdSimulator::update(float dt) {
         bool filled = mode_ == AdsMode::Sim && nextRequestFills();
         if (p.kind == Kind::Interstitial) native_callbacks::interstitialMsg(filled ? 1 : 0);
         else native_callbacks::videoMsg(filled ? 1 : 0);
+    }
+    if (overlayWanted_) {
+        overlayWanted_ = false;
+        openOverlay(overlayKind_);
+        return;
     }
     if (!overlay_) return;
     if (!overlay_->isRunning()) { // the scene under it went away

@@ -39,6 +39,7 @@ private:
     unsigned requests_ = 0;
     std::vector<PendingAnswer> pending_;
     engine::RefPtr<engine::Node> overlay_;
+    bool overlayWanted_ = false; // shown at the next update, over the scene then running
     Kind overlayKind_ = Kind::Interstitial;
     float videoLeft_ = 0;
     int shownSeconds_ = -1;

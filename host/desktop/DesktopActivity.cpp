@@ -35,8 +35,10 @@ bool launchUrlOpener(const std::string& program, const std::string& address) {
     return true;
 }
 
-DesktopActivity::DesktopActivity(AdsMode mode, std::string dataDir, int fillPercent, double latencySeconds)
-    : mode_(mode), dataDir_(std::move(dataDir)), simulator_(new AdSimulator(mode, fillPercent, latencySeconds)) {}
+DesktopActivity::DesktopActivity(AdsMode mode, std::string dataDir, int fillPercent, double latencySeconds,
+                                 bool opensPages)
+    : mode_(mode), dataDir_(std::move(dataDir)), opensPages_(opensPages),
+      simulator_(new AdSimulator(mode, fillPercent, latencySeconds)) {}
 
 DesktopActivity::~DesktopActivity() { delete simulator_; }
 
@@ -72,6 +74,10 @@ void DesktopActivity::showOffers() {
 
 void DesktopActivity::openUrl(const std::string& address) {
     record("openUrl", &address);
+    if (!opensPages_) {
+        writeHostLog((isOpenableUrl(address) ? "would open " : "refused to open ") + address);
+        return;
+    }
     if (launchUrlOpener("xdg-open", address)) writeHostLog("opened " + address);
 }
 

@@ -22,7 +22,8 @@ public:
         Parameters params;
     };
 
-    DesktopActivity(AdsMode mode, std::string dataDir, int fillPercent, double latencySeconds);
+    // `opensPages`: start the desktop's web-page opener; headless runs only record the call.
+    DesktopActivity(AdsMode mode, std::string dataDir, int fillPercent, double latencySeconds, bool opensPages);
     ~DesktopActivity() override;
 
     void requestInterstitial() override;
@@ -47,6 +48,7 @@ private:
 
     AdsMode mode_;
     std::string dataDir_;
+    bool opensPages_;
     std::vector<HostCall> calls_;
     std::vector<AnalyticsEvent> analytics_;
     AdSimulator* simulator_ = nullptr; // owned

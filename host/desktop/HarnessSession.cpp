@@ -130,7 +130,10 @@ bool HarnessSession::start() {
     hooks.willEnterForeground = [] {
         if (auto* app = currentApplication()) app->applicationWillEnterForeground();
     };
-    hooks.quitRequested = [this] { quitRequested_ = true; };
+    hooks.quitRequested = [this] {
+        quitRequested_ = true;
+        Director::getInstance().end(); // also heard while in the background, when nothing steps
+    };
     hooks.touchObserved = [this](int phase, int, Vec2 p) {
         auto kind = phase == 0 ? ScriptEvent::Kind::Down : phase == 1 ? ScriptEvent::Kind::Move : ScriptEvent::Kind::Up;
         recorder_.record(framesRun_, kind, p.x, p.y);
@@ -145,7 +148,7 @@ bool HarnessSession::start() {
     platform_->setHooks(std::move(hooks));
 
     activity_ = std::make_unique<DesktopActivity>(options_.adsMode(), options_.dataDir, options_.adFillPercent,
-                                                  options_.adLatencySeconds);
+                                                  options_.adLatencySeconds, !options_.headless);
     WrapperX::setActivity(activity_.get());
 
     auto& launch = launchOptions();
@@ -157,9 +160,10 @@ bool HarnessSession::start() {
     return true;
 }
 
+// Below the menu's buttons and above its bar, and clear of the run's HUD.
 Vec2 HarnessSession::keyTouchPoint() const {
     Size visible = Director::getInstance().getVisibleSize();
-    return Vec2(visible.width * 0.55f, visible.height * 0.4f);
+    return Vec2(visible.width * 0.5f, visible.height * 0.25f);
 }
 
 void HarnessSession::touch(ScriptEvent::Kind kind, int id, float x, float y) {
@@ -252,6 +256,8 @@ int HarnessSession::run() {
             beforeStep(frame);
             lastStepped = frame;
             anyStep = true;
+            // Touches read after this step belong to the next one, as they do when replayed.
+            framesRun_ = frame + 1;
         });
         if (anyStep) afterStep(lastStepped);
     }
