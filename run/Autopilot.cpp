@@ -44,7 +44,12 @@ RefPtr<Autopilot> Autopilot::create(MainScene* scene) {
 Autopilot::Autopilot(MainScene* scene) : scene_(scene) {}
 
 void Autopilot::press(bool down) {
-    if (down == holding_) return;
+    // Any finger lifted stops her rising, a player's too while this one is still down, and a
+    // touch begun during a transition is not heard: held but not rising is put down again
+    // (the dispatcher ends a touch still claimed under the id first).
+    const Player* player = scene_->player.get();
+    const bool unheard = down && holding_ && player && !player->dead && !player->rising;
+    if (down == holding_ && !unheard) return;
     holding_ = down;
     const Size s = Director::getInstance().getVisibleSize();
     // Centre of the screen, away from the HUD's buttons.

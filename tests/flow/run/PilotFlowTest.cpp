@@ -36,4 +36,19 @@ TEST(PilotFlow, FliesLevelOneToItsGoalOnNineSeedsOfTen) {
     EXPECT_GE(won, 9) << report;
 }
 
+// A player's finger lifted while the pilot holds its own stops her rising; the pilot puts
+// its finger down again instead of believing it still lifts her (she used to sit on the
+// ground until the first obstacle there, some 400 m in).
+TEST(PilotFlow, KeepsFlyingAfterAPlayersTapsDuringTheRun) {
+    FlowRun game;
+    game.frames = 1500;
+    game.args = {"--level", "1", "--autopilot", "--seed", "1"};
+    game.script = {"30 tap 600 300", "50 tap 600 300", "70 tap 600 300", "90 tap 600 300"};
+    ASSERT_EQ(game.run(), 0) << game.errors();
+    const engine::JsonValue dump = game.dump();
+    const engine::JsonValue* run = dump.find("run");
+    ASSERT_TRUE(run && run->isObject());
+    EXPECT_FALSE(flag(*run, "dead")) << "died at " << run->find("distance")->asNumber() << " m";
+}
+
 } // namespace
