@@ -107,6 +107,21 @@ bool uprightQuad(const Vertex* v, const int* idx, int tw, int th, RawOp& op) {
     return true;
 }
 
+// SDL's software renderer would copy a quad whose texture is turned by a quarter as an
+// upright rectangle, the wrong way round; moving one corner by 1/64 pixel keeps it on the
+// triangle path, as the engine's device does, so both paths draw the same picture.
+void keepTurnedQuadsOnTriangles(RawOp& op) {
+    for (size_t t = 0; t + 2 < op.indices.size(); t += 3)
+        for (size_t e = 0; e < 3; ++e) {
+            Vertex& a = op.vertices[size_t(op.indices[t + e])];
+            const Vertex& b = op.vertices[size_t(op.indices[t + (e + 1) % 3])];
+            if (a.y == b.y && a.x != b.x && a.u == b.u) {
+                a.y += 1.f / 64;
+                break;
+            }
+        }
+}
+
 std::vector<RawOp> rawOps(const std::vector<Batch>& batches, SdlRenderDevice& device) {
     std::vector<RawOp> ops;
     for (const Batch& b : batches) {
@@ -132,6 +147,8 @@ std::vector<RawOp> rawOps(const std::vector<Batch>& batches, SdlRenderDevice& de
         if (i < b.indices.size())
             triangles().indices.insert(triangles().indices.end(), b.indices.begin() + long(i), b.indices.end());
     }
+    for (RawOp& op : ops)
+        if (!op.copy && op.texture) keepTurnedQuadsOnTriangles(op);
     return ops;
 }
 
@@ -275,7 +292,9 @@ int main(int argc, char** argv) {
     const double engineMs = median(engineTimes), rawMs = median(rawTimes), copyMs = median(copyTimes);
     std::printf("  busiest frame drawn %d times (%zu draw calls, %zu triangles): engine %.3f ms\n", kRedraws,
                 recorder.batches.size(), triangles, engineMs);
-    std::printf("    raw SDL, upright quads copied as rectangles (%zu copies): %.3f ms, engine/raw %.3f\n", copies,
+    std::printf("    raw SDL, upright quads copied as rectangles (%zu copies), the rest as triangles: %.3f ms, "
+                "engine/raw %.3f\n",
+                copies,
                 copyMs, copyMs > 0 ? engineMs / copyMs : 0);
     std::printf("    raw SDL, every batch as one SDL_RenderGeometry call: %.3f ms, engine/raw %.3f\n", rawMs,
                 rawMs > 0 ? engineMs / rawMs : 0);
