@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Soak: plays N headless runs over all 32 levels, alternately flown by the pilot and by seeded
-# random taps, each through its end (deaths, the card game, revives, the results or lost
+# random taps, each through its end (deaths, the card game and its revive, the results or lost
 # screen), then the store and back to the menu. Every run must exit with status 0, leave a
 # well-formed dump of its last frame on the menu, and print no sanitizer report. Prints the
 # resident memory of each game process and the figures over all runs.
