@@ -2,10 +2,11 @@
 // screenshots use, 1366 x 768): its update and its drawing against the 16.7 ms one frame has
 // at 60 a second, and its drawing against the same triangles handed straight to SDL.
 //
-// Pass 1 flies the whole run, timing every frame's update and render, and picks the frame
-// whose sum is largest. Pass 2 flies the same run (same seed, same simulated clocks) to that
-// frame, records what the engine hands the device, and then draws that frame many times,
-// alternating the engine's path with raw SDL calls.
+// Pass 1 flies the whole run, timing every frame's update and render, and picks the three
+// frames whose sums are largest. Each is then measured again: the same run (same seed, same
+// simulated clocks) is flown to it a few times to time its update, and the frame it leaves is
+// recorded as the engine hands it to the device and drawn many times, alternating the
+// engine's path with raw SDL calls. The worst of the three is named the busiest.
 // Usage: bench_frame_budget [level (32)] [seed (2)]
 #include "RunBenchmarkSetup.h"
 
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 using namespace engine;
@@ -153,8 +155,7 @@ std::vector<RawOp> rawOps(const std::vector<Batch>& batches, SdlRenderDevice& de
 }
 
 struct Pass1 {
-    long frames = 0, busiest = -1;
-    double busiestUpdate = 0, busiestRender = 0;
+    long frames = 0;
     std::vector<double> updates, renders;
     bool goal = false;
 };
@@ -166,22 +167,126 @@ Pass1 flyAndTime(Platform& platform, RawGeometry& sync, int level, uint64_t seed
     while (!bench.over() && out.frames < kFrameCap) {
         auto t0 = Clock::now();
         bench.frame();
-        const double update = msSince(t0);
+        out.updates.push_back(msSince(t0));
         auto t1 = Clock::now();
         platform.render();
         sync.finish();
-        const double render = msSince(t1);
-        out.updates.push_back(update);
-        out.renders.push_back(render);
-        if (update + render > out.busiestUpdate + out.busiestRender) {
-            out.busiest = out.frames;
-            out.busiestUpdate = update;
-            out.busiestRender = render;
-        }
+        out.renders.push_back(msSince(t1));
         ++out.frames;
     }
     out.goal = bench.run()->player && !bench.run()->player->dead;
     return out;
+}
+
+// The frames with the largest update + render as flown, at least a second apart: one timing
+// on a shared machine can be a stall, so each is measured again before one is named.
+std::vector<long> busiestFrames(const Pass1& pass, size_t count) {
+    std::vector<long> order(size_t(pass.frames));
+    for (long i = 0; i < pass.frames; ++i) order[size_t(i)] = i;
+    auto total = [&](long i) { return pass.updates[size_t(i)] + pass.renders[size_t(i)]; };
+    std::sort(order.begin(), order.end(), [&](long a, long b) { return total(a) > total(b); });
+    std::vector<long> out;
+    for (long f : order) {
+        if (out.size() == count) break;
+        if (std::all_of(out.begin(), out.end(), [&](long g) { return std::abs(g - f) >= 60; })) out.push_back(f);
+    }
+    return out;
+}
+
+struct Measured {
+    long frame = 0;
+    double asFlown = 0, update = 0, engine = 0, copies = 0, geometry = 0;
+    size_t calls = 0, triangles = 0, copyCount = 0;
+};
+
+// Flies the run again to `frame` several times to time that frame's update, then draws the
+// frame it leaves over and over through the engine and through SDL alone.
+Measured measure(Platform& platform, SdlRenderDevice& device, RawGeometry& sync, int level, uint64_t seed,
+                 long frame) {
+    constexpr int kReplays = 5, kRedraws = 50;
+    Measured m;
+    m.frame = frame;
+    std::unique_ptr<BenchRun> bench;
+    std::vector<double> updates;
+    for (int r = 0; r < kReplays; ++r) {
+        bench.reset(); // one run at a time: a run owns the director
+        bench = std::make_unique<BenchRun>(level, seed);
+        for (long i = 0; i < frame && !bench->over(); ++i) bench->frame();
+        auto t0 = Clock::now();
+        bench->frame();
+        updates.push_back(msSince(t0));
+    }
+    m.update = median(updates);
+
+    Director& director = Director::getInstance();
+    const Size visible = director.getVisibleSize();
+    RecordingDevice recorder;
+    Renderer recording(recorder);
+    recorder.beginFrame(visible, Color4B::BLACK);
+    director.drawScene(recording);
+    recording.flush();
+    const Size pixels = device.outputPixelSize();
+    for (Batch& b : recorder.batches) {
+        for (Vertex& v : b.vertices) {
+            v.x = v.x * pixels.width / visible.width;
+            v.y = pixels.height - v.y * pixels.height / visible.height;
+        }
+        m.triangles += b.indices.size() / 3;
+    }
+    m.calls = recorder.batches.size();
+    SDL_Renderer* sdl = device.sdlRenderer();
+    auto drawGeometry = [&] {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        for (const Batch& b : recorder.batches)
+            SDL_RenderGeometry(sdl, device.sdlTextureOf(b.texture), reinterpret_cast<const SDL_Vertex*>(b.vertices.data()),
+                               int(b.vertices.size()), b.indices.data(), int(b.indices.size()));
+        SDL_RenderPresent(sdl);
+        sync.finish();
+    };
+    const std::vector<RawOp> ops = rawOps(recorder.batches, device);
+    for (const RawOp& op : ops) m.copyCount += op.copy ? 1 : 0;
+    auto drawCopies = [&] {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        for (const RawOp& op : ops) {
+            if (!op.copy) {
+                SDL_RenderGeometry(sdl, op.texture, reinterpret_cast<const SDL_Vertex*>(op.vertices.data()),
+                                   int(op.vertices.size()), op.indices.data(), int(op.indices.size()));
+                continue;
+            }
+            SDL_SetTextureColorMod(op.texture, op.r, op.g, op.b);
+            SDL_SetTextureAlphaMod(op.texture, op.a);
+            SDL_RenderCopyExF(sdl, op.texture, &op.source, &op.destination, 0, nullptr, op.flip);
+            SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(op.texture, 255);
+        }
+        SDL_RenderPresent(sdl);
+        sync.finish();
+    };
+    for (int warm = 0; warm < 5; ++warm) {
+        platform.render();
+        drawGeometry();
+        drawCopies();
+    }
+    // Alternating, so a change in the machine's load hits every path alike.
+    std::vector<double> engineTimes, geometryTimes, copyTimes;
+    for (int i = 0; i < kRedraws; ++i) {
+        auto t0 = Clock::now();
+        platform.render();
+        sync.finish();
+        engineTimes.push_back(msSince(t0));
+        auto t1 = Clock::now();
+        drawCopies();
+        copyTimes.push_back(msSince(t1));
+        auto t2 = Clock::now();
+        drawGeometry();
+        geometryTimes.push_back(msSince(t2));
+    }
+    m.engine = median(engineTimes);
+    m.copies = median(copyTimes);
+    m.geometry = median(geometryTimes);
+    return m;
 }
 
 } // namespace
@@ -204,101 +309,33 @@ int main(int argc, char** argv) {
     RawGeometry sync(*device);
 
     Pass1 pass = flyAndTime(*platform, sync, level, seed);
-    if (pass.busiest < 0) {
+    if (pass.frames == 0) {
         std::printf("no run scene\n");
         return 1;
     }
     std::printf("level %d seed %llu on the %s renderer at 1366 x 768: %ld frames, %s\n", level,
                 static_cast<unsigned long long>(seed), device->rendererName().c_str(), pass.frames,
                 pass.goal ? "to the goal" : "lost");
-    std::printf("  every frame: update median %.3f ms, 99th percentile %.3f ms; render median %.3f ms, "
+    std::printf("  every frame as flown: update median %.3f ms, 99th percentile %.3f ms; render median %.3f ms, "
                 "99th percentile %.3f ms\n",
                 median(pass.updates), percentile(pass.updates, 0.99), median(pass.renders),
                 percentile(pass.renders, 0.99));
-    std::printf("  busiest frame %ld as flown: update %.3f ms + render %.3f ms = %.3f ms = %.2f of the "
-                "%.1f ms budget\n",
-                pass.busiest, pass.busiestUpdate, pass.busiestRender, pass.busiestUpdate + pass.busiestRender,
-                (pass.busiestUpdate + pass.busiestRender) / kBudgetMs, kBudgetMs);
 
-    // Pass 2: the same run up to the busiest frame, which is then drawn over and over.
-    BenchRun bench(level, seed);
-    for (long i = 0; i <= pass.busiest && !bench.over(); ++i) bench.frame();
-    Director& director = Director::getInstance();
-    const Size visible = director.getVisibleSize();
-    RecordingDevice recorder;
-    Renderer recording(recorder);
-    recorder.beginFrame(visible, Color4B::BLACK);
-    director.drawScene(recording);
-    recording.flush();
-    const Size pixels = device->outputPixelSize();
-    size_t triangles = 0;
-    for (Batch& b : recorder.batches) {
-        for (Vertex& v : b.vertices) {
-            v.x = v.x * pixels.width / visible.width;
-            v.y = pixels.height - v.y * pixels.height / visible.height;
-        }
-        triangles += b.indices.size() / 3;
+    Measured worst;
+    for (long frame : busiestFrames(pass, 3)) {
+        Measured m = measure(*platform, *device, sync, level, seed, frame);
+        m.asFlown = pass.updates[size_t(frame)] + pass.renders[size_t(frame)];
+        std::printf("  frame %5ld: as flown %.3f ms; measured again: update %.3f + render %.3f ms "
+                    "(%zu draw calls, %zu triangles)\n",
+                    frame, m.asFlown, m.update, m.engine, m.calls, m.triangles);
+        if (m.update + m.engine > worst.update + worst.engine) worst = m;
     }
-    SDL_Renderer* sdl = device->sdlRenderer();
-    auto drawRaw = [&] {
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-        SDL_RenderClear(sdl);
-        for (const Batch& b : recorder.batches)
-            SDL_RenderGeometry(sdl, device->sdlTextureOf(b.texture), reinterpret_cast<const SDL_Vertex*>(b.vertices.data()),
-                               int(b.vertices.size()), b.indices.data(), int(b.indices.size()));
-        SDL_RenderPresent(sdl);
-        sync.finish();
-    };
-    const std::vector<RawOp> ops = rawOps(recorder.batches, *device);
-    size_t copies = 0;
-    for (const RawOp& op : ops) copies += op.copy ? 1 : 0;
-    auto drawRawCopies = [&] {
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-        SDL_RenderClear(sdl);
-        for (const RawOp& op : ops) {
-            if (!op.copy) {
-                SDL_RenderGeometry(sdl, op.texture, reinterpret_cast<const SDL_Vertex*>(op.vertices.data()),
-                                   int(op.vertices.size()), op.indices.data(), int(op.indices.size()));
-                continue;
-            }
-            SDL_SetTextureColorMod(op.texture, op.r, op.g, op.b);
-            SDL_SetTextureAlphaMod(op.texture, op.a);
-            SDL_RenderCopyExF(sdl, op.texture, &op.source, &op.destination, 0, nullptr, op.flip);
-            SDL_SetTextureColorMod(op.texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(op.texture, 255);
-        }
-        SDL_RenderPresent(sdl);
-        sync.finish();
-    };
-    for (int warm = 0; warm < 5; ++warm) {
-        platform->render();
-        drawRaw();
-        drawRawCopies();
-    }
-    constexpr int kRedraws = 100;
-    std::vector<double> engineTimes, rawTimes, copyTimes;
-    for (int i = 0; i < kRedraws; ++i) {
-        auto t0 = Clock::now();
-        platform->render();
-        sync.finish();
-        engineTimes.push_back(msSince(t0));
-        auto t1 = Clock::now();
-        drawRawCopies();
-        copyTimes.push_back(msSince(t1));
-        auto t2 = Clock::now();
-        drawRaw();
-        rawTimes.push_back(msSince(t2));
-    }
-    const double engineMs = median(engineTimes), rawMs = median(rawTimes), copyMs = median(copyTimes);
-    std::printf("  busiest frame drawn %d times (%zu draw calls, %zu triangles): engine %.3f ms\n", kRedraws,
-                recorder.batches.size(), triangles, engineMs);
-    std::printf("    raw SDL, upright quads copied as rectangles (%zu copies), the rest as triangles: %.3f ms, "
-                "engine/raw %.3f\n",
-                copies,
-                copyMs, copyMs > 0 ? engineMs / copyMs : 0);
-    std::printf("    raw SDL, every batch as one SDL_RenderGeometry call: %.3f ms, engine/raw %.3f\n", rawMs,
-                rawMs > 0 ? engineMs / rawMs : 0);
-    std::printf("  busiest frame, update as flown + render as redrawn: %.3f ms = %.2f of the budget\n",
-                pass.busiestUpdate + engineMs, (pass.busiestUpdate + engineMs) / kBudgetMs);
+    std::printf("busiest frame %ld: update %.3f ms + render %.3f ms = %.3f ms = %.2f of the %.1f ms budget\n",
+                worst.frame, worst.update, worst.engine, worst.update + worst.engine,
+                (worst.update + worst.engine) / kBudgetMs, kBudgetMs);
+    std::printf("  its drawing against raw SDL: upright quads copied as rectangles (%zu), the rest as triangles "
+                "%.3f ms, engine/raw %.3f; every batch as one SDL_RenderGeometry call %.3f ms, engine/raw %.3f\n",
+                worst.copyCount, worst.copies, worst.copies > 0 ? worst.engine / worst.copies : 0, worst.geometry,
+                worst.geometry > 0 ? worst.engine / worst.geometry : 0);
     return 0;
 }
