@@ -135,11 +135,23 @@ void Scheduler::update(float dt) {
     for (auto& f : functions) f();
 
     // Updates in priority order. Copy each callback before the call: it may unschedule itself.
-    std::vector<std::pair<unsigned, void*>> order;
-    for (auto& u : updates_) order.emplace_back(u.serial, u.target);
-    for (auto& [serial, target] : order) {
-        auto it = std::find_if(updates_.begin(), updates_.end(),
-                               [&](const UpdateEntry& u) { return u.serial == serial; });
+    // The list stays sorted by (priority, serial), so each entry is found again by binary search
+    // even when a callback scheduled more; a linear look is the fallback for a changed priority.
+    struct DueUpdate {
+        int priority;
+        unsigned serial;
+        void* target;
+    };
+    std::vector<DueUpdate> order;
+    order.reserve(updates_.size());
+    for (auto& u : updates_) order.push_back({u.priority, u.serial, u.target});
+    for (const DueUpdate& due : order) {
+        auto it = std::lower_bound(updates_.begin(), updates_.end(), due, [](const UpdateEntry& u, const DueUpdate& d) {
+            return u.priority != d.priority ? u.priority < d.priority : u.serial < d.serial;
+        });
+        if (it == updates_.end() || it->serial != due.serial)
+            it = std::find_if(updates_.begin(), updates_.end(), [&](const UpdateEntry& u) { return u.serial == due.serial; });
+        void* target = due.target;
         if (it == updates_.end() || it->removed || pausedUpdates_.count(target)) continue;
         Callback callback = it->callback;
         callback(dt);
