@@ -83,25 +83,6 @@ RefPtr<Action> ScaleBy::clone() const { return create(duration_, byX_, byY_); }
 
 // ---- rotation ----
 
-RefPtr<RotateTo> RotateTo::create(float duration, float degrees) {
-    auto a = makeRef<RotateTo>();
-    a->initWithDuration(duration);
-    a->target_deg_ = degrees;
-    return a;
-}
-void RotateTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    start_ = std::fmod(target->getRotation(), 360.f);
-    delta_ = target_deg_ - start_;
-    // The shortest way round.
-    if (delta_ > 180) delta_ -= 360;
-    if (delta_ < -180) delta_ += 360;
-}
-void RotateTo::update(float t) {
-    if (target_) target_->setRotation(start_ + delta_ * t);
-}
-RefPtr<Action> RotateTo::clone() const { return create(duration_, target_deg_); }
-
 RefPtr<RotateBy> RotateBy::create(float duration, float deltaDegrees) {
     auto a = makeRef<RotateBy>();
     a->initWithDuration(duration);
@@ -116,6 +97,21 @@ void RotateBy::update(float t) {
     if (target_) target_->setRotation(start_ + delta_ * t);
 }
 RefPtr<Action> RotateBy::clone() const { return create(duration_, delta_); }
+
+RefPtr<RotateTo> RotateTo::create(float duration, float degrees) {
+    auto a = makeRef<RotateTo>();
+    a->initWithDuration(duration);
+    a->targetDegrees_ = degrees;
+    return a;
+}
+void RotateTo::startWithTarget(Node* target) {
+    RotateBy::startWithTarget(target);
+    start_ = std::fmod(start_, 360.f);
+    delta_ = targetDegrees_ - start_;
+    if (delta_ > 180) delta_ -= 360;
+    if (delta_ < -180) delta_ += 360;
+}
+RefPtr<Action> RotateTo::clone() const { return create(duration_, targetDegrees_); }
 
 // ---- opacity and visibility ----
 

@@ -52,17 +52,6 @@ private:
     float byX_ = 1, byY_ = 1;
 };
 
-class RotateTo : public ActionInterval {
-public:
-    static RefPtr<RotateTo> create(float duration, float degrees); // shortest way round
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-    RefPtr<Action> clone() const override;
-
-private:
-    float target_deg_ = 0, start_ = 0, delta_ = 0;
-};
-
 class RotateBy : public ActionInterval {
 public:
     static RefPtr<RotateBy> create(float duration, float deltaDegrees);
@@ -70,8 +59,19 @@ public:
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-private:
+protected:
     float delta_ = 0, start_ = 0;
+};
+
+// A turn to an angle: a RotateBy whose amount is found, the shortest way round, at its start.
+class RotateTo : public RotateBy {
+public:
+    static RefPtr<RotateTo> create(float duration, float degrees);
+    void startWithTarget(Node* target) override;
+    RefPtr<Action> clone() const override;
+
+private:
+    float targetDegrees_ = 0;
 };
 
 class FadeTo : public ActionInterval {
