@@ -13,6 +13,8 @@ namespace {
 
 // Global so that a re-ordered child lands after every sibling of equal z, wherever it came from.
 unsigned nextOrderOfArrival = 0;
+// Bumped by every change that can move a node on the screen; 0 is never current.
+uint64_t transformRevision = 1;
 
 // A reference for the duration of a call, unless the node is not reference-managed (a node
 // built on the stack must never be deleted by its own callbacks).
@@ -35,6 +37,7 @@ Node::~Node() {
         director.getEventDispatcher().removeEventListenersForTarget(this);
     }
     for (auto& child : children_) child->parent_ = nullptr;
+    if (!children_.empty()) ++transformRevision;
 }
 
 // ---- hierarchy ----
@@ -53,6 +56,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
     child->tag_ = tag;
     child->orderOfArrival_ = ++nextOrderOfArrival;
     child->parent_ = this;
+    ++transformRevision;
     // Kept sorted on insertion: getChildren() is always in drawing order.
     auto at = std::upper_bound(children_.begin(), children_.end(), localZOrder,
                                [](int z, const RefPtr<Node>& c) { return z < c->getLocalZOrder(); });
@@ -80,6 +84,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     }
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
+    ++transformRevision;
     child->updateDisplayedOpacity(255);
     child->updateDisplayedColor(Color3B::WHITE);
 }
@@ -136,15 +141,42 @@ Scene* Node::getScene() const {
 
 // ---- transform and look ----
 
-void Node::setPosition(const Vec2& position) { position_ = position; }
-void Node::setAnchorPoint(const Vec2& anchor) { anchor_ = anchor; }
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
-void Node::setContentSize(const Size& size) { contentSize_ = size; }
+void Node::transformChanged() {
+    localTransformDirty_ = true;
+    ++transformRevision;
+}
+
+void Node::setPosition(const Vec2& position) {
+    if (position == position_) return;
+    position_ = position;
+    transformChanged();
+}
+void Node::setAnchorPoint(const Vec2& anchor) {
+    if (anchor == anchor_) return;
+    anchor_ = anchor;
+    transformChanged();
+}
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    if (ignore == ignoreAnchor_) return;
+    ignoreAnchor_ = ignore;
+    transformChanged();
+}
+void Node::setContentSize(const Size& size) {
+    if (size == contentSize_) return;
+    contentSize_ = size;
+    transformChanged();
+}
 void Node::setScale(float scaleX, float scaleY) {
+    if (scaleX == scaleX_ && scaleY == scaleY_) return;
     scaleX_ = scaleX;
     scaleY_ = scaleY;
+    transformChanged();
 }
-void Node::setRotation(float degreesClockwise) { rotation_ = degreesClockwise; }
+void Node::setRotation(float degreesClockwise) {
+    if (degreesClockwise == rotation_) return;
+    rotation_ = degreesClockwise;
+    transformChanged();
+}
 
 void Node::setLocalZOrder(int z) {
     if (z == localZOrder_) return;
@@ -187,6 +219,8 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
 }
 
 AffineTransform Node::getNodeToParentTransform() const {
+    if (!localTransformDirty_) return localTransform_;
+    localTransformDirty_ = false;
     // position * rotate(clockwise) * scale * -anchor; with the anchor ignored the position
     // names where the (unrotated, unscaled) origin goes, rotation still turns about the anchor.
     float radians = degreesToRadians(rotation_);
@@ -200,13 +234,17 @@ AffineTransform Node::getNodeToParentTransform() const {
     Vec2 origin = ignoreAnchor_ ? position_ + anchor : position_;
     t.tx = origin.x - (t.a * anchor.x + t.c * anchor.y);
     t.ty = origin.y - (t.b * anchor.x + t.d * anchor.y);
+    localTransform_ = t;
     return t;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
-    AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform().concat(t);
-    return t;
+    if (worldTransformRevision_ == transformRevision) return worldTransform_;
+    // Top down, as drawing composes it, so a node is tested where it is drawn.
+    worldTransform_ = parent_ ? parent_->getNodeToWorldTransform().concat(getNodeToParentTransform())
+                              : getNodeToParentTransform();
+    worldTransformRevision_ = transformRevision;
+    return worldTransform_;
 }
 
 AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }

@@ -173,6 +173,14 @@ private:
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
     bool ignoreAnchor_ = false;
+    // Transforms are asked for many times a frame (collision and pickup tests) and change
+    // far less often: the local one is kept until a setter changes it, the world one until
+    // any node's transform or parent changes (one revision count for the whole engine).
+    mutable AffineTransform localTransform_;
+    mutable bool localTransformDirty_ = true;
+    mutable AffineTransform worldTransform_;
+    mutable uint64_t worldTransformRevision_ = 0;
+    void transformChanged();
     int localZOrder_ = 0;
     int tag_ = -1;
     std::string name_;

@@ -5,6 +5,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
+#include <functional>
+
 using namespace engine;
 using enginetest::EngineTest;
 
@@ -85,6 +87,53 @@ INSTANTIATE_TEST_SUITE_P(
                       {0, 0}, {100, 50}},
         TransformCase{"ignored anchor still turns about it", {100, 50}, {0.5f, 0.5f}, {40, 20}, 1, 1, 180, true,
                       {0, 0}, {140, 70}}));
+
+// World transforms are kept between questions; each change anywhere up the tree must show
+// in the next answer.
+TEST_F(EngineTest, AWorldPointFollowsEveryChangeUpTheTree) {
+    auto root = Node::create();
+    auto parent = Node::create();
+    auto other = Node::create();
+    auto leaf = Node::create();
+    root->addChild(parent);
+    root->addChild(other);
+    parent->addChild(leaf);
+    leaf->setPosition(1, 2);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Vec2 expected;
+    };
+    const Step steps[] = {
+        {"as built", [] {}, {1, 2}},
+        {"root moved", [&] { root->setPosition(100, 0); }, {101, 2}},
+        {"parent scaled", [&] { parent->setScale(2); }, {102, 4}},
+        {"parent turned", [&] { parent->setRotation(90); }, {104, -2}},
+        {"parent sized about its anchor",
+         [&] {
+             parent->setAnchorPoint(Vec2(0.5f, 0.5f));
+             parent->setContentSize(Size(10, 10));
+         },
+         {94, 8}},
+        {"taken off the tree", [&] { leaf->removeFromParentAndCleanup(false); }, {1, 2}},
+        {"put under another parent", [&] { other->addChild(leaf); }, {101, 2}},
+        {"other ignores its anchor", [&] {
+             other->setContentSize(Size(4, 4));
+             other->setAnchorPoint(Vec2(1, 1));
+             other->setIgnoreAnchorPointForPosition(true);
+         },
+         {101, 2}},
+        {"other's anchor no longer ignored", [&] { other->setIgnoreAnchorPointForPosition(false); }, {97, -2}},
+        {"its parent off the tree", [&] { root->removeChild(other); }, {-3, -2}},
+        {"its parent freed", [&] { other = nullptr; }, {1, 2}},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        const Vec2 world = leaf->convertToWorldSpace(Vec2());
+        EXPECT_NEAR(world.x, s.expected.x, 1e-3) << s.what;
+        EXPECT_NEAR(world.y, s.expected.y, 1e-3) << s.what;
+    }
+}
 
 TEST_F(EngineTest, BoundingBoxCoversTheTurnedContentInParentSpace) {
     auto node = Node::create();
