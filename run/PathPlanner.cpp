@@ -80,10 +80,19 @@ struct HeightMask {
     void reset(int points) { bits.assign(size_t(points / 64 + 1), 0); }
     void block(float lo, float hi) {
         const int top = int(bits.size()) * 64 - 1;
-        int a = std::max(0, int(std::floor(lo))), b = std::min(top, int(std::ceil(hi)));
-        for (; a <= b && (a & 63); ++a) bits[size_t(a >> 6)] |= uint64_t(1) << (a & 63);
-        for (; a + 63 <= b; a += 64) bits[size_t(a >> 6)] = ~uint64_t(0);
-        for (; a <= b; ++a) bits[size_t(a >> 6)] |= uint64_t(1) << (a & 63);
+        const int a = std::max(0, int(std::floor(lo))), b = std::min(top, int(std::ceil(hi)));
+        if (a > b) return;
+        // Whole words at a time: bits a..b inclusive.
+        const int first = a >> 6, last = b >> 6;
+        const uint64_t head = ~uint64_t(0) << (a & 63);
+        const uint64_t tail = ~uint64_t(0) >> (63 - (b & 63));
+        if (first == last) {
+            bits[size_t(first)] |= head & tail;
+            return;
+        }
+        bits[size_t(first)] |= head;
+        for (int w = first + 1; w < last; ++w) bits[size_t(w)] = ~uint64_t(0);
+        bits[size_t(last)] |= tail;
     }
     bool blocked(float y) const {
         const int lo = int(std::floor(y)), hi = int(std::ceil(y));
