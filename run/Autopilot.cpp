@@ -78,7 +78,10 @@ Autopilot::Memory& Autopilot::remember(const ObstacleType& o) {
         m.circles = prune(std::move(all));
         for (const auto& list : o.shapes) {
             std::vector<plan::Disc> one;
-            for (const auto& c : list) one.push_back({float(c.x), float(c.y), float(c.radius)});
+            for (const auto& c : list) {
+                one.push_back({float(c.x), float(c.y), float(c.radius)});
+                m.extent = std::max(m.extent, std::hypot(float(c.x), float(c.y)));
+            }
             m.perFrame.push_back(std::move(one));
         }
     }
@@ -187,12 +190,15 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
             break;
         }
         if (X > activeX) continue;
+        // No circle centre of it comes within reach of her this frame.
+        if (std::fabs(X - p.heroX) > reach + memory.extent) continue;
         circlesAt(o, memory, int(t), now);
+        const float a = rot * kDegToRad;
+        const float cosA = rotate ? std::cos(a) : 1.f, sinA = rotate ? std::sin(a) : 0.f;
         for (const auto& c : now) {
             plan::Disc d;
             if (rotate) {
-                const float a = rot * kDegToRad;
-                d = {X + c.x * std::cos(a) - c.y * std::sin(a), Y - c.x * std::sin(a) - c.y * std::cos(a), c.r};
+                d = {X + c.x * cosA - c.y * sinA, Y - c.x * sinA - c.y * cosA, c.r};
             } else {
                 d = {X + c.x, Y - c.y, c.r};
             }

@@ -54,6 +54,7 @@ private:
         engine::RefPtr<ObstacleType> obstacle;
         std::vector<plan::Disc> circles; // all its frames' circles together
         std::vector<std::vector<plan::Disc>> perFrame; // each animation frame's circles
+        float extent = 0;                // farthest circle centre from its position
         int warningSeen = -1;            // frame its missile warning first showed
         int shownIndex = -1;             // animation frame it showed when last seen
         int changedAt = -1;              // when it was seen to change frame
