@@ -49,14 +49,13 @@ RefPtr<Label> Label::create(const std::string& text, const std::string& font, fl
     return label;
 }
 
-// Every setter lays the text out at once, so the content size read through any pointer
-// (Node* included) is current; the texture is uploaded only when the text is drawn.
+// Setters only mark the layout stale; reading the content size or the transform lays the
+// text out, and the texture is uploaded only when the text is drawn.
 
 void Label::setString(const std::string& text) {
     if (text == text_ && !dirty_) return;
     text_ = text;
     markDirty();
-    layoutIfNeeded();
 }
 
 void Label::setTTFFont(const std::string& fontFile, float fontSize) {
@@ -65,7 +64,6 @@ void Label::setTTFFont(const std::string& fontFile, float fontSize) {
     fontSize_ = fontSize;
     systemFont_ = false;
     markDirty();
-    layoutIfNeeded();
 }
 
 void Label::enableSystemFont(const std::string& fontName, float fontSize) {
@@ -74,7 +72,6 @@ void Label::enableSystemFont(const std::string& fontName, float fontSize) {
     fontSize_ = fontSize;
     systemFont_ = true;
     markDirty();
-    layoutIfNeeded();
 }
 
 void Label::setDimensions(float width, float height) {
@@ -82,7 +79,6 @@ void Label::setDimensions(float width, float height) {
     if (box == dimensions_) return;
     dimensions_ = box;
     markDirty();
-    layoutIfNeeded();
 }
 
 void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
@@ -90,14 +86,12 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     hAlign_ = h;
     vAlign_ = v;
     markDirty();
-    layoutIfNeeded();
 }
 
 void Label::setTextColor(const Color4B& color) {
     if (color == textColor_) return;
     textColor_ = color;
     markDirty();
-    layoutIfNeeded();
 }
 
 void Label::enableOutline(const Color4B& color, int width) {
@@ -106,14 +100,12 @@ void Label::enableOutline(const Color4B& color, int width) {
     outlineColor_ = color;
     outlineWidth_ = width;
     markDirty();
-    layoutIfNeeded();
 }
 
 void Label::disableOutline() {
     if (outlineWidth_ == 0) return;
     outlineWidth_ = 0;
     markDirty();
-    layoutIfNeeded();
 }
 
 int Label::getLineCount() {
@@ -124,11 +116,6 @@ int Label::getLineCount() {
 float Label::getWidestLineWidth() {
     layoutIfNeeded();
     return widestLine_;
-}
-
-const Size& Label::getContentSize() {
-    layoutIfNeeded();
-    return Node::getContentSize();
 }
 
 void Label::layoutIfNeeded() {

@@ -51,8 +51,6 @@ public:
     // Lines the text was broken into and the widest line's width in points, after layout.
     int getLineCount();
     float getWidestLineWidth();
-    // The content size follows the box or the text; this forces layout now.
-    const Size& getContentSize();
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
     std::string getDescription() const override { return "Label"; }
@@ -61,7 +59,13 @@ private:
     static RefPtr<Label> create(const std::string& text, const std::string& font, float fontSize,
                                 bool systemFont, const Size& dimensions, TextHAlignment hAlign,
                                 TextVAlignment vAlign);
-    void markDirty() { dirty_ = true; }
+    // Layout waits until the size, the transform or the picture is asked for, so a label
+    // whose text changes every frame costs nothing where nobody looks (headless runs).
+    void markDirty() {
+        dirty_ = true;
+        transformChanged();
+    }
+    void refreshContent() const override { const_cast<Label*>(this)->layoutIfNeeded(); }
     void layoutIfNeeded();
     TextRequest textRequest() const;
 

@@ -219,6 +219,7 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
 }
 
 AffineTransform Node::getNodeToParentTransform() const {
+    refreshContent();
     if (!localTransformDirty_) return localTransform_;
     localTransformDirty_ = false;
     // position * rotate(clockwise) * scale * -anchor; with the anchor ignored the position
@@ -251,8 +252,9 @@ AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTra
 
 Rect Node::getBoundingBox() const {
     AffineTransform t = getNodeToParentTransform();
-    Vec2 corners[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}),
-                       t.apply({contentSize_.width, contentSize_.height}), t.apply({0, contentSize_.height})};
+    const Size& size = getContentSize();
+    Vec2 corners[4] = {t.apply({0, 0}), t.apply({size.width, 0}), t.apply({size.width, size.height}),
+                       t.apply({0, size.height})};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const Vec2& c : corners) {
         minX = std::min(minX, c.x);

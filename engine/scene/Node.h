@@ -54,13 +54,19 @@ public:
 
     virtual void setAnchorPoint(const Vec2& anchor); // 0..1 of the content size
     const Vec2& getAnchorPoint() const { return anchor_; }
-    Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
+    Vec2 getAnchorPointInPoints() const {
+        const Size& size = getContentSize();
+        return {anchor_.x * size.width, anchor_.y * size.height};
+    }
     // Scenes and layers position their origin, not their anchor.
     void setIgnoreAnchorPointForPosition(bool ignore);
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
     virtual void setContentSize(const Size& size);
-    const Size& getContentSize() const { return contentSize_; }
+    const Size& getContentSize() const {
+        refreshContent();
+        return contentSize_;
+    }
 
     virtual void setScale(float scale) { setScale(scale, scale); }
     virtual void setScale(float scaleX, float scaleY);
@@ -162,6 +168,11 @@ protected:
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
     virtual void updateDisplayedColor(const Color3B& parentColor);
     void sortChildrenIfNeeded();
+    // A node whose content size follows content worked out on demand (a label's text) brings
+    // it up to date here; called before the content size or the transform is read.
+    virtual void refreshContent() const {}
+    // The node's own transform (or the content it depends on) changed.
+    void transformChanged();
 
 private:
     Node* parent_ = nullptr;
@@ -180,7 +191,6 @@ private:
     mutable bool localTransformDirty_ = true;
     mutable AffineTransform worldTransform_;
     mutable uint64_t worldTransformRevision_ = 0;
-    void transformChanged();
     int localZOrder_ = 0;
     int tag_ = -1;
     std::string name_;

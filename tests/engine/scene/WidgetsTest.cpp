@@ -230,9 +230,14 @@ TEST_F(EngineTest, LabelsAreLaidOutWithoutADisplayAndRebuildOnlyOnChange) {
     label->setTextColor(Color4B::WHITE);
     drawFrame();
     EXPECT_EQ(device.texturesCreated, 1);
+    // Layout waits for the first question, asked here through the base class and the
+    // transform: the centred label's corner moves left as its text grows.
+    const Vec2 corner = label->convertToWorldSpace(Vec2());
     label->setString("a much longer single line");
-    EXPECT_EQ(label->getLineCount(), 1);
+    EXPECT_LT(label->convertToWorldSpace(Vec2()).x, corner.x);
+    label->setString("a much longer single line, longer still");
     EXPECT_GT(asNode->getContentSize().width, size.width);
+    EXPECT_EQ(label->getLineCount(), 1);
     drawFrame();
     EXPECT_EQ(device.texturesCreated, 2);
 
