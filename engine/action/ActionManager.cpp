@@ -94,15 +94,12 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 void ActionManager::update(float dt) {
     // Work on a snapshot: steps may add, stop or remove actions and targets. Targets are held
     // for the duration of the walk so a node removed by its own action stays valid until then.
-    struct Work {
-        RefPtr<Node> target;
-        RefPtr<Action> action;
-    };
     std::vector<Work> work;
+    work.swap(work_);
     for (const Node* t : targetOrder_) {
-        auto& entry = targets_[t];
-        if (entry.paused) continue;
-        for (auto& a : entry.actions) work.push_back({RefPtr<Node>(const_cast<Node*>(t)), a});
+        auto it = targets_.find(t);
+        if (it == targets_.end() || it->second.paused) continue;
+        for (auto& a : it->second.actions) work.push_back({RefPtr<Node>(const_cast<Node*>(t)), a});
     }
     updating_ = true;
     for (auto& w : work) {
@@ -114,6 +111,8 @@ void ActionManager::update(float dt) {
         if (w.action->isDone()) removeAction(w.action.get());
     }
     updating_ = false;
+    work.clear();
+    work_.swap(work);
     // Drop targets with nothing left to run (a paused mark alone keeps a target listed).
     std::erase_if(targetOrder_, [this](const Node* t) {
         auto it = targets_.find(t);

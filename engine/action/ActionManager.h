@@ -4,7 +4,7 @@
 #include "engine/action/Action.h"
 
 #include <cstddef>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -28,9 +28,15 @@ private:
         std::vector<RefPtr<Action>> actions;
         bool paused = false;
     };
-    std::map<const Node*, Entry> targets_;
+    std::unordered_map<const Node*, Entry> targets_;
     std::vector<const Node*> targetOrder_; // stable stepping order: first added first
     bool updating_ = false;
+    // The snapshot one update walks, kept between frames so that stepping allocates nothing.
+    struct Work {
+        RefPtr<Node> target;
+        RefPtr<Action> action;
+    };
+    std::vector<Work> work_;
 };
 
 } // namespace engine
