@@ -26,6 +26,7 @@ void ActionManager::removeAction(Action* action) {
         if (found != list.end()) {
             RefPtr<Action> keep = *found;
             list.erase(found);
+            ++removals_;
             keep->stop();
             return;
         }
@@ -37,6 +38,7 @@ void ActionManager::removeAction(Action* action) {
         if (found != list.end()) {
             RefPtr<Action> keep = *found; // stop() may run while it is still referenced
             list.erase(found);
+            ++removals_;
             keep->stop();
             return;
         }
@@ -54,6 +56,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     actions.swap(it->second.actions);
     targets_.erase(it);
     std::erase(targetOrder_, target);
+    ++removals_;
     for (auto& a : actions) a->stop();
 }
 
@@ -79,6 +82,7 @@ void ActionManager::pauseTarget(Node* target) {
     auto [it, inserted] = targets_.try_emplace(target);
     if (inserted) targetOrder_.push_back(target);
     it->second.paused = true;
+    ++removals_;
 }
 
 void ActionManager::resumeTarget(Node* target) {
@@ -102,18 +106,28 @@ void ActionManager::update(float dt) {
         for (auto& a : it->second.actions) work.push_back({RefPtr<Node>(const_cast<Node*>(t)), a});
     }
     updating_ = true;
+    const uint64_t removalsBefore = removals_;
+    // Until something is removed or paused, every snapshot entry is still live; the walk's own
+    // removal of a finished action leaves the others so.
+    uint64_t seen = removals_;
     for (auto& w : work) {
-        auto it = targets_.find(w.target.get());
-        if (it == targets_.end() || it->second.paused) continue;
-        auto& list = it->second.actions;
-        if (std::find(list.begin(), list.end(), w.action) == list.end()) continue;
+        if (removals_ != seen) {
+            auto it = targets_.find(w.target.get());
+            if (it == targets_.end() || it->second.paused) continue;
+            auto& list = it->second.actions;
+            if (std::find(list.begin(), list.end(), w.action) == list.end()) continue;
+        }
         w.action->step(dt);
-        if (w.action->isDone()) removeAction(w.action.get());
+        if (!w.action->isDone()) continue;
+        const uint64_t before = removals_;
+        removeAction(w.action.get());
+        if (before == seen && removals_ == seen + 1) seen = removals_;
     }
     updating_ = false;
     work.clear();
     work_.swap(work);
     // Drop targets with nothing left to run (a paused mark alone keeps a target listed).
+    if (removals_ == removalsBefore) return;
     std::erase_if(targetOrder_, [this](const Node* t) {
         auto it = targets_.find(t);
         if (it == targets_.end()) return true;

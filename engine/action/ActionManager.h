@@ -4,6 +4,7 @@
 #include "engine/action/Action.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,8 @@ private:
     std::unordered_map<const Node*, Entry> targets_;
     std::vector<const Node*> targetOrder_; // stable stepping order: first added first
     bool updating_ = false;
+    // Counts removals and pauses, which can make a snapshot entry stale; additions cannot.
+    uint64_t removals_ = 0;
     // The snapshot one update walks, kept between frames so that stepping allocates nothing.
     struct Work {
         RefPtr<Node> target;

@@ -145,6 +145,29 @@ TEST_F(ActionTest, CallbackMayStopItsOwnSequenceAndRemoveTheTarget) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(ActionTest, ActionsStoppedOrPausedByAnEarlierOneInTheSameFrameDoNotStep) {
+    auto& manager = Director::getInstance().getActionManager();
+    auto stopped = Node::create(), paused = Node::create(), free = Node::create();
+    // First a finished action the walk removes itself, then one that stops and pauses others.
+    run(CallFunc::create([] {}));
+    RefPtr<Action> doomed = MoveBy::create(1.0f, Vec2(60, 0));
+    auto other = Node::create();
+    manager.addAction(CallFunc::create([&] {
+                          manager.removeAction(doomed.get());
+                          manager.pauseTarget(paused.get());
+                      }),
+                      other.get(), false);
+    manager.addAction(doomed, stopped.get(), false);
+    manager.addAction(MoveBy::create(1.0f, Vec2(60, 0)), paused.get(), false);
+    manager.addAction(MoveBy::create(1.0f, Vec2(60, 0)), free.get(), false);
+    manager.update(kFrame);
+    EXPECT_EQ(stopped->getPositionX(), 0);
+    EXPECT_EQ(paused->getPositionX(), 0);
+    EXPECT_NEAR(free->getPositionX(), 1, 1e-4);
+    EXPECT_TRUE(idle());
+    EXPECT_EQ(manager.getNumberOfRunningActionsInTarget(other.get()), 0u);
+}
+
 struct AnimateTest : ::testing::Test {
     std::vector<RefPtr<SpriteFrame>> frames;
     RefPtr<Sprite> sprite;
