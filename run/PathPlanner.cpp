@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace plan {
 
@@ -104,27 +105,76 @@ struct HeightMask {
     }
 };
 
+// The heights of her centre, relative to a hazard's centre, at which her body touches it:
+// they depend only on the hazard's sideways offset from her and on its radius (margin
+// included), so they are worked out once per cell of the two and kept. A cell covers a point
+// of offset and half a point of radius and is taken at its worst (nearest offset, largest
+// radius), so a height it calls free is free anywhere in the cell.
+class BodyShadows {
+public:
+    // Forgets what it knows when the body is another.
+    void use(const std::vector<Disc>& body) {
+        if (body.size() == body_.size() &&
+            std::equal(body.begin(), body.end(), body_.begin(),
+                       [](const Disc& a, const Disc& b) { return a.x == b.x && a.y == b.y && a.r == b.r; }))
+            return;
+        body_ = body;
+        cells_.clear();
+    }
+    const Intervals& at(float offset, float radius) {
+        const int32_t offsetCell = int32_t(std::floor(offset));
+        const int32_t radiusCell = int32_t(std::ceil(radius * 2));
+        const uint64_t key = (uint64_t(uint32_t(offsetCell)) << 32) | uint32_t(radiusCell);
+        auto [it, added] = cells_.try_emplace(key);
+        if (added) shadowOf(float(offsetCell), float(radiusCell) / 2, it->second);
+        return it->second;
+    }
+
+private:
+    void shadowOf(float offset, float radius, Intervals& out) const {
+        for (const Disc& b : body_) {
+            // Sideways distance between the circles for an offset in [offset, offset + 1].
+            const float far = b.x - offset, near = b.x - offset - 1;
+            const float dx = near <= 0 && far >= 0 ? 0.f : std::min(std::fabs(far), std::fabs(near));
+            const float R = b.r + radius;
+            if (dx > R) continue;
+            const float half = std::sqrt(R * R - dx * dx);
+            out.emplace_back(-b.y - half, -b.y + half);
+        }
+        mergeSorted(out);
+    }
+    std::vector<Disc> body_;
+    std::unordered_map<uint64_t, Intervals> cells_;
+};
+
 struct Scratch {
     std::vector<HeightMask> blocked;
-    Intervals intervals;
+    BodyShadows shadows;
     std::vector<std::vector<Node>> layers;
     std::vector<uint32_t> stamps;
     uint32_t generation = 0;
 };
+
+void blockHazards(const Problem& p, const std::vector<Disc>& hazards, float margin, float reach,
+                  BodyShadows& shadows, HeightMask& mask) {
+    for (const Disc& h : hazards) {
+        if (std::fabs(h.x - p.heroX) > reach + h.r + margin) continue;
+        for (const auto& [lo, hi] : shadows.at(h.x - p.heroX, h.r + margin)) mask.block(h.y + lo, h.y + hi);
+    }
+}
 
 void buildMasks(const Problem& p, float margin, const std::vector<const Timeline*>& extra, Scratch& scratch) {
     const size_t T = p.hazards.size();
     auto& blocked = scratch.blocked;
     if (blocked.size() < T) blocked.resize(T);
     const int points = int(std::ceil(p.limits.screenHeight)) + 2;
+    const float reach = bodyReach(p);
+    scratch.shadows.use(p.body);
     for (size_t t = 0; t < T; ++t) {
-        auto& intervals = scratch.intervals;
-        intervals.clear();
-        addBlocked(p, p.hazards[t], margin, intervals);
-        for (const Timeline* more : extra)
-            if (more && t < more->size()) addBlocked(p, (*more)[t], margin, intervals);
         blocked[t].reset(points);
-        for (const auto& i : intervals) blocked[t].block(i.first, i.second);
+        blockHazards(p, p.hazards[t], margin, reach, scratch.shadows, blocked[t]);
+        for (const Timeline* more : extra)
+            if (more && t < more->size()) blockHazards(p, (*more)[t], margin, reach, scratch.shadows, blocked[t]);
     }
 }
 
