@@ -208,8 +208,18 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
     }
 }
 
-plan::Problem Autopilot::observe(int horizon) {
-    plan::Problem p;
+namespace {
+
+// Empties each frame's list but keeps its memory: the pilot looks every few frames.
+void clearFrames(std::vector<std::vector<plan::Disc>>& frames, int horizon) {
+    for (auto& f : frames) f.clear();
+    frames.resize(size_t(horizon));
+}
+
+} // namespace
+
+const plan::Problem& Autopilot::observe(int horizon) {
+    plan::Problem& p = problem_;
     Player* player = scene_->player.get();
     const Size screen = Director::getInstance().getVisibleSize();
     if (body_.empty()) buildBody(*player);
@@ -220,10 +230,10 @@ plan::Problem Autopilot::observe(int horizon) {
     p.cellHeight = 4.f;
     p.cellVelocity = 0.75f;
     p.decisionFrames = 2; // a finger does not flicker every frame
-    p.hazards.assign(size_t(horizon), {});
-    wide_.assign(size_t(horizon), {});
-    narrow_.assign(size_t(horizon), {});
-    soft_.assign(size_t(horizon), {});
+    clearFrames(p.hazards, horizon);
+    clearFrames(wide_, horizon);
+    clearFrames(narrow_, horizon);
+    clearFrames(soft_, horizon);
 
     const float scroll = scroll_;
     if (scene_->currentBlock && !scene_->currentBlock->hidden)
@@ -273,10 +283,11 @@ void Autopilot::update(float) {
         press(plan_.hold[planAt_] != 0);
         return;
     }
-    plan::Problem p = observe(kHorizon);
+    const plan::Problem& p = observe(kHorizon);
     if (!replan) {
+        const plan::Reach reach = plan::reachOf(p.body);
         for (size_t t = planAt_, k = 0; t < plan_.path.size(); ++t, ++k)
-            if (plan::touchesWithin(p, k, plan_.path[t].y, 2.f)) {
+            if (plan::touchesWithin(p, k, plan_.path[t].y, 2.f, reach)) {
                 replan = true;
                 break;
             }

@@ -26,8 +26,9 @@ public:
     // Frames looked ahead by each plan.
     static constexpr int kHorizon = 60;
 
-    // Builds what the pilot sees as a planning problem for the next `horizon` frames.
-    plan::Problem observe(int horizon);
+    // Builds what the pilot sees as a planning problem for the next `horizon` frames (kept
+    // until the next call).
+    const plan::Problem& observe(int horizon);
     bool holding() const { return holding_; }
 
 private:
@@ -40,6 +41,7 @@ private:
     MainScene* scene_;
     bool holding_ = false;
     plan::Result plan_;
+    plan::Problem problem_;
     size_t planAt_ = 0;
     int frame_ = 0;
     int sinceReplan_ = 0;

@@ -9,15 +9,9 @@ namespace plan {
 
 namespace {
 
-// How far her body reaches sideways from her centre (circle edges included).
-float bodyReach(const Problem& p) {
-    float reach = 0;
-    for (const Disc& b : p.body) reach = std::max(reach, std::fabs(b.x) + b.r);
-    return reach;
-}
 
 void addBlocked(const Problem& p, const std::vector<Disc>& hazards, float margin, Intervals& out) {
-    const float reach = bodyReach(p);
+    const float reach = reachOf(p.body).x;
     for (const Disc& h : hazards) {
         if (std::fabs(h.x - p.heroX) > reach + h.r + margin) continue;
         for (const Disc& b : p.body) {
@@ -49,13 +43,24 @@ Intervals blockedHeights(const Problem& p, const std::vector<Disc>& hazards, flo
     return out;
 }
 
+Reach reachOf(const std::vector<Disc>& body) {
+    Reach reach;
+    for (const Disc& b : body) {
+        reach.x = std::max(reach.x, std::fabs(b.x) + b.r);
+        reach.y = std::max(reach.y, std::fabs(b.y) + b.r);
+    }
+    return reach;
+}
+
 bool touchesWithin(const Problem& p, size_t t, float y, float margin) {
+    return touchesWithin(p, t, y, margin, reachOf(p.body));
+}
+
+bool touchesWithin(const Problem& p, size_t t, float y, float margin, const Reach& reach) {
     if (t >= p.hazards.size()) return false;
-    float reachY = 0;
-    for (const Disc& b : p.body) reachY = std::max(reachY, std::fabs(b.y) + b.r);
-    const float reachX = bodyReach(p);
     for (const Disc& h : p.hazards[t]) {
-        if (std::fabs(h.x - p.heroX) > reachX + h.r + margin || std::fabs(h.y - y) > reachY + h.r + margin) continue;
+        if (std::fabs(h.x - p.heroX) > reach.x + h.r + margin || std::fabs(h.y - y) > reach.y + h.r + margin)
+            continue;
         for (const Disc& b : p.body) {
             const float dx = p.heroX + b.x - h.x, dy = y + b.y - h.y, R = b.r + h.r + margin;
             if (dx * dx + dy * dy < R * R) return true;
@@ -168,7 +173,7 @@ void buildMasks(const Problem& p, float margin, const std::vector<const Timeline
     auto& blocked = scratch.blocked;
     if (blocked.size() < T) blocked.resize(T);
     const int points = int(std::ceil(p.limits.screenHeight)) + 2;
-    const float reach = bodyReach(p);
+    const float reach = reachOf(p.body).x;
     scratch.shadows.use(p.body);
     for (size_t t = 0; t < T; ++t) {
         blocked[t].reset(points);

@@ -58,8 +58,16 @@ Result search(const Problem& p, flight::State start, float margin, float preferY
 Result searchDepthFirst(const Problem& p, flight::State start, float margin, float preferY,
                         const std::vector<const Timeline*>& extra = {});
 
-// Whether her body at height y comes closer than `margin` to the hazards of frame t.
+// How far her body reaches from her centre sideways and up or down, circle edges included.
+struct Reach {
+    float x = 0, y = 0;
+};
+Reach reachOf(const std::vector<Disc>& body);
+
+// Whether her body at height y comes closer than `margin` to the hazards of frame t; `reach`
+// is reachOf(p.body), worked out once for many questions.
 bool touchesWithin(const Problem& p, size_t t, float y, float margin);
+bool touchesWithin(const Problem& p, size_t t, float y, float margin, const Reach& reach);
 
 // The smallest distance between her body at height y and the hazards of frame t.
 float clearance(const Problem& p, size_t t, float y);
