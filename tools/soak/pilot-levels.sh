@@ -25,9 +25,11 @@ export SDL_AUDIODRIVER=dummy
 cp "$game" "$work/skyvane"
 game="$work/skyvane"
 
-fly() { # level seed: prints "level seed W|L metres"
+fly() { # level seed: writes "level seed W|L metres" to the run's result.txt
   local dir="$work/$1-$2"
   mkdir -p "$dir"
+  # Each run writes a file of its own: lines written by parallel runs to one stream were lost.
+  exec >"$dir/result.txt"
   # 12000 frames hold the longest level with room to spare; a death leaves the cards waiting.
   if ! "$game" --headless --assets "$assets" --data-dir "$dir" --level "$1" --seed "$2" --autopilot \
     --frames 12000 --dump-state "$dir/state.json" 2>"$dir/log.txt"; then
@@ -47,7 +49,8 @@ export game assets work
 
 started=$SECONDS
 for level in $levels; do for seed in $seeds; do echo "$level $seed"; done; done |
-  xargs -P "$jobs" -L 1 bash -c 'fly "$@"' _ >"$work/results.txt"
+  xargs -P "$jobs" -L 1 bash -c 'fly "$@"' _
+cat "$work"/*/result.txt >"$work/results.txt"
 
 sort -k1,1n -k2,2n "$work/results.txt" | awk -v seeds="$seeds" -v seconds=$((SECONDS - started)) '
   BEGIN { n = split(seeds, s, " "); printf "level"; for (i = 1; i <= n; i++) printf "  seed %-6s", s[i]; print "  won" }

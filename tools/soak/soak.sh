@@ -74,6 +74,8 @@ write_script() {
 play_one() {
   local n=$1 level=$2 mode=$3 seed=$4 dir="$work/run-$1" pid status=0 hwm=0 rss=0 after=0 line
   mkdir -p "$dir"
+  # Each run writes a file of its own: lines written by parallel runs to one stream were lost.
+  exec >"$dir/result.txt"
   write_script "$seed" "$dir/script.txt" "$mode"
   local pilot=()
   ((mode == 0)) && pilot=(--autopilot)
@@ -129,8 +131,8 @@ started=$SECONDS
 echo "soak: $runs runs on $jobs jobs with $given_game"
 for ((i = 0; i < runs; i++)); do
   echo "$i $(((i / 2) % 32 + 1)) $((i % 2)) $((first_seed + i))"
-done | xargs -P "$jobs" -L 1 bash -c 'macro_taps=("511 174" "1340 25" "600 300" "40 728"); play_one "$@"' _ \
-  >"$work/results.txt"
+done | xargs -P "$jobs" -L 1 bash -c 'macro_taps=("511 174" "1340 25" "600 300" "40 728"); play_one "$@"' _
+cat "$work"/run-*/result.txt >"$work/results.txt"
 
 sort -n "$work/results.txt" | awk -v seconds=$((SECONDS - started)) '
   { total++; hwm = $6 / 1024; rss = $7 / 1024; after = $8 / 1024
