@@ -137,13 +137,9 @@ void Scheduler::update(float dt) {
     // Updates in priority order. Copy each callback before the call: it may unschedule itself.
     // The list stays sorted by (priority, serial), so each entry is found again by binary search
     // even when a callback scheduled more; a linear look is the fallback for a changed priority.
-    struct DueUpdate {
-        int priority;
-        unsigned serial;
-        void* target;
-    };
     std::vector<DueUpdate> order;
-    order.reserve(updates_.size());
+    order.swap(dueUpdates_);
+    order.clear();
     for (auto& u : updates_) order.push_back({u.priority, u.serial, u.target});
     for (const DueUpdate& due : order) {
         auto it = std::lower_bound(updates_.begin(), updates_.end(), due, [](const UpdateEntry& u, const DueUpdate& d) {
@@ -158,17 +154,15 @@ void Scheduler::update(float dt) {
     }
 
     // Timers in the order they were scheduled.
-    struct Due {
-        unsigned serial;
-        void* target;
-    };
-    std::vector<Due> timers;
+    std::vector<DueTimer> timers;
+    timers.swap(dueTimers_);
+    timers.clear();
     for (auto& [target, list] : timers_) {
         if (list.paused) continue;
         for (auto& t : list.timers)
             if (!t.removed) timers.push_back({t.serial, target});
     }
-    std::sort(timers.begin(), timers.end(), [](const Due& a, const Due& b) { return a.serial < b.serial; });
+    std::sort(timers.begin(), timers.end(), [](const DueTimer& a, const DueTimer& b) { return a.serial < b.serial; });
     for (auto& due : timers) {
         auto it = timers_.find(due.target);
         if (it == timers_.end() || it->second.paused) continue;
@@ -191,6 +185,8 @@ void Scheduler::update(float dt) {
         if (finished) same->removed = true;
     }
 
+    dueUpdates_.swap(order);
+    dueTimers_.swap(timers);
     updating_ = false;
     std::erase_if(updates_, [](const UpdateEntry& u) { return u.removed; });
     for (auto it = timers_.begin(); it != timers_.end();) {

@@ -2,7 +2,7 @@
 // Per-target updates and keyed timers, stepped once per frame with the fixed frame time.
 // Callbacks may schedule, unschedule (themselves included) or destroy targets safely.
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -58,9 +58,21 @@ private:
         bool paused = false;
     };
     bool stepTimer(Timer& timer, float dt); // true when finished
-    std::map<void*, TargetTimers> timers_;
+    std::unordered_map<void*, TargetTimers> timers_;
     std::vector<UpdateEntry> updates_;
-    std::map<const void*, bool> pausedUpdates_;
+    std::unordered_map<const void*, bool> pausedUpdates_;
+    // What one update walks, kept between frames so that a frame allocates nothing.
+    struct DueUpdate {
+        int priority;
+        unsigned serial;
+        void* target;
+    };
+    struct DueTimer {
+        unsigned serial;
+        void* target;
+    };
+    std::vector<DueUpdate> dueUpdates_;
+    std::vector<DueTimer> dueTimers_;
     std::vector<std::function<void()>> nextFrame_;
     unsigned serial_ = 0;
     bool updating_ = false;
