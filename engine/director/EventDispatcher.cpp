@@ -19,13 +19,20 @@ RefPtr<Node> holdOwner(const EventListener* listener) {
 
 // Drawing order of the whole tree, invisible branches included: children with negative z,
 // the node itself, then the other children.
-void collectDrawingOrder(const Node* node, std::unordered_map<const Node*, size_t>& order) {
-    const auto& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectDrawingOrder(children[i].get(), order);
-    order.emplace(node, order.size());
-    for (; i < children.size(); ++i) collectDrawingOrder(children[i].get(), order);
-}
+// Only the places of `wanted` (sorted) are kept: the few nodes that own touch listeners.
+struct DrawingOrder {
+    const std::vector<const Node*>& wanted;
+    std::unordered_map<const Node*, size_t> found;
+    size_t next = 0;
+    void visit(const Node* node) {
+        const auto& children = node->getChildren();
+        size_t i = 0;
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visit(children[i].get());
+        if (std::binary_search(wanted.begin(), wanted.end(), node)) found.emplace(node, next);
+        ++next;
+        for (; i < children.size(); ++i) visit(children[i].get());
+    }
+};
 
 } // namespace
 
@@ -153,8 +160,13 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
 }
 
 std::vector<RefPtr<EventListenerTouchOneByOne>> EventDispatcher::touchListenersInOrder() {
-    std::unordered_map<const Node*, size_t> order;
-    if (Scene* scene = Director::getInstance().getRunningScene()) collectDrawingOrder(scene, order);
+    std::vector<const Node*> owners;
+    for (auto& l : listeners_)
+        if (l->sceneGraph_ && l->owner_) owners.push_back(l->owner_);
+    std::sort(owners.begin(), owners.end());
+    DrawingOrder drawing{owners, {}};
+    if (Scene* scene = Director::getInstance().getRunningScene(); scene && !owners.empty()) drawing.visit(scene);
+    const auto& order = drawing.found;
     struct Ranked {
         RefPtr<EventListenerTouchOneByOne> listener;
         size_t drawIndex;
