@@ -135,20 +135,25 @@ void Scheduler::update(float dt) {
     for (auto& f : functions) f();
 
     // Updates in priority order. Copy each callback before the call: it may unschedule itself.
-    // The list stays sorted by (priority, serial), so each entry is found again by binary search
-    // even when a callback scheduled more; a linear look is the fallback for a changed priority.
+    // Each entry is looked for where it was; the list stays sorted by (priority, serial), so
+    // when a callback scheduled more it is found by binary search, and by a linear look when
+    // its priority changed.
     std::vector<DueUpdate> order;
     order.swap(dueUpdates_);
     order.clear();
     for (auto& u : updates_) order.push_back({u.priority, u.serial, u.target});
-    for (const DueUpdate& due : order) {
-        auto it = std::lower_bound(updates_.begin(), updates_.end(), due, [](const UpdateEntry& u, const DueUpdate& d) {
-            return u.priority != d.priority ? u.priority < d.priority : u.serial < d.serial;
-        });
+    for (size_t i = 0; i < order.size(); ++i) {
+        const DueUpdate& due = order[i];
+        // Where it was, unless a callback scheduled another before it.
+        auto it = updates_.begin() + long(std::min(i, updates_.size()));
+        if (it == updates_.end() || it->serial != due.serial)
+            it = std::lower_bound(updates_.begin(), updates_.end(), due, [](const UpdateEntry& u, const DueUpdate& d) {
+                return u.priority != d.priority ? u.priority < d.priority : u.serial < d.serial;
+            });
         if (it == updates_.end() || it->serial != due.serial)
             it = std::find_if(updates_.begin(), updates_.end(), [&](const UpdateEntry& u) { return u.serial == due.serial; });
         void* target = due.target;
-        if (it == updates_.end() || it->removed || pausedUpdates_.count(target)) continue;
+        if (it == updates_.end() || it->removed || (!pausedUpdates_.empty() && pausedUpdates_.count(target))) continue;
         Callback callback = it->callback;
         callback(dt);
     }
