@@ -1,9 +1,9 @@
 #include "run/PathPlanner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 namespace plan {
 
@@ -124,19 +124,52 @@ public:
                        [](const Disc& a, const Disc& b) { return a.x == b.x && a.y == b.y && a.r == b.r; }))
             return;
         body_ = body;
-        cells_.clear();
+        slots_.assign(1024, Slot{});
+        used_ = 0;
+        pool_.clear();
     }
-    const Intervals& at(float offset, float radius) {
+    struct Span {
+        const std::pair<float, float>* begin;
+        const std::pair<float, float>* end;
+    };
+    // Valid until the next call.
+    Span at(float offset, float radius) {
         const int32_t offsetCell = int32_t(std::floor(offset));
         const int32_t radiusCell = int32_t(std::ceil(radius * 2));
         const uint64_t key = (uint64_t(uint32_t(offsetCell)) << 32) | uint32_t(radiusCell);
-        auto [it, added] = cells_.try_emplace(key);
-        if (added) shadowOf(float(offsetCell), float(radiusCell) / 2, it->second);
-        return it->second;
+        Slot& slot = find(key);
+        if (!slot.filled) {
+            slot = {key, uint32_t(pool_.size()), 0, true};
+            shadowOf(float(offsetCell), float(radiusCell) / 2);
+            slot.count = uint32_t(pool_.size() - slot.first);
+            if (++used_ * 2 > slots_.size()) grow();
+        }
+        const Slot& found = find(key);
+        return {pool_.data() + found.first, pool_.data() + found.first + found.count};
     }
 
 private:
-    void shadowOf(float offset, float radius, Intervals& out) const {
+    // Open addressing over one flat table: the cells are looked up hundreds of times a plan.
+    struct Slot {
+        uint64_t key = 0;
+        uint32_t first = 0, count = 0;
+        bool filled = false;
+    };
+    Slot& find(uint64_t key) {
+        // Fibonacci hashing: the top bits of the product depend on every bit of the key.
+        const size_t mask = slots_.size() - 1;
+        const int bits = std::countr_zero(slots_.size());
+        for (size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));; i = (i + 1) & mask)
+            if (!slots_[i].filled || slots_[i].key == key) return slots_[i];
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& s : old)
+            if (s.filled) find(s.key) = s;
+    }
+    void shadowOf(float offset, float radius) {
+        const size_t first = pool_.size();
         for (const Disc& b : body_) {
             // Sideways distance between the circles for an offset in [offset, offset + 1].
             const float far = b.x - offset, near = b.x - offset - 1;
@@ -144,12 +177,17 @@ private:
             const float R = b.r + radius;
             if (dx > R) continue;
             const float half = std::sqrt(R * R - dx * dx);
-            out.emplace_back(-b.y - half, -b.y + half);
+            pool_.emplace_back(-b.y - half, -b.y + half);
         }
-        mergeSorted(out);
+        merged_.assign(pool_.begin() + long(first), pool_.end());
+        mergeSorted(merged_);
+        pool_.resize(first);
+        pool_.insert(pool_.end(), merged_.begin(), merged_.end());
     }
     std::vector<Disc> body_;
-    std::unordered_map<uint64_t, Intervals> cells_;
+    std::vector<Slot> slots_ = std::vector<Slot>(1024);
+    size_t used_ = 0;
+    Intervals pool_, merged_;
 };
 
 struct Scratch {
@@ -164,7 +202,8 @@ void blockHazards(const Problem& p, const std::vector<Disc>& hazards, float marg
                   BodyShadows& shadows, HeightMask& mask) {
     for (const Disc& h : hazards) {
         if (std::fabs(h.x - p.heroX) > reach + h.r + margin) continue;
-        for (const auto& [lo, hi] : shadows.at(h.x - p.heroX, h.r + margin)) mask.block(h.y + lo, h.y + hi);
+        const auto shadow = shadows.at(h.x - p.heroX, h.r + margin);
+        for (auto* i = shadow.begin; i != shadow.end; ++i) mask.block(h.y + i->first, h.y + i->second);
     }
 }
 
