@@ -1,10 +1,39 @@
 #include "engine/audio/NullAudioDevice.h"
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
 namespace engine {
+
+bool NullAudioDevice::looksPlayable(const std::string& path) {
+    std::string extension = path.substr(std::min(path.size(), path.rfind('.') + 1));
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (extension != "ogg" && extension != "mp3" && extension != "wav") return true;
+    unsigned char head[12] = {};
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const auto starts = [&](const char* magic, size_t at = 0) {
+        for (size_t i = 0; magic[i]; ++i)
+            if (at + i >= size_t(in.gcount()) || head[at + i] != static_cast<unsigned char>(magic[i])) return false;
+        return true;
+    };
+    if (extension == "ogg") return starts("OggS");
+    if (extension == "wav") return starts("RIFF") && starts("WAVE", 8);
+    // An ID3 tag, or straight into an MPEG audio frame (eleven sync bits).
+    return starts("ID3") || (in.gcount() >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0);
+}
+
+bool NullAudioDevice::playable(const std::string& path) {
+    auto [it, added] = playable_.try_emplace(path, false);
+    if (added) it->second = looksPlayable(path);
+    return it->second;
+}
 
 bool NullAudioDevice::playMusic(const std::string& path, bool loop) {
     calls_.push_back("playMusic " + path + (loop ? " loop" : " once"));
-    return true;
+    return playable(path);
 }
 
 void NullAudioDevice::stopMusic() { calls_.push_back("stopMusic"); }
@@ -17,7 +46,7 @@ void NullAudioDevice::setMusicVolume(float volume) {
 
 bool NullAudioDevice::preloadEffect(const std::string& path) {
     calls_.push_back("preloadEffect " + path);
-    return true;
+    return playable(path);
 }
 
 void NullAudioDevice::unloadEffect(const std::string& path) {
@@ -25,6 +54,10 @@ void NullAudioDevice::unloadEffect(const std::string& path) {
 }
 
 unsigned NullAudioDevice::playEffect(const std::string& path, bool loop, float, float, float) {
+    if (!playable(path)) {
+        calls_.push_back("playEffect " + path + " refused");
+        return 0;
+    }
     unsigned id = nextId_++;
     calls_.push_back("playEffect " + path + " id=" + std::to_string(id) + (loop ? " loop" : ""));
     if (loop) looping_.insert(id);

@@ -1,9 +1,11 @@
 #pragma once
-// The audio device used when there is no sound card or sound is off: plays nothing, starts
-// every request it is given and keeps a log of the calls, so tests and the headless mode can
-// see what the game asked for.
+// The audio device used when there is no sound card or sound is off: plays nothing and keeps a
+// log of the calls, so tests and the headless mode can see what the game asked for. It decodes
+// nothing, but like a real device it refuses a file that is not the container its name says
+// (Ogg, MP3 or WAV), so a garbled sound is noticed headless too; it starts every other request.
 #include "engine/audio/AudioEngine.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,7 +35,12 @@ public:
     // Looping effects that were started and not stopped.
     const std::set<unsigned>& loopingEffects() const { return looping_; }
 
+    // Whether the file starts as its extension's container does (other extensions pass).
+    static bool looksPlayable(const std::string& path);
+
 private:
+    bool playable(const std::string& path);
+    std::map<std::string, bool> playable_;
     std::vector<std::string> calls_;
     std::set<unsigned> looping_;
     unsigned nextId_ = 1;

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace engine {
 namespace {
 
@@ -23,14 +25,16 @@ private:
     std::vector<std::string>& lines_;
 };
 
-// Sound files in a fresh search directory; the null device never decodes them.
+// Sound files in a fresh search directory: only the start of each container, since the null
+// device never decodes them.
 class AudioEngineTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / "skyvane_audio_test";
+        // One directory per process: ctest runs the cases of this file side by side.
+        dir_ = std::filesystem::temp_directory_path() / ("skyvane_audio_test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_ / "sfx");
-        for (const char* name : {"menu.mp3", "world1.mp3", "sfx/flap.ogg", "sfx/gem.ogg"})
-            std::ofstream(dir_ / name) << "sound";
+        for (const char* name : {"menu.mp3", "world1.mp3"}) std::ofstream(dir_ / name) << "ID3\x04 tune";
+        for (const char* name : {"sfx/flap.ogg", "sfx/gem.ogg"}) std::ofstream(dir_ / name) << "OggS sound";
         savedPaths_ = FileUtils::getInstance().getSearchPaths();
         FileUtils::getInstance().setSearchPaths({dir_.string() + "/"});
         auto device = std::make_unique<NullAudioDevice>();
@@ -45,6 +49,7 @@ protected:
         audio().stopBackgroundMusic();
         audio().setDevice(nullptr);
         FileUtils::getInstance().setSearchPaths(savedPaths_);
+        std::filesystem::remove_all(dir_);
     }
     static AudioEngine& audio() { return AudioEngine::getInstance(); }
     std::string full(const std::string& name) const { return (dir_ / name).string(); }
@@ -112,6 +117,48 @@ TEST_F(AudioEngineTest, MissingFilesPlayNothingAndAreLoggedOnce) {
     // The old tune stopped rather than playing on under a name that is not playing.
     EXPECT_EQ(audio().currentMusic(), "");
     EXPECT_EQ(device_->calls().back(), "stopMusic");
+}
+
+TEST(NullAudioDevice, KnowsTheContainersByTheirFirstBytes) {
+    const auto dir = std::filesystem::temp_directory_path() / ("skyvane_audio_heads-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool playable;
+    } cases[] = {
+        {"a.ogg", "OggS\0\x02", true},
+        {"b.ogg", "\x01\x02 not what it claims to be", false},
+        {"c.ogg", "", false},
+        {"d.mp3", "ID3\x03", true},
+        {"e.mp3", "\xFF\xFB\x90\x64", true}, // an MPEG frame without a tag
+        {"f.mp3", "\xFF\x1B", false},
+        {"g.MP3", "OggS", false},
+        {"h.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16), true},
+        {"i.wav", "RIFF\x24\0\0\0AVI ", false},
+        {"j.flac", "anything", true}, // not a container it knows
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
+        EXPECT_EQ(NullAudioDevice::looksPlayable((dir / c.name).string()), c.playable) << c.name;
+    }
+    EXPECT_FALSE(NullAudioDevice::looksPlayable((dir / "absent.ogg").string()));
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(AudioEngineTest, GarbledFilesPlayNothingAndAreLoggedOnce) {
+    std::ofstream(dir_ / "sfx/broken.ogg") << "\x01\x02 not what it claims to be";
+    std::ofstream(dir_ / "broken.mp3") << "\x01\x02 not what it claims to be";
+    for (int i = 0; i < 3; ++i) {
+        audio().preloadEffect("sfx/broken.ogg");
+        EXPECT_EQ(audio().playEffect("sfx/broken.ogg"), 0u);
+        audio().playBackgroundMusic("broken.mp3");
+    }
+    EXPECT_EQ(logLinesMentioning("sfx/broken.ogg"), 1);
+    EXPECT_EQ(logLinesMentioning("broken.mp3"), 1);
+    EXPECT_EQ(audio().effectPlayCounts().count("sfx/broken.ogg"), 0u);
+    EXPECT_EQ(audio().currentMusic(), "");
+    EXPECT_NE(audio().playEffect("sfx/flap.ogg"), 0u);
 }
 
 TEST_F(AudioEngineTest, MusicCarriesOverToANewDevice) {

@@ -132,9 +132,8 @@ INSTANTIATE_TEST_SUITE_P(EachAssetKind, AssetFaultFlow,
                                            AssetFault{"text file", "Localized_en", Damage::Remove}),
                          testName);
 
-// Headless audio never decodes, so a garbled sound or track goes unnoticed there; kept
-// runnable with --gtest_also_run_disabled_tests for a build with an audio device.
-INSTANTIATE_TEST_SUITE_P(DISABLED_AudioDecoding, AssetFaultFlow,
+// Headless audio decodes nothing but refuses a file that is not the container it claims.
+INSTANTIATE_TEST_SUITE_P(GarbledAudio, AssetFaultFlow,
                          ::testing::Values(AssetFault{"broken sound", "flap.ogg", Damage::Garble},
                                            AssetFault{"broken music track", "city-POL-hello-sunshine-short.mp3",
                                                       Damage::Garble}),
