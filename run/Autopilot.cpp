@@ -156,7 +156,25 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
 
     float angle = o.angle;
     std::vector<plan::Disc> now;
-    for (size_t t = 0; t < p.hazards.size(); ++t) {
+    // Its x moves evenly, X(t) = start + step t: only the frames where it can come within
+    // reach of her are looked at (a frame more either way for rounding; each is still tested).
+    float start = at.x, step = free ? 0.f : scroll;
+    if (kind == ObstacleType::StraightMissile || kind == ObstacleType::WavyMissile || flyer) {
+        step = (kind == ObstacleType::StraightMissile ? -800.f : kind == ObstacleType::WavyMissile ? -500.f : -333.f) * dt;
+        start = at.x + step;
+    }
+    const float window = reach + memory.extent + 1.f;
+    size_t first = 0, last = p.hazards.size();
+    if (step == 0) {
+        if (std::fabs(start - p.heroX) > window) return;
+    } else {
+        float a = (p.heroX - window - start) / step, b = (p.heroX + window - start) / step;
+        if (a > b) std::swap(a, b);
+        if (b < -1.f || a > float(last) + 1.f) return;
+        first = size_t(std::max(0.f, std::floor(a) - 1.f));
+        last = std::min(last, size_t(std::max(0.f, std::ceil(b) + 2.f)));
+    }
+    for (size_t t = first; t < last; ++t) {
         const float ft = float(t);
         float X = at.x, Y = at.y, rot = 0;
         bool rotate = false;
