@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -17,10 +18,16 @@ void reportOnce(const std::string& file, const std::string& what) {
     if (reported.insert(file).second) logWarn(kTag, what + ": " + file);
 }
 
+// Sounds are played many times a second; where each was found is kept until the search
+// paths change (a file not found is looked for again next time).
 std::string resolve(const std::string& file) {
     if (file.empty()) return {};
+    static std::unordered_map<std::string, std::pair<unsigned, std::string>> found;
+    const unsigned revision = FileUtils::getInstance().getSearchPathsRevision();
+    if (auto it = found.find(file); it != found.end() && it->second.first == revision) return it->second.second;
     std::string path = FileUtils::getInstance().fullPathForFilename(file);
     if (path.empty()) reportOnce(file, "sound file not found");
+    else found[file] = {revision, path};
     return path;
 }
 

@@ -95,12 +95,14 @@ FileUtils& FileUtils::getInstance() {
 }
 
 void FileUtils::setSearchPaths(std::vector<std::string> dirs) {
+    ++searchPathsRevision_;
     searchPaths_.clear();
     for (auto& d : dirs)
         searchPaths_.push_back(withTrailingSlash(std::move(d)));
 }
 
 void FileUtils::addSearchPath(const std::string& dir, bool front) {
+    ++searchPathsRevision_;
     auto d = withTrailingSlash(dir);
     if (front)
         searchPaths_.insert(searchPaths_.begin(), d);

@@ -15,6 +15,8 @@ public:
     void setSearchPaths(std::vector<std::string> dirs);
     void addSearchPath(const std::string& dir, bool front = false);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    // Changes whenever the search paths do, so a caller may keep what it looked up until then.
+    unsigned getSearchPathsRevision() const { return searchPathsRevision_; }
 
     // Full path of an existing file, or "" when no directory holds it.
     std::string fullPathForFilename(const std::string& name) const;
@@ -37,6 +39,7 @@ public:
 
 private:
     std::vector<std::string> searchPaths_;
+    unsigned searchPathsRevision_ = 0;
     // Filled with a per-user default and created lazily by getWritablePath().
     mutable std::string writablePath_;
     mutable bool writableReady_ = false;
