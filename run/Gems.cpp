@@ -113,12 +113,14 @@ bool Gems::Update(Vec2 point, float, Player* player, bool) {
     if (!ready || !player) return false;
     const float halfW = Director::getInstance().getVisibleSize().width / 2;
     for (auto& gem : gemSprites) {
+        // A gem already taken is hidden and can be passed over before anything is worked out.
+        if (!gem->isVisible()) continue;
         const Vec2 p = screenPositionOf(gem.get());
         if (p.x > halfW) continue;
         const float reach = 0.7f * gem->getContentSize().height;
         const float dx = point.x - p.x, dy = point.y - p.y;
         if (dx * dx + dy * dy > reach * reach) continue;
-        if (!player->isVisible() || !gem->isVisible()) continue;
+        if (!player->isVisible()) continue;
         if (lastSoundMs == -1 || GetMilliSpan(lastSoundMs) >= 21) {
             Utils::sharedUtils()->playSound("gem_pickup.ogg");
             lastSoundMs = GetMilliCount();
