@@ -6,12 +6,24 @@
 
 namespace engine {
 
+// Puts a target into the stepping order at its arrival, or takes it out.
+void ActionManager::step(const Node* target, bool on) {
+    auto it = targets_.find(target);
+    if (it == targets_.end()) return;
+    const std::pair<uint64_t, const Node*> key{it->second.arrival, target};
+    auto at = std::lower_bound(targetOrder_.begin(), targetOrder_.end(), key);
+    const bool listed = at != targetOrder_.end() && at->second == target;
+    if (on && !listed) targetOrder_.insert(at, key);
+    if (!on && listed) targetOrder_.erase(at);
+}
+
 void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool paused) {
     if (!action || !target) return;
     auto [it, inserted] = targets_.try_emplace(target);
     if (inserted) {
         it->second.paused = paused;
-        targetOrder_.push_back(target);
+        it->second.arrival = ++arrivals_;
+        if (!paused) targetOrder_.emplace_back(it->second.arrival, target);
     }
     it->second.actions.push_back(action);
     action->startWithTarget(target);
@@ -54,15 +66,17 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (it == targets_.end()) return;
     std::vector<RefPtr<Action>> actions;
     actions.swap(it->second.actions);
+    step(target, false);
     targets_.erase(it);
-    std::erase(targetOrder_, target);
     ++removals_;
     for (auto& a : actions) a->stop();
 }
 
 void ActionManager::removeAllActions() {
-    auto targets = targetOrder_;
-    for (const Node* t : targets) removeAllActionsFromTarget(const_cast<Node*>(t));
+    std::vector<std::pair<uint64_t, const Node*>> targets;
+    for (const auto& [target, entry] : targets_) targets.emplace_back(entry.arrival, target);
+    std::sort(targets.begin(), targets.end());
+    for (const auto& [arrival, t] : targets) removeAllActionsFromTarget(const_cast<Node*>(t));
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -80,14 +94,17 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 
 void ActionManager::pauseTarget(Node* target) {
     auto [it, inserted] = targets_.try_emplace(target);
-    if (inserted) targetOrder_.push_back(target);
+    if (inserted) it->second.arrival = ++arrivals_;
+    step(target, false);
     it->second.paused = true;
     ++removals_;
 }
 
 void ActionManager::resumeTarget(Node* target) {
     auto it = targets_.find(target);
-    if (it != targets_.end()) it->second.paused = false;
+    if (it == targets_.end() || !it->second.paused) return;
+    it->second.paused = false;
+    step(target, true);
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
@@ -100,7 +117,7 @@ void ActionManager::update(float dt) {
     // for the duration of the walk so a node removed by its own action stays valid until then.
     std::vector<Work> work;
     work.swap(work_);
-    for (const Node* t : targetOrder_) {
+    for (const auto& [arrival, t] : targetOrder_) {
         auto it = targets_.find(t);
         if (it == targets_.end() || it->second.paused) continue;
         for (auto& a : it->second.actions) work.push_back({RefPtr<Node>(const_cast<Node*>(t)), a});
@@ -128,8 +145,8 @@ void ActionManager::update(float dt) {
     work_.swap(work);
     // Drop targets with nothing left to run (a paused mark alone keeps a target listed).
     if (removals_ == removalsBefore) return;
-    std::erase_if(targetOrder_, [this](const Node* t) {
-        auto it = targets_.find(t);
+    std::erase_if(targetOrder_, [this](const std::pair<uint64_t, const Node*>& listed) {
+        auto it = targets_.find(listed.second);
         if (it == targets_.end()) return true;
         if (it->second.actions.empty() && !it->second.paused) {
             targets_.erase(it);

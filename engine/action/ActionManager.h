@@ -28,9 +28,13 @@ private:
     struct Entry {
         std::vector<RefPtr<Action>> actions;
         bool paused = false;
+        uint64_t arrival = 0; // place in the stepping order: first added first
     };
     std::unordered_map<const Node*, Entry> targets_;
-    std::vector<const Node*> targetOrder_; // stable stepping order: first added first
+    // The targets not paused, by arrival: a paused scene's nodes cost nothing per frame.
+    std::vector<std::pair<uint64_t, const Node*>> targetOrder_;
+    uint64_t arrivals_ = 0;
+    void step(const Node* target, bool on);
     bool updating_ = false;
     // Counts removals and pauses, which can make a snapshot entry stale; additions cannot.
     uint64_t removals_ = 0;

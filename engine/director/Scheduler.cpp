@@ -29,11 +29,18 @@ void Scheduler::unscheduleUpdate(void* target) {
     if (!updating_) std::erase_if(updates_, [](const UpdateEntry& u) { return u.removed; });
 }
 
+Scheduler::TargetTimers* Scheduler::timersOf(const void* target) {
+    void* key = const_cast<void*>(target);
+    if (auto it = timers_.find(key); it != timers_.end()) return &it->second;
+    if (auto it = pausedTimers_.find(key); it != pausedTimers_.end()) return &it->second;
+    return nullptr;
+}
+
 void Scheduler::schedule(Callback callback, void* target, float interval, unsigned repeat,
                          float delay, bool paused, const std::string& key) {
-    auto [it, inserted] = timers_.try_emplace(target);
-    if (inserted) it->second.paused = paused;
-    auto& timers = it->second.timers;
+    TargetTimers* list = timersOf(target);
+    if (!list) list = &(paused ? pausedTimers_ : timers_)[target];
+    auto& timers = list->timers;
     for (auto& t : timers)
         if (t.key == key && !t.removed) t.removed = true; // rescheduling replaces
     Timer timer;
@@ -49,17 +56,17 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
-    auto it = timers_.find(target);
-    if (it == timers_.end()) return;
-    for (auto& t : it->second.timers)
+    TargetTimers* list = timersOf(target);
+    if (!list) return;
+    for (auto& t : list->timers)
         if (t.key == key) t.removed = true;
-    if (!updating_) std::erase_if(it->second.timers, [](const Timer& t) { return t.removed; });
+    if (!updating_) std::erase_if(list->timers, [](const Timer& t) { return t.removed; });
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
-    auto it = timers_.find(const_cast<void*>(target));
-    if (it == timers_.end()) return false;
-    for (auto& t : it->second.timers)
+    const TargetTimers* list = const_cast<Scheduler*>(this)->timersOf(target);
+    if (!list) return false;
+    for (auto& t : list->timers)
         if (t.key == key && !t.removed) return true;
     return false;
 }
@@ -67,40 +74,57 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 void Scheduler::unscheduleAllForTarget(void* target) {
     unscheduleUpdate(target);
     pausedUpdates_.erase(target);
+    if (auto it = pausedTimers_.find(target); it != pausedTimers_.end()) {
+        // Not walked by a running update, so it can go at once.
+        auto gone = std::move(it->second);
+        pausedTimers_.erase(it);
+    }
     auto it = timers_.find(target);
     if (it == timers_.end()) return;
     if (updating_) {
         for (auto& t : it->second.timers) t.removed = true;
     } else {
+        auto gone = std::move(it->second);
         timers_.erase(it);
     }
 }
 
 void Scheduler::unscheduleAll() {
     for (auto& u : updates_) u.removed = true;
-    for (auto& [target, list] : timers_)
-        for (auto& t : list.timers) t.removed = true;
+    for (auto* lists : {&timers_, &pausedTimers_})
+        for (auto& [target, list] : *lists)
+            for (auto& t : list.timers) t.removed = true;
     if (!updating_) {
         // Released after the members are empty: a callback may hold the last reference to a
         // node whose destructor unschedules itself.
         auto updates = std::move(updates_);
         auto timers = std::move(timers_);
+        auto paused = std::move(pausedTimers_);
         updates_.clear();
         timers_.clear();
+        pausedTimers_.clear();
     }
     pausedUpdates_.clear();
 }
 
 void Scheduler::pauseTarget(void* target) {
     pausedUpdates_[target] = true;
-    auto [it, inserted] = timers_.try_emplace(target);
-    it->second.paused = true;
+    if (pausedTimers_.count(target)) return;
+    TargetTimers& parked = pausedTimers_[target];
+    if (auto it = timers_.find(target); it != timers_.end()) {
+        parked = std::move(it->second);
+        timers_.erase(it);
+    }
 }
 
 void Scheduler::resumeTarget(void* target) {
     pausedUpdates_.erase(target);
-    auto it = timers_.find(target);
-    if (it != timers_.end()) it->second.paused = false;
+    auto it = pausedTimers_.find(target);
+    if (it == pausedTimers_.end()) return;
+    TargetTimers list = std::move(it->second);
+    pausedTimers_.erase(it);
+    if (!updating_) std::erase_if(list.timers, [](const Timer& t) { return t.removed; });
+    if (!list.timers.empty()) timers_[target] = std::move(list);
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
@@ -163,14 +187,13 @@ void Scheduler::update(float dt) {
     timers.swap(dueTimers_);
     timers.clear();
     for (auto& [target, list] : timers_) {
-        if (list.paused) continue;
         for (auto& t : list.timers)
             if (!t.removed) timers.push_back({t.serial, target});
     }
     std::sort(timers.begin(), timers.end(), [](const DueTimer& a, const DueTimer& b) { return a.serial < b.serial; });
     for (auto& due : timers) {
         auto it = timers_.find(due.target);
-        if (it == timers_.end() || it->second.paused) continue;
+        if (it == timers_.end()) continue;
         auto& list = it->second.timers;
         auto timer = std::find_if(list.begin(), list.end(),
                                   [&](const Timer& t) { return t.serial == due.serial; });
@@ -178,9 +201,10 @@ void Scheduler::update(float dt) {
         // The list may change inside the callback: step a copy, then write its state back.
         Timer snapshot = *timer;
         bool finished = stepTimer(snapshot, dt);
-        auto again = timers_.find(due.target);
-        if (again == timers_.end()) continue;
-        auto& after = again->second.timers;
+        // Written back even when the callback paused its target.
+        TargetTimers* again = timersOf(due.target);
+        if (!again) continue;
+        auto& after = again->timers;
         auto same = std::find_if(after.begin(), after.end(),
                                  [&](const Timer& t) { return t.serial == due.serial; });
         if (same == after.end() || same->removed) continue; // unscheduled from its own call
@@ -196,7 +220,7 @@ void Scheduler::update(float dt) {
     std::erase_if(updates_, [](const UpdateEntry& u) { return u.removed; });
     for (auto it = timers_.begin(); it != timers_.end();) {
         std::erase_if(it->second.timers, [](const Timer& t) { return t.removed; });
-        if (it->second.timers.empty() && !it->second.paused) it = timers_.erase(it);
+        if (it->second.timers.empty()) it = timers_.erase(it);
         else ++it;
     }
 }

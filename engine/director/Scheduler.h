@@ -55,10 +55,14 @@ private:
     };
     struct TargetTimers {
         std::vector<Timer> timers;
-        bool paused = false;
     };
     bool stepTimer(Timer& timer, float dt); // true when finished
+    // The timers of a target, running or paused; nullptr when it has none.
+    TargetTimers* timersOf(const void* target);
+    // Running targets' timers are walked every frame; a paused target's (possibly empty, to
+    // keep the mark for timers scheduled later) wait apart, so paused scenes cost nothing.
     std::unordered_map<void*, TargetTimers> timers_;
+    std::unordered_map<void*, TargetTimers> pausedTimers_;
     std::vector<UpdateEntry> updates_;
     std::unordered_map<const void*, bool> pausedUpdates_;
     // What one update walks, kept between frames so that a frame allocates nothing.

@@ -168,6 +168,25 @@ TEST_F(ActionTest, ActionsStoppedOrPausedByAnEarlierOneInTheSameFrameDoNotStep) 
     EXPECT_EQ(manager.getNumberOfRunningActionsInTarget(other.get()), 0u);
 }
 
+TEST_F(ActionTest, AResumedTargetStepsInItsOldPlace) {
+    auto& manager = Director::getInstance().getActionManager();
+    auto first = Node::create(), second = Node::create(), third = Node::create();
+    manager.addAction(RepeatForever::create(mark("1")), first.get(), false);
+    manager.addAction(RepeatForever::create(mark("2")), second.get(), false);
+    manager.addAction(RepeatForever::create(mark("3")), third.get(), false);
+    manager.pauseTarget(first.get());
+    manager.pauseTarget(second.get());
+    manager.update(kFrame);
+    EXPECT_EQ(log, std::vector<std::string>{"3"});
+    manager.resumeTarget(second.get());
+    manager.resumeTarget(first.get());
+    log.clear();
+    manager.update(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_FALSE(manager.isTargetPaused(first.get()));
+    for (auto* n : {first.get(), second.get(), third.get()}) manager.removeAllActionsFromTarget(n);
+}
+
 struct AnimateTest : ::testing::Test {
     std::vector<RefPtr<SpriteFrame>> frames;
     RefPtr<Sprite> sprite;

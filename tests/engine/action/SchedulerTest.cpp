@@ -97,6 +97,39 @@ TEST_F(SchedulerTest, PausedTargetKeepsItsElapsedTime) {
     EXPECT_EQ(firingFrames(60, count), std::vector<int>{30});
 }
 
+TEST_F(SchedulerTest, PausesReachTimersScheduledLaterAndCallbacksThatPauseThemselves) {
+    // Paused before it has any timer: the timer waits for the resume.
+    int late = 0;
+    scheduler.pauseTarget(&b);
+    scheduler.schedule([&](float) { ++late; }, &b, 0.5f, Scheduler::kRepeatForever, 0, false, "late");
+    frames(60);
+    EXPECT_EQ(late, 0);
+    EXPECT_TRUE(scheduler.isScheduled("late", &b));
+    scheduler.resumeTarget(&b);
+    EXPECT_EQ(firingFrames(60, late), (std::vector<int>{30, 60}));
+
+    // A timer that pauses its own target keeps the count of its calls across the pause.
+    int calls = 0;
+    scheduler.schedule([&](float) {
+        if (++calls == 1) scheduler.pauseTarget(&c);
+    }, &c, 0, 2, 0, false, "twice more");
+    frames(5);
+    EXPECT_EQ(calls, 1);
+    scheduler.resumeTarget(&c);
+    frames(5);
+    EXPECT_EQ(calls, 3); // the first call and two repeats
+    EXPECT_FALSE(scheduler.isScheduled("twice more", &c));
+
+    // Unscheduling a paused target leaves nothing to come back on resume.
+    int gone = 0;
+    scheduler.schedule([&](float) { ++gone; }, &a, 0, Scheduler::kRepeatForever, 0, false, "gone");
+    scheduler.pauseTarget(&a);
+    scheduler.unscheduleAllForTarget(&a);
+    scheduler.resumeTarget(&a);
+    frames(3);
+    EXPECT_EQ(gone, 0);
+}
+
 TEST_F(SchedulerTest, CallbacksMayScheduleAndUnscheduleOthers) {
     int late = 0;
     bool scheduled = false;
