@@ -45,12 +45,19 @@ cycle=1230
 pid=$!
 declare -a rss
 next=0
+# The game waits on the menu for a few milliseconds only, so the watch uses builtins alone:
+# a read with a timeout on a pipe nobody writes to sleeps without starting a process.
+exec {tick}<> <(:)
 while kill -0 "$pid" 2>/dev/null; do
   if [[ -e $work/menu-$next.json ]]; then
-    rss[next]=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
+    rss[next]=0
+    while read -r key value _; do
+      if [[ $key == VmRSS: ]]; then rss[next]=$value; fi
+    done <"/proc/$pid/status" 2>/dev/null || true
     next=$((next + 1))
+  else
+    read -r -t 0.001 -u "$tick" _ || true
   fi
-  sleep 0.01
 done
 status=0
 wait "$pid" || status=$?
