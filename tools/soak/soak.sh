@@ -72,7 +72,7 @@ write_script() {
 
 # One run: level, mode, seed. Prints one line: status fields for the summary.
 play_one() {
-  local n=$1 level=$2 mode=$3 seed=$4 dir="$work/run-$1" pid status=0 hwm=0 rss=0 after=0 line
+  local n=$1 level=$2 mode=$3 seed=$4 dir="$work/run-$1" pid status=0 hwm=0 rss=0 after=0
   mkdir -p "$dir"
   # Each run writes a file of its own: lines written by parallel runs to one stream were lost.
   exec >"$dir/result.txt"
@@ -82,16 +82,21 @@ play_one() {
   "$game" --headless --assets "$assets" --data-dir "$dir" --set saved_accept=1 --seed "$seed" --level "$level" "${pilot[@]}" \
     --script "$dir/script.txt" --dump-state "$dir/final.json" 2>"$dir/log.txt" &
   pid=$!
+  # Builtins only, so the watch keeps up with a game that steps thousands of frames a second:
+  # a read with a timeout on a pipe nobody writes to sleeps without starting a process.
+  local tick key value
+  exec {tick}<> <(:)
   while kill -0 "$pid" 2>/dev/null; do
-    if [[ -r /proc/$pid/status ]]; then
-      line=$(grep -E '^Vm(HWM|RSS):' "/proc/$pid/status" 2>/dev/null | awk '{printf "%s ", $2}') || true
-      if [[ -n $line ]]; then
-        read -r hwm rss <<<"$line"
-        if [[ $after == 0 && -e $dir/after-run.json ]]; then after=$rss; fi
-      fi
-    fi
-    sleep 0.05
+    while read -r key value _; do
+      case $key in
+        VmHWM:) hwm=$value ;;
+        VmRSS:) rss=$value ;;
+      esac
+    done <"/proc/$pid/status" 2>/dev/null || true
+    if [[ $after == 0 && -e $dir/after-run.json ]]; then after=$rss; fi
+    read -r -t 0.005 -u "$tick" _ || true
   done
+  exec {tick}<&-
   wait "$pid" || status=$?
   python3 - "$dir" "$n" "$level" "$mode" "$seed" "$status" "$hwm" "$rss" "$after" <<'EOF'
 import json, os, re, sys
