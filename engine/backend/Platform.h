@@ -21,6 +21,11 @@ struct PlatformConfig {
     bool audio = true;          // false: the null audio device (records what was played)
     int widthPixels = 1366, heightPixels = 768;
     std::string title = "Skyvane";
+    // Bits per channel, depth and stencil asked of the window's GL context (0: the driver's
+    // choice); renderers that do not draw through GL ignore them.
+    struct ContextBits {
+        int red = 0, green = 0, blue = 0, alpha = 0, depth = 0, stencil = 0;
+    } contextBits;
 };
 
 // What the loop reports to the host besides touches (which go to the EventDispatcher).

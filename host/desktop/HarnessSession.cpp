@@ -107,6 +107,9 @@ bool HarnessSession::start() {
     for (auto& e : script_) wantsPictures |= e.kind == ScriptEvent::Kind::Screenshot;
     PlatformConfig config;
     config.title = GameApplication::kWindowTitle;
+    const GLContextAttributes attrs = GameApplication::initGLContextAttrs();
+    config.contextBits = {attrs.redBits, attrs.greenBits, attrs.blueBits, attrs.alphaBits, attrs.depthBits,
+                          attrs.stencilBits};
     config.widthPixels = options_.width;
     config.heightPixels = options_.height;
     config.audio = !options_.headless;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -30,6 +31,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const PlatformConfig& config, s
             return nullptr;
         }
         p->sdlStarted_ = true;
+        const PlatformConfig::ContextBits& bits = config.contextBits;
+        const std::pair<SDL_GLattr, int> asked[] = {
+            {SDL_GL_RED_SIZE, bits.red},     {SDL_GL_GREEN_SIZE, bits.green}, {SDL_GL_BLUE_SIZE, bits.blue},
+            {SDL_GL_ALPHA_SIZE, bits.alpha}, {SDL_GL_DEPTH_SIZE, bits.depth}, {SDL_GL_STENCIL_SIZE, bits.stencil}};
+        for (const auto& [attribute, value] : asked)
+            if (value > 0) SDL_GL_SetAttribute(attribute, value);
         p->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, w, h,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -134,10 +135,17 @@ TEST_P(PlatformScreenshot, QuarterLayerCoversTheBottomLeftQuarter) {
     config.audio = false;
     config.widthPixels = 683;
     config.heightPixels = 384;
+    config.contextBits.stencil = 8;
     std::string error;
     auto platform = Platform::create(config, error);
     if (!platform && GetParam() == VideoMode::Window) GTEST_SKIP() << "no GPU renderer: " << error;
     ASSERT_TRUE(platform) << error;
+    if (GetParam() == VideoMode::Window) {
+        // The context was asked for before the window existed.
+        int stencil = 0;
+        SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
+        EXPECT_EQ(stencil, 8);
+    }
     Director& director = Director::getInstance();
     director.setDesignResolutionSize(1024, 768, ResolutionPolicy::FIXED_HEIGHT);
     EXPECT_EQ(director.getVisibleSize(), Size(1366, 768));
