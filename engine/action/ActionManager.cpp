@@ -39,6 +39,7 @@ void ActionManager::removeAction(Action* action) {
             RefPtr<Action> keep = *found;
             list.erase(found);
             ++removals_;
+            sweepNeeded_ = true;
             keep->stop();
             return;
         }
@@ -51,6 +52,7 @@ void ActionManager::removeAction(Action* action) {
             RefPtr<Action> keep = *found; // stop() may run while it is still referenced
             list.erase(found);
             ++removals_;
+            sweepNeeded_ = true;
             keep->stop();
             return;
         }
@@ -105,6 +107,7 @@ void ActionManager::resumeTarget(Node* target) {
     if (it == targets_.end() || !it->second.paused) return;
     it->second.paused = false;
     step(target, true);
+    sweepNeeded_ = true;
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
@@ -123,7 +126,6 @@ void ActionManager::update(float dt) {
         for (auto& a : it->second.actions) work.push_back({RefPtr<Node>(const_cast<Node*>(t)), a});
     }
     updating_ = true;
-    const uint64_t removalsBefore = removals_;
     // Until something is removed or paused, every snapshot entry is still live; the walk's own
     // removal of a finished action leaves the others so.
     uint64_t seen = removals_;
@@ -144,7 +146,8 @@ void ActionManager::update(float dt) {
     work.clear();
     work_.swap(work);
     // Drop targets with nothing left to run (a paused mark alone keeps a target listed).
-    if (removals_ == removalsBefore) return;
+    if (!sweepNeeded_) return;
+    sweepNeeded_ = false;
     std::erase_if(targetOrder_, [this](const std::pair<uint64_t, const Node*>& listed) {
         auto it = targets_.find(listed.second);
         if (it == targets_.end()) return true;

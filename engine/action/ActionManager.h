@@ -38,6 +38,8 @@ private:
     bool updating_ = false;
     // Counts removals and pauses, which can make a snapshot entry stale; additions cannot.
     uint64_t removals_ = 0;
+    // A target may have been left with nothing to run: swept out at the end of the next update.
+    bool sweepNeeded_ = false;
     // The snapshot one update walks, kept between frames so that stepping allocates nothing.
     struct Work {
         RefPtr<Node> target;

@@ -184,6 +184,14 @@ TEST_F(ActionTest, AResumedTargetStepsInItsOldPlace) {
     manager.update(kFrame);
     EXPECT_EQ(log, (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_FALSE(manager.isTargetPaused(first.get()));
+
+    // A target left with nothing to run is forgotten; given an action again, it comes last.
+    manager.removeAction(manager.getActionByTag(-1, first.get()));
+    manager.update(kFrame);
+    manager.addAction(RepeatForever::create(mark("1")), first.get(), false);
+    log.clear();
+    manager.update(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"2", "3", "1"}));
     for (auto* n : {first.get(), second.get(), third.get()}) manager.removeAllActionsFromTarget(n);
 }
 
