@@ -222,29 +222,53 @@ void buildMasks(const Problem& p, float margin, const std::vector<const Timeline
     }
 }
 
+// What both searches begin with. An empty horizon is a path of its start alone; otherwise the
+// masks are built, and a blocked start has no path. True when `result` is already the answer.
+bool answeredAtStart(const Problem& p, flight::State start, float margin,
+                     const std::vector<const Timeline*>& extra, Scratch& scratch, Result& result) {
+    if (p.hazards.empty()) {
+        result.found = true;
+        result.path.push_back(start);
+        return true;
+    }
+    buildMasks(p, margin, extra, scratch);
+    return scratch.blocked[0].blocked(start.y);
+}
+
+// The cells of height and velocity in which states are merged; each cell has two places, for
+// the finger down and up, when the finger changes only every few frames.
+struct CellGrid {
+    explicit CellGrid(const Problem& p)
+        : problem(p), vMin(-float(p.load.slots) - 6.f),
+          rows(size_t(p.limits.screenHeight / p.cellHeight) + 2),
+          cols(size_t((float(p.load.slots) + 11.f - vMin) / p.cellVelocity) + 2),
+          byHold(p.decisionFrames > 1) {}
+    size_t places() const { return rows * cols * 2; }
+    size_t place(const flight::State& s, uint8_t hold) const {
+        const size_t row = size_t(std::clamp(int(s.y / problem.cellHeight + 0.5f), 0, int(rows) - 1));
+        const size_t col = size_t(std::clamp(int((s.v - vMin) / problem.cellVelocity + 0.5f), 0, int(cols) - 1));
+        return (row * cols + col) * 2 + (byHold ? hold : 0);
+    }
+    const Problem& problem;
+    float vMin;
+    size_t rows, cols;
+    bool byHold;
+};
+
 } // namespace
 
 Result search(const Problem& p, flight::State start, float margin, float preferY,
               const std::vector<const Timeline*>& extra) {
     thread_local Scratch scratch;
     Result result;
+    if (answeredAtStart(p, start, margin, extra, scratch, result)) return result;
     const size_t T = p.hazards.size();
-    if (T == 0) {
-        result.found = true;
-        result.path.push_back(start);
-        return result;
-    }
-    buildMasks(p, margin, extra, scratch);
     const auto& blocked = scratch.blocked;
-    if (blocked[0].blocked(start.y)) return result;
 
-    // Cells of height and velocity, stamped with the layer that took them.
-    const float vMin = -float(p.load.slots) - 6.f, vMax = float(p.load.slots) + 11.f;
-    const int rows = int(p.limits.screenHeight / p.cellHeight) + 2;
-    const int cols = int((vMax - vMin) / p.cellVelocity) + 2;
+    // Cells stamped with the layer that took them.
+    const CellGrid grid(p);
     auto& stamps = scratch.stamps;
-    const size_t cells = size_t(rows) * size_t(cols) * 2;
-    if (stamps.size() < cells) stamps.assign(cells, 0);
+    if (stamps.size() < grid.places()) stamps.assign(grid.places(), 0);
     const int every = std::max(1, p.decisionFrames);
 
     auto& layers = scratch.layers;
@@ -264,9 +288,7 @@ Result search(const Problem& p, flight::State start, float margin, float preferY
                 flight::State s = prev[i].s;
                 flight::step(s, hold != 0, p.load, p.limits, p.dt);
                 if (blocked[t].blocked(s.y)) continue;
-                const int row = std::clamp(int(s.y / p.cellHeight + 0.5f), 0, rows - 1);
-                const int col = std::clamp(int((s.v - vMin) / p.cellVelocity + 0.5f), 0, cols - 1);
-                uint32_t& cell = stamps[(size_t(row) * size_t(cols) + size_t(col)) * 2 + (every > 1 ? hold : 0)];
+                uint32_t& cell = stamps[grid.place(s, hold)];
                 if (cell == stamp) continue;
                 cell = stamp;
                 next.push_back({s, int32_t(i), hold});
@@ -306,20 +328,12 @@ Result searchDepthFirst(const Problem& p, flight::State start, float margin, flo
     thread_local std::vector<uint32_t> seen;
     thread_local uint32_t generation = 0;
     Result result;
+    if (answeredAtStart(p, start, margin, extra, scratch, result)) return result;
     const size_t T = p.hazards.size();
-    if (T == 0) {
-        result.found = true;
-        result.path.push_back(start);
-        return result;
-    }
-    buildMasks(p, margin, extra, scratch);
     const auto& blocked = scratch.blocked;
-    if (blocked[0].blocked(start.y)) return result;
 
-    const float vMin = -float(p.load.slots) - 6.f, vMax = float(p.load.slots) + 11.f;
-    const size_t rows = size_t(p.limits.screenHeight / p.cellHeight) + 2;
-    const size_t cols = size_t((vMax - vMin) / p.cellVelocity) + 2;
-    const size_t perFrame = rows * cols * 2;
+    const CellGrid grid(p);
+    const size_t perFrame = grid.places();
     if (seen.size() < perFrame * T) seen.assign(perFrame * T, 0);
     if (++generation == 0) {
         std::fill(seen.begin(), seen.end(), 0);
@@ -364,9 +378,7 @@ Result searchDepthFirst(const Problem& p, flight::State start, float margin, flo
         flight::State s = here.s;
         flight::step(s, hold != 0, p.load, p.limits, p.dt);
         if (blocked[t + 1].blocked(s.y)) continue;
-        const size_t row = size_t(std::clamp(int(s.y / p.cellHeight + 0.5f), 0, int(rows) - 1));
-        const size_t col = size_t(std::clamp(int((s.v - vMin) / p.cellVelocity + 0.5f), 0, int(cols) - 1));
-        uint32_t& mark = seen[perFrame * (t + 1) + (row * cols + col) * 2 + (every > 1 ? hold : 0)];
+        uint32_t& mark = seen[perFrame * (t + 1) + grid.place(s, hold)];
         if (mark == generation) continue;
         mark = generation;
         stack.push_back({s, hold, 0});
