@@ -10,7 +10,6 @@ using namespace svg;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 
 // Grelk Vask in his saucer: lights chase round the rim, the saucer bobs and tilts.
 std::string saucer(int i, int n) {

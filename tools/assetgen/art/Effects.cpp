@@ -11,7 +11,6 @@ using namespace svg;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 
 std::string beam(const std::string& colour) {
     Doc d(400, 28);

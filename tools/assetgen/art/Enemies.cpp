@@ -11,7 +11,6 @@ using namespace svg;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 double cyc(int i, int n, double shift = 0) { return std::sin(2 * kPi * (double(i) / n + shift)); }
 
 // Snail crawling to the left: the body stretches and gathers, the shell rocks, eyes wobble.
@@ -289,21 +288,15 @@ std::string splash(const std::string& colour, unsigned seed) {
     return d.str();
 }
 
-void series(ArtList& out, const char* format, int frames, int w, int h, int circles,
-            std::string (*draw)(int, int)) {
-    for (int i = 0; i < frames; ++i)
-        out.push_back({frameName(format, i + 1), "skv-1", w, h, draw(i, frames), circles, i + 1});
-}
-
 } // namespace
 
 void addEnemyArt(ArtList& out) {
-    series(out, "Lumaca_%04d.png", 6, 180, 120, 8, snail);
-    series(out, "Dinosauro_%04d.png", 6, 200, 190, 10, dinosaur);
-    series(out, "Tentacolo_%04d.png", 8, 120, 300, 12, tentacle);
-    series(out, "Brambo_%04d.png", 12, 200, 230, 10, brambo);
-    series(out, "VioletEnemy_%04d.png", 6, 160, 160, 8, violet);
-    series(out, "YellowEnemy_%04d.png", 6, 150, 150, 8, yellow);
+    addFrameSeries(out, "Lumaca_%04d.png", 6, 180, 120, 8, snail);
+    addFrameSeries(out, "Dinosauro_%04d.png", 6, 200, 190, 10, dinosaur);
+    addFrameSeries(out, "Tentacolo_%04d.png", 8, 120, 300, 12, tentacle);
+    addFrameSeries(out, "Brambo_%04d.png", 12, 200, 230, 10, brambo);
+    addFrameSeries(out, "VioletEnemy_%04d.png", 6, 160, 160, 8, violet);
+    addFrameSeries(out, "YellowEnemy_%04d.png", 6, 150, 150, 8, yellow);
     const Slime flyer{"Glooba_1", "#7ed957", false}, dropper{"Glooba_3", "#ff70a6", true};
     for (const Slime* s : {&flyer, &dropper})
         for (int i = 0; i < 6; ++i)

@@ -12,7 +12,6 @@ using namespace svg;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 
 struct Heroine {
     const char* name;
@@ -241,6 +240,12 @@ std::string frameName(const char* format, int number) {
     char buf[128];
     std::snprintf(buf, sizeof buf, format, number);
     return buf;
+}
+
+void addFrameSeries(ArtList& out, const char* format, int frames, int width, int height, int circles,
+                    std::string (*draw)(int, int)) {
+    for (int i = 0; i < frames; ++i)
+        out.push_back({frameName(format, i + 1), "skv-1", width, height, draw(i, frames), circles, i + 1});
 }
 
 void addHeroineArt(ArtList& out) {

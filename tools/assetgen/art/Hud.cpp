@@ -8,21 +8,10 @@ using namespace svg;
 
 namespace {
 
-std::string heart(double cx, double cy, double s) {
-    return Path()
-        .M(cx, cy + 0.42 * s)
-        .C(cx - 0.1 * s, cy + 0.3 * s, cx - 0.5 * s, cy + 0.05 * s, cx - 0.5 * s, cy - 0.17 * s)
-        .C(cx - 0.5 * s, cy - 0.42 * s, cx - 0.18 * s, cy - 0.5 * s, cx, cy - 0.26 * s)
-        .C(cx + 0.18 * s, cy - 0.5 * s, cx + 0.5 * s, cy - 0.42 * s, cx + 0.5 * s, cy - 0.17 * s)
-        .C(cx + 0.5 * s, cy + 0.05 * s, cx + 0.1 * s, cy + 0.3 * s, cx, cy + 0.42 * s)
-        .Z()
-        .str();
-}
-
 std::string heartIcon(int size, bool full) {
     Doc d(size, size);
     double s = size - 4;
-    d.shape(heart(size / 2.0, size / 2.0 + 1, s), full ? "#ff3b6b" : "#b9b3c9", size > 50 ? 4 : 2.5,
+    d.shape(heartPath(size / 2.0, size / 2.0 + 1, s), full ? "#ff3b6b" : "#b9b3c9", size > 50 ? 4 : 2.5,
             full ? 0.22 : 0.12);
     if (full) d.shine(size * 0.33, size * 0.32, size * 0.1, size * 0.07, 0.8, -30);
     return d.str();

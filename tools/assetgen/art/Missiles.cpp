@@ -11,7 +11,6 @@ using namespace svg;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 
 std::string exhaust(Doc& d, double x, double y, double len, double half) {
     d.flat(Path().M(x, y - half).Q(x + len * 0.6, y - half, x + len, y).Q(x + len * 0.6, y + half, x, y + half)

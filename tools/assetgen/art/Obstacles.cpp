@@ -11,7 +11,6 @@ using namespace svg;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 
 // Three-armed saw blade; the frames turn it through one third of a turn.
 std::string blade(int i, int n) {
@@ -185,22 +184,16 @@ std::string lavaBomb(int i, int n) {
     return d.str();
 }
 
-void series(ArtList& out, const char* format, int frames, int w, int h, int circles,
-            std::string (*draw)(int, int)) {
-    for (int i = 0; i < frames; ++i)
-        out.push_back({frameName(format, i + 1), "skv-1", w, h, draw(i, frames), circles, i + 1});
-}
-
 } // namespace
 
 void addObstacleArt(ArtList& out) {
-    series(out, "LamaRotante_%04d.png", 6, 180, 180, 6, blade);
-    series(out, "Elettrico_%04d.png", 6, 100, 360, 14, electric);
-    series(out, "GrigliaVolante_%04d.png", 4, 120, 300, 10, grid);
+    addFrameSeries(out, "LamaRotante_%04d.png", 6, 180, 180, 6, blade);
+    addFrameSeries(out, "Elettrico_%04d.png", 6, 100, 360, 14, electric);
+    addFrameSeries(out, "GrigliaVolante_%04d.png", 4, 120, 300, 10, grid);
     out.push_back({"Lance.png", "skv-1", 80, 320, lance(), 10, 1});
-    series(out, "Astrolama_%04d.png", 6, 180, 180, 8, astroBlade);
-    series(out, "Meteorite_%04d.png", 6, 180, 180, 8, meteor);
-    series(out, "Lapillo_%04d.png", 6, 120, 120, 6, lavaBomb);
+    addFrameSeries(out, "Astrolama_%04d.png", 6, 180, 180, 8, astroBlade);
+    addFrameSeries(out, "Meteorite_%04d.png", 6, 180, 180, 8, meteor);
+    addFrameSeries(out, "Lapillo_%04d.png", 6, 120, 120, 6, lavaBomb);
 }
 
 } // namespace assetgen

@@ -11,19 +11,7 @@ using namespace svg;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 const std::string kGem = "#ff3b6b";
-
-std::string heartPath(double cx, double cy, double s) {
-    return Path()
-        .M(cx, cy + 0.42 * s)
-        .C(cx - 0.1 * s, cy + 0.3 * s, cx - 0.5 * s, cy + 0.05 * s, cx - 0.5 * s, cy - 0.17 * s)
-        .C(cx - 0.5 * s, cy - 0.42 * s, cx - 0.18 * s, cy - 0.5 * s, cx, cy - 0.26 * s)
-        .C(cx + 0.18 * s, cy - 0.5 * s, cx + 0.5 * s, cy - 0.42 * s, cx + 0.5 * s, cy - 0.17 * s)
-        .C(cx + 0.5 * s, cy + 0.05 * s, cx + 0.1 * s, cy + 0.3 * s, cx, cy + 0.42 * s)
-        .Z()
-        .str();
-}
 
 // Twelve frames of a heart turning about its vertical axis; its back is a deeper red.
 std::string spinningHeart(int i, int n) {

@@ -22,6 +22,10 @@ using ArtList = std::vector<ArtFrame>;
 // printf-style frame name: frameName("Lumaca_%04d.png", 3) == "Lumaca_0003.png".
 std::string frameName(const char* format, int number);
 
+// The frames 1..frames of one colliding animation in atlas "skv-1", drawn by draw(i, frames).
+void addFrameSeries(ArtList& out, const char* format, int frames, int width, int height, int circles,
+                    std::string (*draw)(int, int));
+
 void addHeroineArt(ArtList& out);  // flight animations of the three heroines, death pictures
 void addEnemyArt(ArtList& out);    // creatures: snail, dinosaur, tentacle, Brambo, aliens, slimes
 void addObstacleArt(ArtList& out); // blades, barriers, grids, lance, meteors

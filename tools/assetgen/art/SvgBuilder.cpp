@@ -198,6 +198,17 @@ std::string smoothOpen(const std::vector<Point>& p) {
     return path.str();
 }
 
+std::string heartPath(double cx, double cy, double s) {
+    return Path()
+        .M(cx, cy + 0.42 * s)
+        .C(cx - 0.1 * s, cy + 0.3 * s, cx - 0.5 * s, cy + 0.05 * s, cx - 0.5 * s, cy - 0.17 * s)
+        .C(cx - 0.5 * s, cy - 0.42 * s, cx - 0.18 * s, cy - 0.5 * s, cx, cy - 0.26 * s)
+        .C(cx + 0.18 * s, cy - 0.5 * s, cx + 0.5 * s, cy - 0.42 * s, cx + 0.5 * s, cy - 0.17 * s)
+        .C(cx + 0.5 * s, cy + 0.05 * s, cx + 0.1 * s, cy + 0.3 * s, cx, cy + 0.42 * s)
+        .Z()
+        .str();
+}
+
 std::string starPath(double cx, double cy, double outer, double inner, int points,
                      double rotationDegrees) {
     Path path;

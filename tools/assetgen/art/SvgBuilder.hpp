@@ -7,6 +7,7 @@
 namespace assetgen::svg {
 
 inline constexpr const char* kInk = "#2a1f3d";
+inline constexpr double kPi = 3.14159265358979;
 
 std::string num(double v);
 
@@ -80,6 +81,8 @@ std::string smoothOpen(const std::vector<Point>& points);
 // A star or gear outline: `points` tips alternating outer and inner radius.
 std::string starPath(double cx, double cy, double outer, double inner, int points,
                      double rotationDegrees = -90);
+// A heart of width and height about s, centred on (cx, cy).
+std::string heartPath(double cx, double cy, double s);
 // A round blob whose radius is modulated by the wobble terms: r * (1 + sum a_k sin(k t + p_k)).
 std::string blobPath(double cx, double cy, double rx, double ry, double wobble, double phase,
                      int lobes = 3);
