@@ -1,3 +1,5 @@
+#include "../scene/EngineTestSupport.h"
+
 #include "engine/backend/Renderer.h"
 #include "engine/backend/null/NullRenderDevice.h"
 
@@ -6,13 +8,7 @@
 namespace engine {
 namespace {
 
-Image solid(int w, int h) {
-    Image image;
-    image.width = w;
-    image.height = h;
-    image.rgba.assign(size_t(w) * h * 4, 255);
-    return image;
-}
+using enginetest::blankImage;
 
 const Vec2 kCorners[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 const Vec2 kUvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
@@ -21,8 +17,8 @@ const Vec2 kUvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
 // device calls the frame took.
 int callsFor(const std::string& textures) {
     NullRenderDevice device;
-    auto a = device.createTexture(solid(4, 4));
-    auto b = device.createTexture(solid(8, 8));
+    auto a = device.createTexture(blankImage(4, 4));
+    auto b = device.createTexture(blankImage(8, 8));
     Renderer renderer(device);
     device.beginFrame(Size(1366, 768), Color4B::BLACK);
     for (char t : textures)
@@ -53,7 +49,7 @@ TEST(RendererBatching, OneCallPerRunOfTheSameTexture) {
 
 TEST(RendererBatching, TrianglesJoinTheQuadBatchAndFlushEmpties) {
     NullRenderDevice device;
-    auto a = device.createTexture(solid(2, 2));
+    auto a = device.createTexture(blankImage(2, 2));
     Renderer renderer(device);
     device.beginFrame(Size(1366, 768), Color4B::BLACK);
     Vertex tri[7] = {};
@@ -68,7 +64,7 @@ TEST(RendererBatching, TrianglesJoinTheQuadBatchAndFlushEmpties) {
 
 TEST(NullDevice, TexturesKnowTheirSizeAndNothingIsRead) {
     NullRenderDevice device;
-    auto t = device.createTexture(solid(33, 17));
+    auto t = device.createTexture(blankImage(33, 17));
     EXPECT_EQ(t->width(), 33);
     EXPECT_EQ(t->height(), 17);
     Image out;

@@ -9,17 +9,10 @@
 #include <algorithm>
 
 using namespace engine;
+using enginetest::blankImage;
 using enginetest::EngineTest;
 
 namespace {
-
-Image blankImage(int w, int h) {
-    Image image;
-    image.width = w;
-    image.height = h;
-    image.rgba.assign(size_t(w) * h * 4, 255);
-    return image;
-}
 
 // A listener that records what it receives under a name, claiming touches when asked to.
 RefPtr<EventListenerTouchOneByOne> recorder(std::vector<std::string>* out, const std::string& name, bool claim) {

@@ -2,6 +2,7 @@
 // Shared by the scene and director tests: a fresh Director per test, captured log lines and a
 // render device that records what was drawn.
 #include "engine/backend/RenderDevice.h"
+#include "engine/core/Image.h"
 #include "engine/backend/Renderer.h"
 #include "engine/director/Director.h"
 #include "engine/system/Services.h"
@@ -13,6 +14,15 @@
 #include <vector>
 
 namespace enginetest {
+
+// A white picture of w x h pixels, for textures whose content does not matter.
+inline engine::Image blankImage(int w, int h) {
+    engine::Image image;
+    image.width = w;
+    image.height = h;
+    image.rgba.assign(size_t(w) * size_t(h) * 4, 255);
+    return image;
+}
 
 struct LogLine {
     engine::LogPriority priority;

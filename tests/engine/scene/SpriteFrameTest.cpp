@@ -10,6 +10,7 @@
 #include <fstream>
 
 using namespace engine;
+using enginetest::blankImage;
 using enginetest::EngineTest;
 
 namespace {
@@ -169,14 +170,6 @@ TEST(AtlasRobustness, EveryTruncationOfAValidAtlasIsRejected) {
         EXPECT_FALSE(parseAtlasPlist(xml.substr(0, n), cut, why)) << "prefix of " << n << " bytes";
         EXPECT_FALSE(why.empty());
     }
-}
-
-Image blankImage(int w, int h) {
-    Image image;
-    image.width = w;
-    image.height = h;
-    image.rgba.assign(size_t(w) * h * 4, 255);
-    return image;
 }
 
 TEST_F(EngineTest, RotatedFramesSampleTheirRegionTurnedClockwise) {

@@ -11,17 +11,10 @@
 #include <fstream>
 
 using namespace engine;
+using enginetest::blankImage;
 using enginetest::EngineTest;
 
 namespace {
-
-Image blankImage(int w, int h) {
-    Image image;
-    image.width = w;
-    image.height = h;
-    image.rgba.assign(size_t(w) * h * 4, 255);
-    return image;
-}
 
 // ---- ProgressTimer ----
 
