@@ -1,5 +1,6 @@
 // The run scene's collision pass, wave launcher and laser check, on a real run of level 1.
 #include "RunPiecesFixture.h"
+#include "../run/StartLevelRun.h"
 
 #include "app/LaunchOptions.h"
 #include "progress/LevelTable.h"
@@ -25,11 +26,7 @@ protected:
         random = r.get();
         services::setRandom(std::move(r));
         saved::set(saved::tutDisable, true);
-        LevelTable::copyIntoUtils(1);
-        Utils::sharedUtils()->gemMultiplier = 1;
-        RefPtr<Scene> scene = MainScene::scene();
-        director().runWithScene(scene.get());
-        run = dynamic_cast<MainScene*>(scene->getChildren().front().get());
+        run = startLevelRun(1);
         ASSERT_NE(run, nullptr);
         run->currentBlock->Destroy();
         run->gems->Destroy();

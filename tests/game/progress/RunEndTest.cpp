@@ -1,6 +1,7 @@
 // The end of a run inside the run scene: the death fall, the cards after the first death, the
 // revive, the second death and the level end.
 #include "ProgressTestSupport.h"
+#include "../run/StartLevelRun.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "progress/CardsDialog.h"
@@ -19,11 +20,7 @@ class RunEndTest : public ProgressTest {
     MainScene* run = nullptr;
 
     void start(int level) {
-        LevelTable::copyIntoUtils(level);
-        Utils::sharedUtils()->gemMultiplier = 1;
-        RefPtr<Scene> scene = MainScene::scene();
-        director().runWithScene(scene.get());
-        run = dynamic_cast<MainScene*>(scene->getChildren().front().get());
+        run = startLevelRun(level);
         ASSERT_NE(run, nullptr);
         // Nothing to hit: the tests decide when she dies.
         run->blockReader->blocks.clear();

@@ -1,6 +1,7 @@
 // The run scene: start-of-run gadgets, streaming, scrolling and the goal, the HUD, pausing,
 // the tutorial balloon, notifications and touches.
 #include "RunTestSupport.h"
+#include "StartLevelRun.h"
 
 #include "app/Utils.h"
 #include "engine/scene/Label.h"
@@ -25,11 +26,7 @@ class MainSceneTest : public RunTest {
 
     // The run of `level`, as level selection starts it.
     void start(int level) {
-        LevelTable::copyIntoUtils(level);
-        Utils::sharedUtils()->gemMultiplier = 1;
-        RefPtr<Scene> scene = MainScene::scene();
-        director().runWithScene(scene.get());
-        run = dynamic_cast<MainScene*>(scene->getChildren().front().get());
+        run = startLevelRun(level);
         ASSERT_NE(run, nullptr);
     }
     Player& heroine() { return *run->player; }
