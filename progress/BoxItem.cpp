@@ -11,8 +11,6 @@ namespace {
 constexpr const char* kGreyBackground = "Menu_BoxGrigio.png";
 constexpr const char* kBrightBackground = "Menu_BoxVuoto.png";
 constexpr const char* kHeart = "Gui_Cuore.png";
-const Color4B kBlack(0, 0, 0, 255);
-const Color4B kWhite(255, 255, 255, 255);
 
 // Drawing order follows the layout: a picture swapped later keeps its place in the stack.
 enum ZOrder { kBackgroundZ, kIconZ, kTitleZ, kDescZ, kHeartZ, kValueZ, kBadgeZ };
@@ -43,9 +41,9 @@ RefPtr<Label> BoxItem::label(const std::string& text, float size, const Size& bo
                              TextHAlignment hAlign, bool outlined) {
     auto result = Utils::sharedUtils()->createWithTTF(text, fontForLanguage(ui::kInterfaceFont),
                                                       size, box, hAlign, TextVAlignment::CENTER);
-    result->setTextColor(outlined ? kWhite : kBlack);
+    result->setTextColor(outlined ? Color4B::WHITE : Color4B::BLACK);
     if (outlined)
-        result->enableOutline(kBlack, 2);
+        result->enableOutline(Color4B::BLACK, 2);
     return result;
 }
 

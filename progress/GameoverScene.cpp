@@ -28,13 +28,11 @@ constexpr int kMenuZ = 102;
 constexpr int kOverlayZ = 105;
 constexpr float kSlideEvery = 3.0; // seconds between mission lines
 
-const Color4B kWhite(255, 255, 255, 255);
-const Color4B kBlack(0, 0, 0, 255);
 
 RefPtr<Label> outlinedLabel(const std::string& text, float size, const Size& box) {
     auto label = ui::localizedLabel(text, kTitleFont, size, box);
-    label->setTextColor(kWhite);
-    label->enableOutline(kBlack, 2);
+    label->setTextColor(Color4B::WHITE);
+    label->enableOutline(Color4B::BLACK, 2);
     return label;
 }
 
@@ -106,7 +104,7 @@ void GameoverScene::buildLost() {
 
     missionLabel_ = ui::localizedLabel(LocalizedString("t1004", "Your gadgets are mine!"),
                                        kMissionFont, 30, Size(W - 554, 130));
-    missionLabel_->setTextColor(kBlack);
+    missionLabel_->setTextColor(Color4B::BLACK);
     missionLabel_->setPosition(W / 2, 65);
     missionLabel_->setOpacity(0);
     missionLabel_->runAction(Sequence::create(DelayTime::create(2), FadeIn::create(0.4f)));
@@ -159,7 +157,7 @@ void GameoverScene::buildWon() {
     }
 
     missionLabel_ = ui::localizedLabel("", kMissionFont, 28, Size(W - 554, 130));
-    missionLabel_->setTextColor(kBlack);
+    missionLabel_->setTextColor(Color4B::BLACK);
     missionLabel_->setPosition(W / 2, 65);
     addChild(missionLabel_.get());
 
@@ -211,7 +209,7 @@ void GameoverScene::buildOverlay() {
     addChild(overlay_.get(), kOverlayZ);
 
     auto resume = ui::labelledButton("Menu_PlayVuoto.png", LocalizedString("t1057", "Continue"),
-                                     kBlack, [this] { restartContinue(); });
+                                     Color4B::BLACK, [this] { restartContinue(); });
     resume->setPosition(W / 2, H / 2 + 50);
     resume->runAction(RepeatForever::create(
         Sequence::create(ScaleTo::create(0.2f, 0.9f, 1.2f), ScaleTo::create(0.2f, 1, 1),

@@ -30,8 +30,6 @@ constexpr int kPanelZ = 120;
 constexpr int kVeilZ = 100;
 constexpr int kDialogMenuZ = 102;
 constexpr uint8_t kVeilOpacity = 200;
-const Color4B kBlack(0, 0, 0, 255);
-const Color4B kWhite(255, 255, 255, 255);
 
 struct BoxPlace {
     Vec2 offset;
@@ -55,8 +53,8 @@ const Stock kStocks[] = {{501, saved::atomic},
 
 RefPtr<Label> outlinedLabel(const std::string& text, const Size& box) {
     auto label = ui::localizedLabel(text, ui::kInterfaceFont, 48, box);
-    label->setTextColor(kWhite);
-    label->enableOutline(kBlack, 2);
+    label->setTextColor(Color4B::WHITE);
+    label->enableOutline(Color4B::BLACK, 2);
     return label;
 }
 
@@ -140,7 +138,7 @@ StoreScene::Header StoreScene::addHeader(Layer* layer, const std::string& title,
     header.wallet = ui::localizedLabel(
         std::to_string(wallet), ui::kInterfaceFont, 48,
         Size(std::max(0.f, panelSize.width - 120), std::max(0.f, panelSize.height - 20)));
-    header.wallet->setTextColor(kBlack);
+    header.wallet->setTextColor(Color4B::BLACK);
     header.wallet->setAnchorPoint(Vec2(0, 0));
     header.wallet->setPosition(100, 10);
     panel->addChild(header.wallet.get());
@@ -217,7 +215,7 @@ void StoreScene::itemPressed(BoxItem* box, int index) {
         message_->setAnchorPoint(Vec2(0.5f, 1));
         message_->setPosition(w / 2, h / 2 - 10);
         veil_->addChild(message_.get());
-        auto ok = ui::labelledButton(kPanelPicture, LocalizedString("t1016", "OK"), kBlack,
+        auto ok = ui::labelledButton(kPanelPicture, LocalizedString("t1016", "OK"), Color4B::BLACK,
                                      [this] { dialogBack(); });
         ok->setAnchorPoint(Vec2(0.5f, 1));
         ok->setPosition(w / 2, h / 2 - message_->getContentSize().height);
@@ -228,11 +226,11 @@ void StoreScene::itemPressed(BoxItem* box, int index) {
         message_->setPosition(w / 2, h / 2 - message_->getContentSize().height);
         veil_->addChild(message_.get());
         RefPtr<BoxItem> bought(box);
-        auto yes = ui::labelledButton(kPanelPicture, LocalizedString("t1037", "Yes"), kBlack,
+        auto yes = ui::labelledButton(kPanelPicture, LocalizedString("t1037", "Yes"), Color4B::BLACK,
                                       [this, bought] { buyElement(bought.get()); });
         yes->setAnchorPoint(Vec2(0.5f, 0.5f));
         yes->setPosition(300, h / 4);
-        auto no = ui::labelledButton(kPanelPicture, LocalizedString("t1038", "No"), kBlack,
+        auto no = ui::labelledButton(kPanelPicture, LocalizedString("t1038", "No"), Color4B::BLACK,
                                      [this] { dialogBack(); });
         no->setAnchorPoint(Vec2(0.5f, 0.5f));
         no->setPosition(w - 300, h / 4);

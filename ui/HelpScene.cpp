@@ -22,8 +22,6 @@ constexpr int kTextZ = 10;
 constexpr float kCardFlightSeconds = 0.3f;
 constexpr float kCardSpinDegrees = 3600;
 const Color4B kBackground(236, 106, 167, 255);
-const Color4B kBlack(0, 0, 0, 255);
-const Color4B kWhite(255, 255, 255, 255);
 
 struct Page {
     const char* picture;
@@ -74,8 +72,8 @@ HelpScene::HelpScene() {
 
     auto title = ui::localizedLabel(LocalizedString("t1003", "HELP"), ui::kInterfaceFont, 48,
                                     Size(w - 2 * backSize.width, backSize.height));
-    title->setTextColor(kWhite);
-    title->enableOutline(kBlack, 2);
+    title->setTextColor(Color4B::WHITE);
+    title->enableOutline(Color4B::BLACK, 2);
     title->setAnchorPoint(Vec2(0.5f, 0.5f));
     title->setPosition(w / 2, h - backSize.height / 2);
     addChild(title.get());
@@ -99,8 +97,8 @@ HelpScene::HelpScene() {
             }
         }
         texts_[i] = ui::localizedLabel(LocalizedString(page.key, page.english), ui::kBalloonFont, 28, Size(w, 90));
-        texts_[i]->setTextColor(kWhite);
-        texts_[i]->enableOutline(kBlack, 2);
+        texts_[i]->setTextColor(Color4B::WHITE);
+        texts_[i]->enableOutline(Color4B::BLACK, 2);
         texts_[i]->setAnchorPoint(Vec2(0.5f, 0.5f));
         texts_[i]->setPosition(w / 2, 45);
         texts_[i]->setVisible(i == 0);

@@ -20,7 +20,6 @@ constexpr int kAcceptAlertTag = 4601;
 constexpr int kLoadingZ = 10000;
 constexpr int kConfirmZ = 100;
 constexpr int kAcceptAlertZ = 200;
-const Color4B kBlack(0, 0, 0, 255);
 } // namespace
 
 RefPtr<Scene> MenuScene::scene() {
@@ -120,8 +119,8 @@ void MenuScene::refreshTitleAndWords() {
     // The language may have changed on a pushed screen.
     LocalizedString("t1035", "PLAY"); // publishes the language code before the title is chosen
     if (title_) title_->setSpriteFrame(ui::titlePictureName(Utils::sharedUtils()->languageCode));
-    ui::setButtonLabel(play_.get(), LocalizedString("t1035", "PLAY"), kBlack);
-    ui::setButtonLabel(shop_.get(), LocalizedString("t1036", "SHOP"), kBlack);
+    ui::setButtonLabel(play_.get(), LocalizedString("t1035", "PLAY"), Color4B::BLACK);
+    ui::setButtonLabel(shop_.get(), LocalizedString("t1036", "SHOP"), Color4B::BLACK);
 }
 
 void MenuScene::slideIn(Node* node, const Vec2& start, const Vec2& end, float wait, float seconds) {
@@ -240,12 +239,12 @@ void MenuScene::showConfirm() {
         overlay->addChild(exit.get());
     }
     auto question = ui::localizedLabel(LocalizedString("t1022", "Are you sure?"), ui::kInterfaceFont, 48, Size(w - 100, 60));
-    question->enableOutline(kBlack, 2);
+    question->enableOutline(Color4B::BLACK, 2);
     question->setPosition(w / 2, h / 2);
     overlay->addChild(question.get());
-    auto yes = ui::labelledButton("Menu_PlayVuoto.png", LocalizedString("t1037", "Yes"), kBlack, [this] { exitGame(); });
+    auto yes = ui::labelledButton("Menu_PlayVuoto.png", LocalizedString("t1037", "Yes"), Color4B::BLACK, [this] { exitGame(); });
     yes->setPosition(300, h / 4);
-    auto no = ui::labelledButton("Menu_PlayVuoto.png", LocalizedString("t1038", "No"), kBlack, [this] { closeConfirm(); });
+    auto no = ui::labelledButton("Menu_PlayVuoto.png", LocalizedString("t1038", "No"), Color4B::BLACK, [this] { closeConfirm(); });
     no->setPosition(w - 300, h / 4);
     confirmMenu_ = Menu::create(yes.get(), no.get());
     confirmMenu_->setPosition(0, 0);

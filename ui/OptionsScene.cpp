@@ -26,8 +26,6 @@ constexpr const char* kMenuMusic = "city-POL-hello-sunshine-short.mp3";
 constexpr float kMenuHiddenSeconds = 0.5f;
 constexpr float kSlideSeconds = 0.3f;
 constexpr float kCreditsFadeSeconds = 0.5f;
-const Color4B kBlack(0, 0, 0, 255);
-const Color4B kWhite(255, 255, 255, 255);
 
 // English, French, Italian, German, Spanish, Portuguese, Russian, Arabic, then English again.
 constexpr int kLanguageCycle[] = {0, 2, 3, 4, 5, 11, 7, 12};
@@ -66,7 +64,7 @@ RefPtr<MenuItemSprite> OptionsScene::button(const char* picture, const char* key
     auto item = MenuItemImage::create(picture, picture, [this, action](Node*) { (this->*action)(); });
     Size size = item->getContentSize();
     auto label = ui::localizedLabel(LocalizedString(key, english), ui::kInterfaceFont, 36, size);
-    label->setTextColor(kBlack);
+    label->setTextColor(Color4B::BLACK);
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
     label->setPosition(size.width / 2, size.height / 2);
     item->addChild(label.get(), 1);
@@ -97,8 +95,8 @@ void OptionsScene::refreshPage() {
 
     title_ = ui::localizedLabel(LocalizedString("t1065", "OPTIONS"), ui::kInterfaceFont, 48,
                                 Size(w - 2 * backSize.width, backSize.height));
-    title_->setTextColor(kWhite);
-    title_->enableOutline(kBlack, 2);
+    title_->setTextColor(Color4B::WHITE);
+    title_->enableOutline(Color4B::BLACK, 2);
     title_->setAnchorPoint(Vec2(0.5f, 0.5f));
     title_->setPosition(w / 2, h - backSize.height / 2);
     addChild(title_.get());
@@ -114,8 +112,8 @@ void OptionsScene::refreshPage() {
     moreGames_ = button(kOffPicture, "t1056", "More Games", &OptionsScene::gotoMoreGames);
 
     credits_ = ui::localizedLabel(LocalizedString("t1002", "Credits"), ui::kBalloonFont, 20, Size(w - 40, 90));
-    credits_->setTextColor(kWhite);
-    credits_->enableOutline(kBlack, 1);
+    credits_->setTextColor(Color4B::WHITE);
+    credits_->enableOutline(Color4B::BLACK, 1);
     credits_->setAnchorPoint(Vec2(0.5f, 0));
     credits_->setPosition(w / 2, 10);
     credits_->setOpacity(0);
