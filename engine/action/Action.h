@@ -50,6 +50,12 @@ public:
 
 protected:
     void initWithDuration(float duration);
+    // A new action of kind A lasting `duration` seconds: the start of every factory.
+    template <class A> static RefPtr<A> withDuration(float duration) {
+        auto a = makeRef<A>();
+        a->initWithDuration(duration);
+        return a;
+    }
     // Summed in double: 1/60 s float steps added in float drift by whole frames over seconds.
     double elapsed_ = 0;
     float overshoot_ = 0;

@@ -11,8 +11,7 @@ namespace engine {
 // ---- movement ----
 
 RefPtr<MoveTo> MoveTo::create(float duration, const Vec2& position) {
-    auto a = makeRef<MoveTo>();
-    a->initWithDuration(duration);
+    auto a = withDuration<MoveTo>(duration);
     a->end_ = position;
     return a;
 }
@@ -26,8 +25,7 @@ void MoveTo::update(float t) {
 RefPtr<Action> MoveTo::clone() const { return create(duration_, end_); }
 
 RefPtr<MoveBy> MoveBy::create(float duration, const Vec2& delta) {
-    auto a = makeRef<MoveBy>();
-    a->initWithDuration(duration);
+    auto a = withDuration<MoveBy>(duration);
     a->delta_ = delta;
     return a;
 }
@@ -50,8 +48,7 @@ RefPtr<Action> MoveBy::clone() const { return create(duration_, delta_); }
 
 RefPtr<ScaleTo> ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
 RefPtr<ScaleTo> ScaleTo::create(float duration, float scaleX, float scaleY) {
-    auto a = makeRef<ScaleTo>();
-    a->initWithDuration(duration);
+    auto a = withDuration<ScaleTo>(duration);
     a->endX_ = scaleX;
     a->endY_ = scaleY;
     return a;
@@ -68,8 +65,7 @@ RefPtr<Action> ScaleTo::clone() const { return create(duration_, endX_, endY_); 
 
 RefPtr<ScaleBy> ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
 RefPtr<ScaleBy> ScaleBy::create(float duration, float scaleX, float scaleY) {
-    auto a = makeRef<ScaleBy>();
-    a->initWithDuration(duration);
+    auto a = withDuration<ScaleBy>(duration);
     a->byX_ = scaleX;
     a->byY_ = scaleY;
     return a;
@@ -84,8 +80,7 @@ RefPtr<Action> ScaleBy::clone() const { return create(duration_, byX_, byY_); }
 // ---- rotation ----
 
 RefPtr<RotateBy> RotateBy::create(float duration, float deltaDegrees) {
-    auto a = makeRef<RotateBy>();
-    a->initWithDuration(duration);
+    auto a = withDuration<RotateBy>(duration);
     a->delta_ = deltaDegrees;
     return a;
 }
@@ -99,8 +94,7 @@ void RotateBy::update(float t) {
 RefPtr<Action> RotateBy::clone() const { return create(duration_, delta_); }
 
 RefPtr<RotateTo> RotateTo::create(float duration, float degrees) {
-    auto a = makeRef<RotateTo>();
-    a->initWithDuration(duration);
+    auto a = withDuration<RotateTo>(duration);
     a->targetDegrees_ = degrees;
     return a;
 }
@@ -116,8 +110,7 @@ RefPtr<Action> RotateTo::clone() const { return create(duration_, targetDegrees_
 // ---- opacity and visibility ----
 
 RefPtr<FadeTo> FadeTo::create(float duration, uint8_t opacity) {
-    auto a = makeRef<FadeTo>();
-    a->initWithDuration(duration);
+    auto a = withDuration<FadeTo>(duration);
     a->to_ = opacity;
     return a;
 }
@@ -133,24 +126,21 @@ void FadeTo::update(float t) {
 RefPtr<Action> FadeTo::clone() const { return create(duration_, to_); }
 
 RefPtr<FadeIn> FadeIn::create(float duration) {
-    auto a = makeRef<FadeIn>();
-    a->initWithDuration(duration);
+    auto a = withDuration<FadeIn>(duration);
     a->to_ = 255;
     return a;
 }
 RefPtr<Action> FadeIn::clone() const { return create(duration_); }
 
 RefPtr<FadeOut> FadeOut::create(float duration) {
-    auto a = makeRef<FadeOut>();
-    a->initWithDuration(duration);
+    auto a = withDuration<FadeOut>(duration);
     a->to_ = 0;
     return a;
 }
 RefPtr<Action> FadeOut::clone() const { return create(duration_); }
 
 RefPtr<Blink> Blink::create(float duration, int blinks) {
-    auto a = makeRef<Blink>();
-    a->initWithDuration(duration);
+    auto a = withDuration<Blink>(duration);
     a->blinks_ = std::max(1, blinks);
     return a;
 }
@@ -176,8 +166,7 @@ void Blink::stop() {
 RefPtr<Action> Blink::clone() const { return create(duration_, blinks_); }
 
 RefPtr<DelayTime> DelayTime::create(float duration) {
-    auto a = makeRef<DelayTime>();
-    a->initWithDuration(duration);
+    auto a = withDuration<DelayTime>(duration);
     return a;
 }
 RefPtr<Action> DelayTime::clone() const { return create(duration_); }
@@ -206,9 +195,8 @@ std::vector<RefPtr<FiniteTimeAction>> cloneAll(const std::vector<RefPtr<FiniteTi
 } // namespace
 
 RefPtr<Sequence> Sequence::createWithList(std::vector<RefPtr<FiniteTimeAction>> actions) {
-    auto a = makeRef<Sequence>();
     std::erase_if(actions, [](const RefPtr<FiniteTimeAction>& x) { return !x; });
-    a->initWithDuration(totalDuration(actions));
+    auto a = withDuration<Sequence>(totalDuration(actions));
     a->actions_ = std::move(actions);
     return a;
 }
@@ -251,9 +239,8 @@ void Sequence::stop() {
 RefPtr<Action> Sequence::clone() const { return createWithList(cloneAll(actions_)); }
 
 RefPtr<Spawn> Spawn::createWithList(std::vector<RefPtr<FiniteTimeAction>> actions) {
-    auto a = makeRef<Spawn>();
     std::erase_if(actions, [](const RefPtr<FiniteTimeAction>& x) { return !x; });
-    a->initWithDuration(longestDuration(actions));
+    auto a = withDuration<Spawn>(longestDuration(actions));
     a->actions_ = std::move(actions);
     return a;
 }
@@ -292,10 +279,10 @@ void Spawn::stop() {
 RefPtr<Action> Spawn::clone() const { return createWithList(cloneAll(actions_)); }
 
 RefPtr<Repeat> Repeat::create(const RefPtr<FiniteTimeAction>& action, unsigned times) {
-    auto a = makeRef<Repeat>();
+    times = std::max(1u, times);
+    auto a = withDuration<Repeat>(action ? action->getDuration() * float(times) : 0.f);
     a->inner_ = action;
-    a->times_ = std::max(1u, times);
-    a->initWithDuration(action ? action->getDuration() * float(a->times_) : 0.f);
+    a->times_ = times;
     return a;
 }
 void Repeat::startWithTarget(Node* target) {
@@ -368,11 +355,10 @@ RefPtr<Action> RepeatForever::clone() const {
 // ---- easing ----
 
 RefPtr<EaseAction> EaseAction::create(const RefPtr<ActionInterval>& action, Curve curve, float rate) {
-    auto a = makeRef<EaseAction>();
+    auto a = withDuration<EaseAction>(action ? action->getDuration() : 0.f);
     a->inner_ = action;
     a->curve_ = curve;
     a->rate_ = rate;
-    a->initWithDuration(action ? action->getDuration() : 0.f);
     return a;
 }
 void EaseAction::startWithTarget(Node* target) {

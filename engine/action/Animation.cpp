@@ -18,9 +18,8 @@ RefPtr<Animation> Animation::create(std::vector<RefPtr<SpriteFrame>> frames, flo
 }
 
 RefPtr<Animate> Animate::create(Animation* animation) {
-    auto a = makeRef<Animate>();
+    auto a = withDuration<Animate>(animation ? animation->getDuration() : 0.f);
     a->animation_ = animation;
-    a->initWithDuration(animation ? animation->getDuration() : 0.f);
     return a;
 }
 
