@@ -1,5 +1,6 @@
 #include "FlowHarness.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -84,4 +85,36 @@ std::vector<std::string> hostCalls(const engine::JsonValue& dump) {
             calls.push_back(call);
         }
     return calls;
+}
+
+std::vector<std::string> analyticsEvents(const engine::JsonValue& dump) {
+    std::vector<std::string> out;
+    if (auto* events = dump.find("analytics"))
+        for (const auto& e : events->items()) {
+            std::string line = e.find("name") ? e.find("name")->asString() : "";
+            if (auto* params = e.find("params"))
+                for (const auto& [k, v] : params->members()) {
+                    line += ' ';
+                    line += k;
+                    line += '=';
+                    line += v.asString();
+                }
+            out.push_back(line);
+        }
+    return out;
+}
+
+int savedInt(const engine::JsonValue& dump, const std::string& key, int fallback) {
+    const engine::JsonValue* saved = dump.find("saved");
+    const engine::JsonValue* value = saved ? saved->find(key) : nullptr;
+    return value ? int(value->asNumber(fallback)) : fallback;
+}
+
+std::string music(const engine::JsonValue& dump) {
+    const engine::JsonValue* value = dump.find("music");
+    return value ? value->asString() : "<no dump>";
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
 }

@@ -38,3 +38,11 @@ std::vector<std::string> sceneNames(const engine::JsonValue& dump);
 std::vector<std::string> labelTexts(const engine::JsonValue& dump);
 // Calls the host received, as "call" or "call arg".
 std::vector<std::string> hostCalls(const engine::JsonValue& dump);
+// Analytics events of a dump, as "name k=v k=v".
+std::vector<std::string> analyticsEvents(const engine::JsonValue& dump);
+// A saved integer of a dump, or `fallback` when the dump or the key is missing.
+int savedInt(const engine::JsonValue& dump, const std::string& key, int fallback = -1);
+// The music playing in a dump ("" for none), or "<no dump>" when the dump is missing, so that
+// a missing dump fails a comparison rather than passing as silence.
+std::string music(const engine::JsonValue& dump);
+bool contains(const std::vector<std::string>& list, const std::string& item);

@@ -6,9 +6,6 @@
 
 namespace {
 
-bool contains(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
 
 // The desktop ad network fills the interstitial the menu caches, shows it over the menu behind
 // the exit question, and a tap on its corner control closes it and asks for the next one.

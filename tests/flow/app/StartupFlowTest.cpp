@@ -7,9 +7,6 @@
 
 namespace {
 
-bool contains(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
 
 TEST(StartupFlow, LogoSceneGivesWayAfterThreeAndAHalfSecondsAndAdsAreCached) {
     FlowRun game;

@@ -23,12 +23,6 @@ void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-int savedInt(const engine::JsonValue& dump, const std::string& key) {
-    const engine::JsonValue* saved = dump.find("saved");
-    const engine::JsonValue* value = saved ? saved->find(key) : nullptr;
-    return value ? int(value->asNumber(-1)) : -1;
-}
-
 // Saves a store through the program, damages its file, starts the program again on it.
 void startOnADamagedStore(const std::function<void(std::string&)>& damage) {
     FlowRun game;

@@ -56,9 +56,6 @@ int64_t savedInt(const engine::JsonValue& dump, const std::string& key) {
     return v ? int64_t(v->asNumber()) : 0;
 }
 
-bool contains(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
 
 class FeedFlow : public ::testing::Test {
 protected:

@@ -12,25 +12,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-bool contains(const Strings& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-int savedInt(const engine::JsonValue& dump, const std::string& key) {
-    const engine::JsonValue* saved = dump.find("saved");
-    const engine::JsonValue* value = saved ? saved->find(key) : nullptr;
-    return value ? int(value->asNumber(-1)) : -1;
-}
-std::string music(const engine::JsonValue& dump) { return dump.find("music")->asString(); }
-// "name k=v k=v" for each analytics event.
-Strings events(const engine::JsonValue& dump) {
-    Strings out;
-    for (const auto& e : dump.find("analytics")->items()) {
-        std::string line = e.find("name")->asString();
-        for (const auto& [k, v] : e.find("params")->members()) line += " " + k + "=" + v.asString();
-        out.push_back(line);
-    }
-    return out;
-}
 
 // Logo (3.4 s), menu entrance (3.2 s), terms panel up; Accept; PLAY; the map slides in.
 const Strings kToTheMap = {
@@ -98,7 +79,7 @@ TEST(MenusFlow, ChoosingLevelOneOpensItsConversationAndReportsTheStart) {
     ASSERT_EQ(game.run(), 0) << game.errors();
     auto dialog = game.dump("dialog.json");
     EXPECT_EQ(sceneNames(dialog).back(), "DialogScene");
-    EXPECT_EQ(events(dialog), Strings{"LevelStart coins=500 level=1 powerups=0"});
+    EXPECT_EQ(analyticsEvents(dialog), Strings{"LevelStart coins=500 level=1 powerups=0"});
     EXPECT_EQ(music(dialog), "suburbs-POL-candy-valley-short.mp3");
     EXPECT_TRUE(contains(labelTexts(dialog), "Your turn Amrel!"));
     EXPECT_TRUE(contains(labelTexts(game.dump("second.json")), "Lawns, fences and garden gnomes. How hard can it be?"));
@@ -133,7 +114,7 @@ TEST(MenusFlow, AWonFirstLevelComesBackThroughItsClosingConversationToTheMap) {
     EXPECT_EQ(savedInt(end, "saved_levels"), 2);
     EXPECT_TRUE(contains(labelTexts(end), "Level 2"));
     EXPECT_EQ(music(end), "city-POL-hello-sunshine-short.mp3");
-    Strings sent = events(end);
+    Strings sent = analyticsEvents(end);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), "LevelStart coins=500 level=1 powerups=0");
     return;
@@ -167,7 +148,7 @@ TEST(MenusFlow, AWatchedVideoBeforeALevelIsOfferedAndTheLevelStarts) {
     auto started = game.dump();
     EXPECT_TRUE(contains(hostCalls(started), "showOffers"));
     EXPECT_EQ(sceneNames(started).back(), "DialogScene");
-    EXPECT_EQ(events(started), Strings{"LevelStart coins=500 level=5 powerups=0"});
+    EXPECT_EQ(analyticsEvents(started), Strings{"LevelStart coins=500 level=5 powerups=0"});
     EXPECT_TRUE(contains(labelTexts(started), "Go Tisko!"));
 }
 

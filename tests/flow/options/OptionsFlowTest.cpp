@@ -29,9 +29,6 @@ const std::string kMoreGames = "956 148";
 constexpr int kSettled = kOptionsOpen + 170;
 constexpr const char* kMenuMusic = "city-POL-hello-sunshine-short.mp3";
 
-bool contains(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
 
 const engine::JsonValue* savedValue(const engine::JsonValue& dump, const std::string& key) {
     const engine::JsonValue* saved = dump.find("saved");
@@ -42,14 +39,6 @@ const engine::JsonValue* savedValue(const engine::JsonValue& dump, const std::st
 bool savedBool(const engine::JsonValue& dump, const std::string& key, bool fallback) {
     const engine::JsonValue* v = savedValue(dump, key);
     return v ? v->asBool(fallback) : fallback;
-}
-int savedInt(const engine::JsonValue& dump, const std::string& key) {
-    const engine::JsonValue* v = savedValue(dump, key);
-    return v ? int(v->asNumber(-99)) : -99;
-}
-std::string music(const engine::JsonValue& dump) {
-    const engine::JsonValue* v = dump.find("music");
-    return v ? v->asString() : "<no dump>";
 }
 
 std::string tap(int frame, const std::string& where) { return std::to_string(frame) + " tap " + where; }

@@ -25,10 +25,6 @@ std::string param(const engine::JsonValue* e, const std::string& key) {
     return e->find("params")->find(key)->asString();
 }
 
-int savedInt(const engine::JsonValue& dump, const std::string& key, int fallback) {
-    auto* value = dump.find("saved")->find(key);
-    return value ? int(value->asNumber()) : fallback;
-}
 
 TEST(RunEndFlow, AutopilotWinsLevelOneAndTheResultsBankTheRun) {
     FlowRun game;

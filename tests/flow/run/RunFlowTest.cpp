@@ -32,10 +32,6 @@ std::string dumpName(int frame) {
     return name;
 }
 
-std::string music(const engine::JsonValue& dump) {
-    const engine::JsonValue* value = dump.find("music");
-    return value ? value->asString() : "";
-}
 
 TEST(RunFlow, HoldingKeepsHerAtTheTopAndReleasingRestsHerAtTheBottom) {
     FlowRun game;

@@ -13,24 +13,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-bool contains(const Strings& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-int savedInt(const engine::JsonValue& dump, const std::string& key) {
-    const engine::JsonValue* saved = dump.find("saved");
-    const engine::JsonValue* value = saved ? saved->find(key) : nullptr;
-    return value ? int(value->asNumber(-1)) : -1;
-}
-Strings events(const engine::JsonValue& dump) {
-    Strings out;
-    for (const auto& e : dump.find("analytics")->items()) {
-        std::string line = e.find("name")->asString();
-        for (const auto& [k, v] : e.find("params")->members())
-            line += " " + k + "=" + v.asString();
-        out.push_back(line);
-    }
-    return out;
-}
 
 const char* kAccepted = "saved_accept=1";
 const char* kShop = "420 tap 683 264";
@@ -73,7 +55,7 @@ TEST(StoreFlow, FromTheMenuABoughtGadgetAndBackAgain) {
     EXPECT_TRUE(contains(labelTexts(bought), "1500"));
     EXPECT_TRUE(contains(labelTexts(bought), "x2"));
     EXPECT_FALSE(contains(labelTexts(bought), "Are you sure?"));
-    EXPECT_EQ(events(bought), Strings{"LevelShop coins=1500 gems=501 name=Atomic powerups=0"});
+    EXPECT_EQ(analyticsEvents(bought), Strings{"LevelShop coins=1500 gems=501 name=Atomic powerups=0"});
 
     auto menu = game.dump("menu.json");
     EXPECT_EQ(sceneNames(menu), Strings{"MenuScene"});
@@ -99,7 +81,7 @@ TEST(StoreFlow, ANewPlayerIsShortOfGemsAndOkLeavesEverythingAsItWas) {
     EXPECT_FALSE(contains(labelTexts(after), "Not enough gems to buy this item"));
     EXPECT_TRUE(contains(labelTexts(after), "500"));
     EXPECT_EQ(savedInt(after, "saved_coins"), -1);
-    EXPECT_TRUE(events(after).empty());
+    EXPECT_TRUE(analyticsEvents(after).empty());
     EXPECT_TRUE(contains(labelTexts(game.dump("again.json")), "Not enough gems to buy this item"));
 }
 
