@@ -156,13 +156,20 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
 
     float angle = o.angle;
     std::vector<plan::Disc> now;
-    // Its x moves evenly, X(t) = start + step t: only the frames where it can come within
-    // reach of her are looked at (a frame more either way for rounding; each is still tested).
-    float start = at.x, step = free ? 0.f : scroll;
-    if (kind == ObstacleType::StraightMissile || kind == ObstacleType::WavyMissile || flyer) {
-        step = (kind == ObstacleType::StraightMissile ? -800.f : kind == ObstacleType::WavyMissile ? -500.f : -333.f) * dt;
-        start = at.x + step;
-    }
+    // Its x t frames from now. Missiles and enemies move first and are tested where they
+    // arrive; the rest scroll with the level unless they are free.
+    const auto xAt = [&](float ft) {
+        switch (kind) {
+        case ObstacleType::StraightMissile: return at.x - 800.f * dt * (ft + 1);
+        case ObstacleType::WavyMissile: return at.x - 500.f * dt * (ft + 1);
+        case ObstacleType::FlyingEnemy:
+        case ObstacleType::DownEnemy: return at.x - 333.f * dt * (ft + 1);
+        default: return free ? at.x : at.x + scroll * ft;
+        }
+    };
+    // X moves evenly, so only the frames where it can come within reach of her are looked at
+    // (a frame more either way for rounding; each is still tested).
+    const float start = xAt(0), step = xAt(1) - start;
     const float window = reach + memory.extent + 1.f;
     size_t first = 0, last = p.hazards.size();
     if (step == 0) {
@@ -176,10 +183,10 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
     }
     for (size_t t = first; t < last; ++t) {
         const float ft = float(t);
-        float X = at.x, Y = at.y, rot = 0;
+        const float X = xAt(ft);
+        float Y = at.y, rot = 0;
         bool rotate = false;
         float activeX = W / 2;
-        if (!free) X = at.x + scroll * ft;
         switch (kind) {
         case ObstacleType::Grid:
             activeX = W;
@@ -190,18 +197,14 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
             // It is tested where the previous frame's bob put it.
             if (t > 0 && X <= W) Y = o.baseY + 20.f * std::sin((angle + 500.f * dt * (ft - 1)) * kDegToRad);
             break;
-        // Missiles and enemies move first and are tested where they arrive.
         case ObstacleType::StraightMissile:
-            X = at.x - 800.f * dt * (ft + 1);
             Y = o.laneY;
             break;
         case ObstacleType::WavyMissile:
-            X = at.x - 500.f * dt * (ft + 1);
             Y = o.laneY + 60.f * std::sin((angle + 400.f * dt * ft) * kDegToRad);
             break;
         case ObstacleType::FlyingEnemy:
         case ObstacleType::DownEnemy:
-            X = at.x - 333.f * dt * (ft + 1);
             Y = o.laneY + o.amplitude * std::sin((angle + 300.f * dt * ft) * kDegToRad);
             break;
         default:
