@@ -9,20 +9,8 @@ namespace plan {
 
 namespace {
 
-
-void addBlocked(const Problem& p, const std::vector<Disc>& hazards, float margin, Intervals& out) {
-    const float reach = reachOf(p.body).x;
-    for (const Disc& h : hazards) {
-        if (std::fabs(h.x - p.heroX) > reach + h.r + margin) continue;
-        for (const Disc& b : p.body) {
-            const float dx = p.heroX + b.x - h.x;
-            const float R = b.r + h.r + margin;
-            if (std::fabs(dx) > R) continue;
-            const float half = std::sqrt(R * R - dx * dx);
-            out.emplace_back(h.y - b.y - half, h.y - b.y + half);
-        }
-    }
-}
+// Heights as closed intervals, sorted and merged.
+using Intervals = std::vector<std::pair<float, float>>;
 
 void mergeSorted(Intervals& out) {
     std::sort(out.begin(), out.end());
@@ -36,13 +24,6 @@ void mergeSorted(Intervals& out) {
 
 } // namespace
 
-Intervals blockedHeights(const Problem& p, const std::vector<Disc>& hazards, float margin) {
-    Intervals out;
-    addBlocked(p, hazards, margin, out);
-    mergeSorted(out);
-    return out;
-}
-
 Reach reachOf(const std::vector<Disc>& body) {
     Reach reach;
     for (const Disc& b : body) {
@@ -50,10 +31,6 @@ Reach reachOf(const std::vector<Disc>& body) {
         reach.y = std::max(reach.y, std::fabs(b.y) + b.r);
     }
     return reach;
-}
-
-bool touchesWithin(const Problem& p, size_t t, float y, float margin) {
-    return touchesWithin(p, t, y, margin, reachOf(p.body));
 }
 
 bool touchesWithin(const Problem& p, size_t t, float y, float margin, const Reach& reach) {

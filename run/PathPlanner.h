@@ -39,11 +39,6 @@ struct Result {
     std::vector<flight::State> path;  // state at each frame
 };
 
-// Heights of her centre at which her body comes within `margin` of the hazards of one frame,
-// as sorted, merged closed intervals.
-using Intervals = std::vector<std::pair<float, float>>;
-Intervals blockedHeights(const Problem& p, const std::vector<Disc>& hazards, float margin);
-
 // Further hazards, frame by frame like Problem::hazards, added to them for one search.
 using Timeline = std::vector<std::vector<Disc>>;
 
@@ -66,7 +61,6 @@ Reach reachOf(const std::vector<Disc>& body);
 
 // Whether her body at height y comes closer than `margin` to the hazards of frame t; `reach`
 // is reachOf(p.body), worked out once for many questions.
-bool touchesWithin(const Problem& p, size_t t, float y, float margin);
 bool touchesWithin(const Problem& p, size_t t, float y, float margin, const Reach& reach);
 
 // The smallest distance between her body at height y and the hazards of frame t.
