@@ -125,7 +125,6 @@ void ActionManager::update(float dt) {
         if (it == targets_.end() || it->second.paused) continue;
         for (auto& a : it->second.actions) work.push_back({RefPtr<Node>(const_cast<Node*>(t)), a});
     }
-    updating_ = true;
     // Until something is removed or paused, every snapshot entry is still live; the walk's own
     // removal of a finished action leaves the others so.
     uint64_t seen = removals_;
@@ -142,7 +141,6 @@ void ActionManager::update(float dt) {
         removeAction(w.action.get());
         if (before == seen && removals_ == seen + 1) seen = removals_;
     }
-    updating_ = false;
     work.clear();
     work_.swap(work);
     // Drop targets with nothing left to run (a paused mark alone keeps a target listed).

@@ -35,7 +35,6 @@ private:
     std::vector<std::pair<uint64_t, const Node*>> targetOrder_;
     uint64_t arrivals_ = 0;
     void step(const Node* target, bool on);
-    bool updating_ = false;
     // Counts removals and pauses, which can make a snapshot entry stale; additions cannot.
     uint64_t removals_ = 0;
     // A target may have been left with nothing to run: swept out at the end of the next update.
