@@ -1,11 +1,11 @@
 #include "engine/backend/sdl/SdlRenderDevice.h"
+#include "engine/backend/soft/SoftwareTriangles.h"
 #include "engine/system/Services.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace engine {
 namespace {
@@ -38,14 +38,14 @@ static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "engine and SDL vertices sha
 // (those come out turned by 180). Moving one corner of such a quad by a tiny fraction of a
 // pixel keeps it on the exact triangle path. A turned texture shows as an on-screen
 // horizontal edge along which u does not change.
-void breakTurnedRects(float* v, const int* indices, int indexCount) {
+void breakTurnedRects(Vertex* v, const int* indices, int indexCount) {
     constexpr float kNudge = 1.f / 64;
     for (int t = 0; t + 2 < indexCount; t += 3) {
         for (int e = 0; e < 3; ++e) {
-            float* a = v + size_t(indices[t + e]) * 5;
-            float* b = v + size_t(indices[t + (e + 1) % 3]) * 5;
-            if (a[1] == b[1] && a[0] != b[0] && a[3] == b[3]) {
-                a[1] += kNudge;
+            Vertex& a = v[indices[t + e]];
+            const Vertex& b = v[indices[t + (e + 1) % 3]];
+            if (a.y == b.y && a.x != b.x && a.u == b.u) {
+                a.y += kNudge;
                 break;
             }
         }
@@ -63,32 +63,35 @@ struct AxisAlignedQuad {
     uint8_t r, g, b, a;
 };
 
-bool asAxisAlignedQuad(const float* v, const int* idx, int textureWidth, int textureHeight,
-                       AxisAlignedQuad& out) {
+bool sameColour(const Vertex& a, const Vertex& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+bool asAxisAlignedQuad(const Vertex* v, const int* idx, int textureWidth, int textureHeight, AxisAlignedQuad& out) {
     // The batcher's order: bottom-left, bottom-right, top-right, then bottom-left, top-right, top-left.
     if (idx[3] != idx[0] || idx[4] != idx[2]) return false;
-    const float* p[4] = {v + size_t(idx[0]) * 5, v + size_t(idx[1]) * 5, v + size_t(idx[2]) * 5,
-                         v + size_t(idx[5]) * 5};
+    const Vertex* p[4] = {&v[idx[0]], &v[idx[1]], &v[idx[2]], &v[idx[5]]};
     auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
-    if (!same(p[0][1], p[1][1]) || !same(p[2][1], p[3][1]) || !same(p[0][0], p[3][0]) || !same(p[1][0], p[2][0]))
+    if (!same(p[0]->y, p[1]->y) || !same(p[2]->y, p[3]->y) || !same(p[0]->x, p[3]->x) || !same(p[1]->x, p[2]->x))
         return false;
-    if (!same(p[0][3], p[3][3]) || !same(p[1][3], p[2][3]) || !same(p[0][4], p[1][4]) || !same(p[2][4], p[3][4]))
+    if (!same(p[0]->u, p[3]->u) || !same(p[1]->u, p[2]->u) || !same(p[0]->v, p[1]->v) || !same(p[2]->v, p[3]->v))
         return false;
     for (int i = 1; i < 4; ++i)
-        if (std::memcmp(&p[i][2], &p[0][2], 4) != 0) return false;
-    float u0 = std::min(p[0][3], p[1][3]), u1 = std::max(p[0][3], p[1][3]);
-    float v0 = std::min(p[0][4], p[3][4]), v1 = std::max(p[0][4], p[3][4]);
+        if (!sameColour(*p[i], *p[0])) return false;
+    float u0 = std::min(p[0]->u, p[1]->u), u1 = std::max(p[0]->u, p[1]->u);
+    float v0 = std::min(p[0]->v, p[3]->v), v1 = std::max(p[0]->v, p[3]->v);
     out.source = {int(std::lround(u0 * float(textureWidth))), int(std::lround(v0 * float(textureHeight))),
                   int(std::lround((u1 - u0) * float(textureWidth))), int(std::lround((v1 - v0) * float(textureHeight)))};
     if (out.source.w <= 0 || out.source.h <= 0) return false;
-    float x0 = std::min(p[0][0], p[1][0]), x1 = std::max(p[0][0], p[1][0]);
-    float y0 = std::min(p[0][1], p[3][1]), y1 = std::max(p[0][1], p[3][1]);
+    float x0 = std::min(p[0]->x, p[1]->x), x1 = std::max(p[0]->x, p[1]->x);
+    float y0 = std::min(p[0]->y, p[3]->y), y1 = std::max(p[0]->y, p[3]->y);
     out.destination = {x0, y0, x1 - x0, y1 - y0};
     int flip = SDL_FLIP_NONE;
-    if ((p[1][0] > p[0][0]) != (p[1][3] > p[0][3])) flip |= SDL_FLIP_HORIZONTAL;
-    if ((p[3][1] < p[0][1]) != (p[3][4] < p[0][4])) flip |= SDL_FLIP_VERTICAL;
+    if ((p[1]->x > p[0]->x) != (p[1]->u > p[0]->u)) flip |= SDL_FLIP_HORIZONTAL;
+    if ((p[3]->y < p[0]->y) != (p[3]->v < p[0]->v)) flip |= SDL_FLIP_VERTICAL;
     out.flip = SDL_RendererFlip(flip);
-    std::memcpy(&out.r, &p[0][2], 4);
+    out.r = p[0]->r;
+    out.g = p[0]->g;
+    out.b = p[0]->b;
+    out.a = p[0]->a;
     return true;
 }
 
@@ -164,16 +167,14 @@ void SdlRenderDevice::drawTriangles(DeviceTexture* texture, const Vertex* vertic
         }
     }
     // Same layout as SDL_Vertex; only the positions change (design points to pixels, y down).
-    scratch_.resize(size_t(vertexCount) * 5);
-    std::memcpy(scratch_.data(), vertices, sizeof(Vertex) * size_t(vertexCount));
-    float* p = scratch_.data();
-    for (int i = 0; i < vertexCount; ++i, p += 5) {
-        p[0] = p[0] * scaleX_;
-        p[1] = outputHeight_ - p[1] * scaleY_;
+    scratch_.assign(vertices, vertices + vertexCount);
+    for (Vertex& v : scratch_) {
+        v.x = v.x * scaleX_;
+        v.y = outputHeight_ - v.y * scaleY_;
     }
     ++calls_;
     if (avoidRectShortcut_ && sdlTexture) {
-        drawSoftwareQuads(sdlTexture, texture->width(), texture->height(), vertexCount, indices, indexCount);
+        drawSoftwareQuads(sdlTexture, texture->width(), texture->height(), indices, indexCount);
         return;
     }
     SDL_RenderGeometry(renderer_, sdlTexture, reinterpret_cast<const SDL_Vertex*>(scratch_.data()),
@@ -181,15 +182,16 @@ void SdlRenderDevice::drawTriangles(DeviceTexture* texture, const Vertex* vertic
 }
 
 void SdlRenderDevice::drawSoftwareQuads(SDL_Texture* texture, int textureWidth, int textureHeight,
-                                       int vertexCount, const int* indices, int indexCount) {
+                                       const int* indices, int indexCount) {
     // Axis-aligned quads are copied as rectangles; the rest go, in order, through the
-    // triangle path, gathered between copies.
+    // triangle path, gathered between copies and cut to sizes the rasteriser gets right.
     pendingIndices_.clear();
     auto flushTriangles = [&] {
         if (pendingIndices_.empty()) return;
+        software_triangles::splitLarge(scratch_, pendingIndices_, textureWidth, textureHeight);
         breakTurnedRects(scratch_.data(), pendingIndices_.data(), int(pendingIndices_.size()));
-        SDL_RenderGeometry(renderer_, texture, reinterpret_cast<const SDL_Vertex*>(scratch_.data()), vertexCount,
-                           pendingIndices_.data(), int(pendingIndices_.size()));
+        SDL_RenderGeometry(renderer_, texture, reinterpret_cast<const SDL_Vertex*>(scratch_.data()),
+                           int(scratch_.size()), pendingIndices_.data(), int(pendingIndices_.size()));
         pendingIndices_.clear();
     };
     int i = 0;

@@ -45,12 +45,12 @@ protected:
     void releaseRenderer();
 
 private:
-    void drawSoftwareQuads(SDL_Texture* texture, int textureWidth, int textureHeight, int vertexCount,
-                           const int* indices, int indexCount);
+    void drawSoftwareQuads(SDL_Texture* texture, int textureWidth, int textureHeight, const int* indices,
+                           int indexCount);
     SDL_Renderer* renderer_;
     // Textures outlive the device when a cache keeps them; they check this before freeing.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    std::vector<float> scratch_; // converted vertices, kept between calls
+    std::vector<Vertex> scratch_; // converted vertices, kept between calls
     std::vector<int> pendingIndices_;
     float scaleX_ = 1, scaleY_ = 1, outputHeight_ = 0;
     int calls_ = 0, lastFrameCalls_ = 0;

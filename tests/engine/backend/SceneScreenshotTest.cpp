@@ -6,11 +6,13 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace engine {
@@ -174,6 +176,102 @@ TEST_P(PlatformScreenshot, QuarterLayerCoversTheBottomLeftQuarter) {
     expectColour(shot, 700 + 226, 400 + 100, {0, 0, 255}, "turned sprite, right", 0.5f);
     expectColour(shot, 700 + 214, 400 + 100, {0, 255, 0}, "turned sprite, left", 0.5f);
 }
+
+#ifdef SKYVANE_GPU_TESTS
+// A 2048 x 2048 atlas, like the game's: the picture in its top-left 512 x 512 is a smooth
+// gradient, everything around it a loud magenta that must never show.
+RefPtr<Texture2D> gradientAtlas() {
+    constexpr int kAtlas = 2048, kPicture = 512;
+    Image image;
+    image.width = image.height = kAtlas;
+    image.rgba.resize(size_t(kAtlas) * kAtlas * 4);
+    for (int y = 0; y < kAtlas; ++y)
+        for (int x = 0; x < kAtlas; ++x) {
+            uint8_t* p = image.pixel(x, y);
+            bool inside = x < kPicture && y < kPicture;
+            p[0] = inside ? uint8_t(x / 2) : 255;
+            p[1] = inside ? uint8_t(y / 2) : 0;
+            p[2] = inside ? 96 : 255;
+            p[3] = 255;
+        }
+    return Texture2D::createWithImage(image, "gradient-atlas");
+}
+
+// Drawn on whatever device is current: the atlas picture blown up past the window's width and
+// turned, as the story's rays are.
+Image drawTurnedAtlasPicture(RenderDevice& device, float degrees) {
+    constexpr float kW = 1366, kH = 768;
+    RefPtr<Texture2D> atlas = gradientAtlas();
+    auto frame = SpriteFrame::create(atlas.get(), Rect(0, 0, 512, 512));
+    auto picture = Sprite::createWithSpriteFrame(frame.get());
+    picture->setPosition(kW / 2, kH / 2);
+    picture->setScale(1.4142f * kW / 512);
+    picture->setRotation(degrees);
+    Renderer renderer(device);
+    device.beginFrame(Size(kW, kH), Color4B(0, 0, 0, 255));
+    picture->visit(renderer, AffineTransform::identity());
+    renderer.flush();
+    Image shot;
+    EXPECT_TRUE(device.readPixels(shot));
+    device.endFrame();
+    return shot;
+}
+
+struct Difference {
+    double mean = 0;     // per channel, 0..255
+    double badShare = 0; // share of pixels off by more than a quarter in some channel
+};
+
+Difference compare(const Image& a, const Image& b) {
+    Difference d;
+    if (a.width != b.width || a.height != b.height) return {255, 1};
+    size_t pixels = size_t(a.width) * a.height, bad = 0;
+    double sum = 0;
+    for (size_t i = 0; i < pixels; ++i) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+            int diff = std::abs(int(a.rgba[i * 4 + c]) - int(b.rgba[i * 4 + c]));
+            sum += diff;
+            worst = std::max(worst, diff);
+        }
+        if (worst > 64) ++bad;
+    }
+    d.mean = sum / double(pixels * 3);
+    d.badShare = double(bad) / double(pixels);
+    return d;
+}
+
+class TurnedPictureOnBothRenderers : public testing::TestWithParam<float> {
+protected:
+    void TearDown() override { Director::destroyInstance(); }
+};
+
+// Screenshots are what a player sees: the software renderer draws a big turned atlas picture
+// as the GPU does, not as scraps of its neighbours in the atlas.
+TEST_P(TurnedPictureOnBothRenderers, SoftwareShotMatchesTheGpuOne) {
+    PlatformConfig config;
+    config.audio = false;
+    config.widthPixels = 1366;
+    config.heightPixels = 768;
+    std::string error;
+    auto platform = Platform::create(config, error);
+    if (!platform) GTEST_SKIP() << "no GPU renderer: " << error;
+    Image gpu = drawTurnedAtlasPicture(currentRenderDevice(), GetParam());
+
+    auto soft = SoftwareRenderDevice::create(1366, 768, error);
+    ASSERT_TRUE(soft) << error;
+    RenderDevice& gpuDevice = currentRenderDevice();
+    setCurrentRenderDevice(soft.get());
+    Image software = drawTurnedAtlasPicture(*soft, GetParam());
+    setCurrentRenderDevice(&gpuDevice);
+
+    Difference d = compare(software, gpu);
+    EXPECT_LT(d.mean, 3.0);
+    EXPECT_LT(d.badShare, 0.002);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, TurnedPictureOnBothRenderers, testing::Values(0.f, 20.f, 135.f, 300.f));
+#endif
 
 // The GPU renderer on SDL's offscreen video driver runs in its own program (see CMakeLists).
 #ifdef SKYVANE_GPU_TESTS
