@@ -4,7 +4,9 @@
 #include "app/BuildSettings.h"
 #include "engine/io/UserDefault.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace saved {
@@ -64,6 +66,14 @@ inline void set(const IntKey& key, int32_t value) { store().setIntegerForKey(key
 inline void set(const BoolKey& key, bool value) { store().setBoolForKey(key.name, value); }
 inline void set(const StringKey& key, const std::string& value) { store().setStringForKey(key.name, value); }
 inline void flush() { store().flush(); }
+
+// A count plus an amount, held at the ends of the 32-bit range: a stock or a total that
+// reaches the limit stays there instead of wrapping round to a negative number.
+inline int32_t saturatingAdd(int32_t count, int64_t amount) {
+    return int32_t(std::clamp<int64_t>(int64_t(count) + amount, std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max()));
+}
+inline void add(const IntKey& key, int64_t amount) { set(key, saturatingAdd(get(key), amount)); }
 
 // The activation flag of an achievement (integer, default 0): its identifier is the key.
 inline std::string achievementFlag(const std::string& suffix) {

@@ -5,6 +5,7 @@
 #include "engine/system/Services.h"
 #include "platform/WrapperX.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -86,7 +87,10 @@ uint64_t Utils::lowresTime() {
     start.tm_mday = 1;
     start.tm_isdst = -1;
     std::time_t epoch2000 = std::mktime(&start);
+    // A clock outside the years 1970 to 9999 is held at the nearer end, so that the seconds
+    // always fit the integers below.
     double now = engine::services::wallClock().secondsSinceEpoch();
+    now = std::isnan(now) ? 0.0 : std::clamp(now, 0.0, engine::kLatestWallClockSeconds);
     return uint64_t(int64_t(std::floor(now)) - int64_t(epoch2000));
 }
 

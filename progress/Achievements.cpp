@@ -97,7 +97,7 @@ void Achievements::activateBox(BoxItem* box) {
     if (record.getInt(ShopItem::kActive) == 1)
         return; // collected already
 
-    wallet_ += record.getInt(ShopItem::kValue);
+    wallet_ = saved::saturatingAdd(wallet_, record.getInt(ShopItem::kValue));
     header_.wallet->setString(std::to_string(wallet_));
 
     int completed = saved::get(saved::powerups);
@@ -105,7 +105,7 @@ void Achievements::activateBox(BoxItem* box) {
     const std::string& flag = record.get(ShopItem::kGoogle);
     if (!flag.empty())
         store.setIntegerForKey(flag, 1);
-    saved::set(saved::powerups, completed + 1);
+    saved::set(saved::powerups, saved::saturatingAdd(completed, 1));
     saved::set(saved::coins, wallet_);
     saved::flush();
 

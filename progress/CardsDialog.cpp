@@ -149,24 +149,24 @@ void CardsDialog::selectCard(Node* card) {
 
         switch (r) {
         case Shield:
-            ++shield;
+            shield = saved::saturatingAdd(shield, 1);
             break;
         case Stabilizer:
-            ++stabilizer;
+            stabilizer = saved::saturatingAdd(stabilizer, 1);
             break;
         case Laser:
-            ++shot;
+            shot = saved::saturatingAdd(shot, 1);
             break;
         case Wings:
-            ++wings;
+            wings = saved::saturatingAdd(wings, 1);
             break;
         case MagicBox:
-            ++mystery;
+            mystery = saved::saturatingAdd(mystery, 1);
             break;
         case Gems:
             if (player_)
                 player_->gems += kGemPrize;
-            saved::set(saved::coins, saved::get(saved::coins) + kGemPrize);
+            saved::add(saved::coins, kGemPrize);
             break;
         default:
             break; // the Heart pays with the revive

@@ -236,13 +236,13 @@ void GameoverScene::bankRun(const RunTotals& player, int level, int levelLength)
         saved::set(saved::tutDisable, true);
     // Only the first win of a level counts its distance.
     if (levels <= level) {
-        saved::set(saved::meters, meters + levelLength);
+        saved::set(saved::meters, saved::saturatingAdd(meters, levelLength));
         saved::set(saved::levels, level + 1);
     }
-    saved::set(saved::enemies, enemies + player.enemiesPassed);
-    saved::set(saved::bonuses, bonuses + player.bonusesCollected);
-    saved::set(saved::gems, gems + player.gems);
-    saved::set(saved::coins, coins + player.gems);
+    saved::set(saved::enemies, saved::saturatingAdd(enemies, player.enemiesPassed));
+    saved::set(saved::bonuses, saved::saturatingAdd(bonuses, player.bonusesCollected));
+    saved::set(saved::gems, saved::saturatingAdd(gems, player.gems));
+    saved::set(saved::coins, saved::saturatingAdd(coins, player.gems));
     saved::flush();
 }
 

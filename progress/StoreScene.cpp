@@ -269,8 +269,8 @@ void StoreScene::buyElement(BoxItem* box) {
     for (const Stock& stock : kStocks) {
         if (stock.id != id)
             continue;
-        int count = saved::get(stock.key) + 1;
-        saved::set(stock.key, count);
+        saved::add(stock.key, 1);
+        int count = saved::get(stock.key);
         saved::flush();
         char badge[32];
         std::snprintf(badge, sizeof badge, "x%d", count);

@@ -71,13 +71,13 @@ int DialogScene::parseSpeaker(const std::string& text, std::string& words) {
 }
 
 int DialogScene::payAchievementRewards(const std::vector<std::string>& values) {
-    int sum = 0;
+    int32_t sum = 0;
     for (const std::string& value : values) {
         char* end = nullptr;
         long reward = std::strtol(value.c_str(), &end, 10);
-        if (end != value.c_str()) sum += int(reward);
+        if (end != value.c_str()) sum = saved::saturatingAdd(sum, reward);
     }
-    saved::set(saved::coins, saved::get(saved::coins) + sum);
+    saved::add(saved::coins, sum);
     saved::flush();
     return sum;
 }

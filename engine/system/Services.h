@@ -19,6 +19,10 @@ public:
     virtual double secondsSinceEpoch() = 0; // Unix time with sub-second resolution
 };
 
+// The latest wall-clock reading the game accepts, 9999-12-31 23:59:59 UTC: no real clock gets
+// there, and whole seconds up to it fit every integer the time helpers convert to.
+inline constexpr double kLatestWallClockSeconds = 253402300799.0;
+
 class RandomSource {
 public:
     virtual ~RandomSource() = default;
@@ -54,7 +58,12 @@ void setLog(std::unique_ptr<LogSink> sink);
 void setDeviceLanguage(std::unique_ptr<DeviceLanguage> language);
 } // namespace services
 
-// Writes one line to the platform log.
+// The text with every control character written out ("\\n", "\\t", "\\x1b", ...), so
+// that text from outside (a feed, an address) cannot start a line of its own in a log.
+std::string escapeControlCharacters(const std::string& text);
+
+// Writes one line to the platform log; control characters in the tag and the message are
+// escaped.
 void log(LogPriority priority, const std::string& tag, const std::string& message);
 inline void logError(const std::string& tag, const std::string& m) { log(LogPriority::Error, tag, m); }
 inline void logWarn(const std::string& tag, const std::string& m) { log(LogPriority::Warn, tag, m); }

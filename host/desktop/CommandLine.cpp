@@ -1,10 +1,15 @@
 #include "host/desktop/CommandLine.h"
 
+#include "engine/system/Services.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
+
+// A simulated ad network slower than a day is no ad network.
+constexpr double kMaxAdLatencySeconds = 24 * 3600;
 
 template <class T> bool parseInteger(const std::string& text, T& out) {
     if (text.empty()) return false;
@@ -84,7 +89,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.language = n;
         } else if (option == "--wall-clock") {
             if (!value(v)) return false;
-            if (!parseNumber(v, out.wallClock)) return bad(v);
+            if (!parseNumber(v, out.wallClock) || out.wallClock < 0 || out.wallClock > engine::kLatestWallClockSeconds)
+                return bad(v);
         } else if (option == "--ads") {
             if (!value(v)) return false;
             if (v == "sim") out.ads = AdsMode::Sim;
@@ -111,7 +117,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 return bad(v);
         } else if (option == "--ad-latency") {
             if (!value(v)) return false;
-            if (!parseNumber(v, out.adLatencySeconds) || out.adLatencySeconds < 0) return bad(v);
+            if (!parseNumber(v, out.adLatencySeconds) || out.adLatencySeconds < 0 ||
+                out.adLatencySeconds > kMaxAdLatencySeconds)
+                return bad(v);
         } else {
             error = "unknown option: " + option;
             return false;

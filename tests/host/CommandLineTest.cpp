@@ -36,6 +36,32 @@ TEST(CommandLine, DefaultsFollowTheMode) {
     EXPECT_EQ(c.adsMode(), AdsMode::Manual);
 }
 
+TEST(CommandLine, RefusesValuesOutsideTheirRangeNamingTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* option;
+    } cases[] = {
+        {{"--wall-clock", "1e300"}, "--wall-clock"},
+        {{"--wall-clock", "253402300800"}, "--wall-clock"}, // one second past 9999-12-31
+        {{"--wall-clock", "-1"}, "--wall-clock"},
+        {{"--wall-clock", "nan"}, "--wall-clock"},
+        {{"--ad-latency", "1e300"}, "--ad-latency"},
+        {{"--ad-fill", "101"}, "--ad-fill"},
+        {{"--level", "33"}, "--level"},
+        {{"--size", "0x768"}, "--size"},
+        {{"--frames", "-5"}, "--frames"},
+    };
+    for (const auto& c : cases) {
+        CommandLine line;
+        std::string error;
+        EXPECT_FALSE(parseCommandLine(c.args, line, error)) << c.args[1];
+        EXPECT_NE(error.find(c.option), std::string::npos) << error;
+    }
+    CommandLine line;
+    std::string error;
+    EXPECT_TRUE(parseCommandLine({"--wall-clock", "253402300799", "--ad-latency", "86400"}, line, error)) << error;
+}
+
 TEST(Script, TapsBecomeDownAndUpAndEventsSortByFrame) {
     std::vector<ScriptEvent> events;
     std::string error;

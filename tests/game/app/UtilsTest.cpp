@@ -81,6 +81,16 @@ TEST_F(UtilsTest, LowresTimeCountsFromLocalMidnightOfTheYear2000) {
     tzset();
 }
 
+TEST_F(UtilsTest, LowresTimeHoldsAClockBeyondTheYear9999AtItsLastSecond) {
+    time->setWall(engine::kLatestWallClockSeconds);
+    const uint64_t last = utils().lowresTime();
+    EXPECT_GT(last, 252'000'000'000u); // about 8000 years of seconds
+    for (double wall : {1e300, engine::kLatestWallClockSeconds + 1e6}) {
+        time->setWall(wall);
+        EXPECT_EQ(utils().lowresTime(), last) << wall;
+    }
+}
+
 TEST_F(UtilsTest, DebugLineHasSecondsAndIsCutAt2000Bytes) {
     time->setWall(1767225600.25);
     Utils::DebugFile("hello %d", 42);
