@@ -1,6 +1,7 @@
 #include "engine/system/Services.h"
 #include "engine/system/SimulatedServices.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <clocale>
@@ -117,8 +118,29 @@ void setLog(std::unique_ptr<LogSink> s) { logSlot().installed = std::move(s); }
 void setDeviceLanguage(std::unique_ptr<DeviceLanguage> l) { languageSlot().installed = std::move(l); }
 } // namespace services
 
+std::string escapeControlCharacters(const std::string& text) {
+    auto isControl = [](unsigned char c) { return c < 0x20 || c == 0x7f; };
+    if (std::none_of(text.begin(), text.end(), [&](char c) { return isControl(static_cast<unsigned char>(c)); }))
+        return text;
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (!isControl(c)) out.push_back(ch);
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
 void log(LogPriority priority, const std::string& tag, const std::string& message) {
-    services::log().write(priority, tag, message);
+    services::log().write(priority, escapeControlCharacters(tag), escapeControlCharacters(message));
 }
 
 SeededRandom::SeededRandom(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {

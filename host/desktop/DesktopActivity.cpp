@@ -48,7 +48,7 @@ void DesktopActivity::record(const std::string& call, const std::string* arg) {
 
 void DesktopActivity::writeHostLog(const std::string& line) {
     std::ofstream log(dataDir_ + "/host.log", std::ios::app);
-    if (log) log << line << '\n';
+    if (log) log << engine::escapeControlCharacters(line) << '\n';
     engine::logInfo("host", line);
 }
 

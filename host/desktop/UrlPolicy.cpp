@@ -29,8 +29,9 @@ bool isOpenableUrl(const std::string& address) {
     else return false;
     if (!std::all_of(address.begin(), address.end(), [](char c) { return allowedCharacter(static_cast<unsigned char>(c)); }))
         return false;
-    // A host must follow the scheme.
+    // A host must follow the scheme. User-info ("name@") is refused: in "http://a.example@b.example/"
+    // the page opened is b.example, whatever the address seems to name first.
     size_t hostEnd = address.find_first_of("/?#", schemeLength);
     std::string host = address.substr(schemeLength, hostEnd == std::string::npos ? std::string::npos : hostEnd - schemeLength);
-    return !host.empty() && host[0] != '@' && host[0] != ':';
+    return !host.empty() && host.find('@') == std::string::npos && host[0] != ':';
 }

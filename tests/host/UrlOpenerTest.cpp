@@ -32,10 +32,14 @@ TEST(UrlPolicy, RefusesHostileAddresses) {
         "http://",
         "",
         "data:text/html,hi",
+        "http://games.example@evil.example/",
+        "https://user:secret@evil.example",
+        "https://@evil.example/",
     };
     for (const char* address : hostile) EXPECT_FALSE(isOpenableUrl(address)) << address;
     EXPECT_TRUE(isOpenableUrl("https://skyvane.org/terms"));
     EXPECT_TRUE(isOpenableUrl("HTTP://example.org:8080/kiv?game=cloud&lang=en#top"));
+    EXPECT_TRUE(isOpenableUrl("https://example.org/people/@skyvane?from=a@b")); // "@" past the host
 }
 
 TEST(UrlOpener, PassesTheAddressAsOneArgumentToTheOpenerOnThePath) {
