@@ -84,7 +84,10 @@ std::string defaultWritablePath() {
         return withTrailingSlash(xdg) + "skyvane/";
     if (const char* home = std::getenv("HOME"); home && *home)
         return withTrailingSlash(home) + ".local/share/skyvane/";
-    return "./";
+    // Absolute, so that a path made from it never goes through the asset search path.
+    std::error_code ec;
+    std::filesystem::path here = std::filesystem::current_path(ec);
+    return ec ? "./" : withTrailingSlash(here.string());
 }
 
 } // namespace

@@ -33,6 +33,18 @@ std::string defaultDataDir() {
     return "./skyvane-data";
 }
 
+// Relative directories are made absolute once, here: the game keeps full paths (the saved
+// icon's path, a font's path) and resolves them again later, when a relative one would be
+// looked for on the asset search path instead.
+std::string absoluteDirectory(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+    if (ec) return dir;
+    std::string normal = absolute.lexically_normal().string();
+    if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    return normal;
+}
+
 bool isInteger(const std::string& text) {
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -53,6 +65,7 @@ HarnessSession::~HarnessSession() {
 
 bool HarnessSession::setUpDirectories() {
     if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
+    options_.dataDir = absoluteDirectory(options_.dataDir);
     std::error_code ec;
     std::filesystem::create_directories(options_.dataDir, ec);
     if (ec) {
@@ -61,6 +74,7 @@ bool HarnessSession::setUpDirectories() {
         return false;
     }
     if (options_.assetsDir.empty()) options_.assetsDir = SKYVANE_DEFAULT_ASSET_DIR;
+    options_.assetsDir = absoluteDirectory(options_.assetsDir);
     if (!std::filesystem::is_directory(options_.assetsDir, ec)) {
         std::fprintf(stderr, "skyvane: the asset directory %s does not exist\n", options_.assetsDir.c_str());
         return false;
