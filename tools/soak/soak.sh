@@ -82,6 +82,10 @@ play_one() {
   "$game" --headless --assets "$assets" --data-dir "$dir" --set saved_accept=1 --seed "$seed" --level "$level" "${pilot[@]}" \
     --script "$dir/script.txt" --dump-state "$dir/final.json" 2>"$dir/log.txt" &
   pid=$!
+  # Until the game is waited for, the shell's own word on it (a game killed by a signal between
+  # two samples) goes to the run's log; the summary reports the exit status.
+  local shell_err
+  exec {shell_err}>&2 2>>"$dir/log.txt"
   # Builtins only, so the watch keeps up with a game that steps thousands of frames a second:
   # a read with a timeout on a pipe nobody writes to sleeps without starting a process.
   local tick key value
@@ -98,6 +102,7 @@ play_one() {
   done
   exec {tick}<&-
   wait "$pid" || status=$?
+  exec 2>&"$shell_err" {shell_err}>&-
   python3 - "$dir" "$n" "$level" "$mode" "$seed" "$status" "$hwm" "$rss" "$after" <<'EOF'
 import json, os, re, sys
 d, n, level, mode, seed, status, hwm, rss, after = sys.argv[1:]
