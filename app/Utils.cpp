@@ -119,8 +119,12 @@ engine::RefPtr<engine::Label> Utils::createWithTTF(const std::string& text, cons
                                                    float size, const engine::Size& dimensions,
                                                    engine::TextHAlignment hAlignment,
                                                    engine::TextVAlignment vAlignment) {
-    if (languageCode == "ar")
-        return engine::Label::createWithSystemFont(text, fontFile, size, dimensions, hAlignment, vAlignment);
+    if (languageCode == "ar") {
+        // Arabic paragraphs read from the right even when they open with a Latin name.
+        auto label = engine::Label::createWithSystemFont(text, fontFile, size, dimensions, hAlignment, vAlignment);
+        label->setTextDirection(engine::TextDirection::RightToLeft);
+        return label;
+    }
     return engine::Label::createWithTTF(text, fontFile, size, dimensions, hAlignment, vAlignment);
 }
 

@@ -47,7 +47,7 @@ public:
     bool clickDelayer();
     // One formatted line to the platform log: "<seconds>> <message>".
     static void DebugFile(const char* format, ...) __attribute__((format(printf, 1, 2)));
-    // A text label; in Arabic through the system-font renderer.
+    // A text label; in Arabic through the system-font renderer, right to left.
     engine::RefPtr<engine::Label> createWithTTF(const std::string& text, const std::string& fontFile,
                                                 float size, const engine::Size& dimensions,
                                                 engine::TextHAlignment hAlignment,

@@ -27,6 +27,7 @@ constexpr const char* kMissionFont = "fonts/AlterEgoBB_reg.ttf";
 constexpr int kMenuZ = 102;
 constexpr int kOverlayZ = 105;
 constexpr float kSlideEvery = 3.0; // seconds between mission lines
+const Size kCounterBox(120, 60);      // the distance and gem counters
 
 
 RefPtr<Label> outlinedLabel(const std::string& text, float size, const Size& box) {
@@ -161,7 +162,9 @@ void GameoverScene::buildWon() {
     missionLabel_->setPosition(W / 2, 65);
     addChild(missionLabel_.get());
 
-    distanceLabel_ = outlinedLabel("0", 48, Size(120, 60));
+    // The counters shrink to stay whole in their boxes: "7000" never breaks into "700" / "0".
+    distanceLabel_ = outlinedLabel("0", 48, kCounterBox);
+    distanceLabel_->setShrinkToFit(true);
     distanceLabel_->setAnchorPoint(Vec2(0, 1));
     distanceLabel_->setPosition(120, H - 40);
     addChild(distanceLabel_.get(), 101);
@@ -170,7 +173,8 @@ void GameoverScene::buildWon() {
     distanceIcon->setPosition(40, H - 40);
     addChild(distanceIcon.get());
 
-    gemsLabel_ = outlinedLabel("0", 48, Size(120, 60));
+    gemsLabel_ = outlinedLabel("0", 48, kCounterBox);
+    gemsLabel_->setShrinkToFit(true);
     gemsLabel_->setAnchorPoint(Vec2(1, 1));
     gemsLabel_->setPosition(W - 40, H - 40);
     addChild(gemsLabel_.get());

@@ -138,6 +138,7 @@ StoreScene::Header StoreScene::addHeader(Layer* layer, const std::string& title,
     header.wallet = ui::localizedLabel(
         std::to_string(wallet), ui::kInterfaceFont, 48,
         Size(std::max(0.f, panelSize.width - 120), std::max(0.f, panelSize.height - 20)));
+    header.wallet->setShrinkToFit(true); // a long wallet stays one whole number on the panel
     header.wallet->setTextColor(Color4B::BLACK);
     header.wallet->setAnchorPoint(Vec2(0, 0));
     header.wallet->setPosition(100, 10);

@@ -6,6 +6,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animation.h"
 #include "engine/director/Director.h"
+#include "run/HudLabels.h"
 #include "run/MainScene.h"
 #include "run/Player.h"
 
@@ -106,15 +107,18 @@ void MainScene::buildHud() {
     pauseMenu->setPosition(0, 0);
     addChild(pauseMenu.get(), 5);
 
-    distanceLabel = utils.createWithTTF("100000", fontForLanguage(kHudFont), 48, Size(220, 61),
+    // The numbers shrink rather than wrap or spill: "7000 m" stays one line inside the pill.
+    distanceLabel = utils.createWithTTF("100000", fontForLanguage(kHudFont), 48, hud::distanceLabelBox(panel),
                                         TextHAlignment::CENTER, TextVAlignment::CENTER);
+    distanceLabel->setShrinkToFit(true);
     distanceLabel->setTextColor(Color4B(0, 0, 0, 255));
     distanceLabel->setAnchorPoint(Vec2(0, 0));
-    distanceLabel->setPosition(120, 27);
+    distanceLabel->setPosition(hud::kDistanceLabelX, 27);
     distancePanel->addChild(distanceLabel.get(), 5);
 
-    gemLabel = utils.createWithTTF("1002", fontForLanguage(kHudFont), 48, Size(144, 57),
+    gemLabel = utils.createWithTTF("1002", fontForLanguage(kHudFont), 48, hud::kGemLabelBox,
                                    TextHAlignment::CENTER, TextVAlignment::CENTER);
+    gemLabel->setShrinkToFit(true);
     gemLabel->setTextColor(Color4B(0, 0, 0, 255));
     gemLabel->setAnchorPoint(Vec2(0, 0));
     gemLabel->setPosition(42, 23);

@@ -63,7 +63,8 @@ RefPtr<MenuItemSprite> OptionsScene::button(const char* picture, const char* key
                                             void (OptionsScene::*action)()) {
     auto item = MenuItemImage::create(picture, picture, [this, action](Node*) { (this->*action)(); });
     Size size = item->getContentSize();
-    auto label = ui::localizedLabel(LocalizedString(key, english), ui::kInterfaceFont, 36, size);
+    auto label = ui::localizedLabel(LocalizedString(key, english), ui::kInterfaceFont, 36, ui::buttonTextBox(size));
+    label->setShrinkToFit(true);
     label->setTextColor(Color4B::BLACK);
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
     label->setPosition(size.width / 2, size.height / 2);

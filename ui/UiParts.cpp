@@ -8,6 +8,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace engine;
@@ -40,11 +41,16 @@ RefPtr<Label> localizedLabel(const std::string& text, const char* latinFont, flo
                                                TextVAlignment::CENTER);
 }
 
+Size buttonTextBox(const Size& button) {
+    return Size(std::max(0.f, button.width - 2 * kButtonTextMarginX), std::max(0.f, button.height - 2 * kButtonTextMarginY));
+}
+
 void setButtonLabel(MenuItem* button, const std::string& text, const Color4B& color) {
     if (!button) return;
     if (button->getChildByTag(kButtonLabelTag)) button->removeChildByTag(kButtonLabelTag);
     Size size = button->getContentSize();
-    auto label = localizedLabel(text, kInterfaceFont, 48, size);
+    auto label = localizedLabel(text, kInterfaceFont, 48, buttonTextBox(size));
+    label->setShrinkToFit(true);
     label->setTextColor(color);
     label->setPosition(size.width / 2, size.height / 2);
     label->setAnchorPoint(Vec2(0.5f, 0.5f));

@@ -29,7 +29,12 @@ void fillWindow(engine::Node* node);
 engine::RefPtr<engine::Label> localizedLabel(const std::string& text, const char* latinFont, float size,
                                              const engine::Size& box);
 
-// A picture button with its word laid over it: as large as the picture, centred both ways.
+// The box a button's word is set in: the picture less a margin on every side, so no word
+// touches the button's rim. Words too large for it shrink rather than run to the edge.
+inline constexpr float kButtonTextMarginX = 24, kButtonTextMarginY = 12;
+engine::Size buttonTextBox(const engine::Size& button);
+
+// A picture button with its word laid over it, centred both ways in buttonTextBox.
 // The label is tagged kButtonLabelTag so a screen can rebuild it.
 inline constexpr int kButtonLabelTag = 77;
 engine::RefPtr<engine::MenuItemSprite> labelledButton(const std::string& pictureName, const std::string& text,

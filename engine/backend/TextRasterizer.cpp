@@ -112,9 +112,9 @@ std::vector<std::u32string> splitWords(const std::u32string& paragraph) {
 }
 
 // Greedy filling: words go on the line while it fits; a word wider than the line on its own
-// is cut between characters.
+// is cut between characters, and `cut` says so.
 std::vector<std::u32string> wrap(const std::u32string& paragraph, int maxWidth, Shaper& shaper,
-                                 ParagraphDirection direction) {
+                                 ParagraphDirection direction, bool& cut) {
     std::vector<std::u32string> lines;
     if (maxWidth <= 0) return {paragraph};
     std::u32string current;
@@ -140,6 +140,7 @@ std::vector<std::u32string> wrap(const std::u32string& paragraph, int maxWidth, 
                 ++fit;
             lines.push_back(word.substr(0, fit));
             word.erase(0, fit);
+            cut = true;
         }
     }
     if (currentUsed || lines.empty()) lines.push_back(current);
@@ -202,6 +203,52 @@ std::string resolveFont(const TextRequest& request, std::string& error) {
     return path;
 }
 
+ParagraphDirection directionOf(const TextRequest& request, const std::u32string& paragraph) {
+    switch (request.direction) {
+    case TextDirection::LeftToRight: return ParagraphDirection::LeftToRight;
+    case TextDirection::RightToLeft: return ParagraphDirection::RightToLeft;
+    case TextDirection::Auto: break;
+    }
+    return BidiRuns::detect(paragraph);
+}
+
+// The text set at one pixel size: its fonts, its lines and how much room they take.
+struct Setting {
+    int pixelSize = 0;
+    TTF_Font* fill = nullptr;
+    std::vector<ShapedLine> lines;
+    bool cut = false; // a word was cut between letters
+    int widest = 0, lineHeight = 0, pitch = 0, textHeight = 0;
+};
+
+bool setText(const TextRequest& request, const std::string& path, int pixelSize, int outline, int maxWidth,
+             Setting& out, std::string& error) {
+    out = Setting();
+    out.pixelSize = pixelSize;
+    out.fill = FontCache::getInstance().font(path, pixelSize, 0, error);
+    if (!out.fill) return false;
+    TTF_Font* outlineFont = outline > 0 ? FontCache::getInstance().font(path, pixelSize, outline, error) : nullptr;
+    if (outline > 0 && !outlineFont) return false;
+    Shaper shaper(request, pixelSize, outline, out.fill, outlineFont);
+    if (!request.text.empty()) {
+        for (const std::u32string& paragraph : splitParagraphs(utf8ToUtf32(request.text))) {
+            ParagraphDirection direction = directionOf(request, paragraph);
+            for (const std::u32string& line : wrap(paragraph, maxWidth, shaper, direction, out.cut))
+                out.lines.push_back(shaper.shape(line, direction));
+        }
+    }
+    for (const ShapedLine& line : out.lines) out.widest = std::max(out.widest, line.width);
+    out.lineHeight = TTF_FontHeight(out.fill) + 2 * outline;
+    out.pitch = TTF_FontLineSkip(out.fill);
+    out.textHeight = out.lines.empty() ? 0 : int(out.lines.size() - 1) * out.pitch + out.lineHeight;
+    return true;
+}
+
+// Shrinking stops at a quarter of the asked size: below that nothing is readable anyway.
+constexpr int kSmallestShare = 4;
+// Each step takes this share off the size, so a long text needs few layouts.
+constexpr int kShrinkSteps = 24;
+
 } // namespace
 
 bool rasterizeText(const TextRequest& request, TextLayout& out, std::string& error) {
@@ -211,29 +258,24 @@ bool rasterizeText(const TextRequest& request, TextLayout& out, std::string& err
     if (path.empty()) return false;
     int pixelSize = std::max(1, int(std::lround(request.fontSize * scale)));
     int outline = request.outlineWidth > 0 ? std::max(1, int(std::lround(request.outlineWidth * scale))) : 0;
-    TTF_Font* fill = FontCache::getInstance().font(path, pixelSize, 0, error);
-    if (!fill) return false;
-    TTF_Font* outlineFont = outline > 0 ? FontCache::getInstance().font(path, pixelSize, outline, error) : nullptr;
-    if (outline > 0 && !outlineFont) return false;
-
-    Shaper shaper(request, pixelSize, outline, fill, outlineFont);
     int maxWidth = request.box.width > 0 ? int(std::floor(request.box.width * scale)) - 2 * outline : 0;
     if (request.box.width > 0) maxWidth = std::max(maxWidth, 1);
 
-    std::vector<ShapedLine> lines;
-    if (!request.text.empty()) {
-        for (const std::u32string& paragraph : splitParagraphs(utf8ToUtf32(request.text))) {
-            ParagraphDirection direction = BidiRuns::detect(paragraph);
-            for (const std::u32string& line : wrap(paragraph, maxWidth, shaper, direction))
-                lines.push_back(shaper.shape(line, direction));
+    Setting set;
+    if (!setText(request, path, pixelSize, outline, maxWidth, set, error)) return false;
+    if (request.shrinkToFit) {
+        const int boxHeight = request.box.height > 0 ? int(std::floor(request.box.height * scale)) : 0;
+        const int smallest = std::max(1, pixelSize / kSmallestShare);
+        auto fits = [&](const Setting& s) { return !s.cut && (boxHeight == 0 || s.textHeight <= boxHeight); };
+        while (!fits(set) && set.pixelSize > smallest) {
+            const int next = std::max(smallest, set.pixelSize - std::max(1, pixelSize / kShrinkSteps));
+            if (!setText(request, path, next, outline, maxWidth, set, error)) return false;
         }
     }
-
-    int widest = 0;
-    for (const ShapedLine& line : lines) widest = std::max(widest, line.width);
-    int lineHeight = TTF_FontHeight(fill) + 2 * outline;
-    int pitch = TTF_FontLineSkip(fill);
-    int textHeight = lines.empty() ? 0 : int(lines.size() - 1) * pitch + lineHeight;
+    const std::vector<ShapedLine>& lines = set.lines;
+    const int widest = set.widest, pitch = set.pitch, textHeight = set.textHeight;
+    out.fontSize = request.fontSize * float(set.pixelSize) / float(pixelSize);
+    out.cutWord = set.cut;
 
     int width = request.box.width > 0 ? int(std::ceil(request.box.width * scale)) : widest;
     int height = request.box.height > 0 ? int(std::ceil(request.box.height * scale)) : textHeight;

@@ -8,6 +8,11 @@
 
 namespace engine {
 
+// Which way a paragraph runs. Auto takes it from the paragraph's first letter; a language
+// that reads right to left sets it, so a line that opens with a Latin name still reads from
+// the right.
+enum class TextDirection { Auto, LeftToRight, RightToLeft };
+
 struct TextRequest {
     std::string text;      // UTF-8; "\n" breaks lines
     std::string font;      // a font file (resolved through FileUtils) or a system font name
@@ -21,6 +26,10 @@ struct TextRequest {
     Color4B outlineColor = Color4B::BLACK;
     float pixelScale = 1;  // render at this many pixels per point (HiDPI)
     bool measureOnly = false; // lay out and size the text, draw no picture
+    TextDirection direction = TextDirection::Auto;
+    // A text that would not fit its box (a word cut between letters, or more lines than the
+    // box is high) is set smaller until it fits whole.
+    bool shrinkToFit = false;
 };
 
 struct TextLayout {
@@ -28,6 +37,8 @@ struct TextLayout {
     Size size;            // in points
     int lineCount = 0;
     float widestLine = 0; // points
+    float fontSize = 0;   // points the text was set at: the asked size unless it was shrunk
+    bool cutWord = false; // a word wider than the box was cut between letters
 };
 
 // false when the font cannot be loaded (the caller logs once per font).

@@ -108,6 +108,18 @@ void Label::disableOutline() {
     markDirty();
 }
 
+void Label::setTextDirection(TextDirection direction) {
+    if (direction == direction_) return;
+    direction_ = direction;
+    markDirty();
+}
+
+void Label::setShrinkToFit(bool shrink) {
+    if (shrink == shrinkToFit_) return;
+    shrinkToFit_ = shrink;
+    markDirty();
+}
+
 int Label::getLineCount() {
     layoutIfNeeded();
     return lineCount_;
@@ -118,12 +130,24 @@ float Label::getWidestLineWidth() {
     return widestLine_;
 }
 
+float Label::getRenderedFontSize() {
+    layoutIfNeeded();
+    return renderedFontSize_;
+}
+
+bool Label::hasCutWord() {
+    layoutIfNeeded();
+    return cutWord_;
+}
+
 void Label::layoutIfNeeded() {
     if (!dirty_) return;
     dirty_ = false;
     texture_.reset();
     lineCount_ = 0;
     widestLine_ = 0;
+    renderedFontSize_ = 0;
+    cutWord_ = false;
     if (font_.empty()) {
         Node::setContentSize(dimensions_);
         return;
@@ -144,6 +168,8 @@ void Label::layoutIfNeeded() {
     }
     lineCount_ = layout.lineCount;
     widestLine_ = layout.widestLine;
+    renderedFontSize_ = layout.fontSize;
+    cutWord_ = layout.cutWord;
     Size size = layout.size;
     if (dimensions_.width > 0) size.width = dimensions_.width;
     if (dimensions_.height > 0) size.height = dimensions_.height;
@@ -163,6 +189,8 @@ TextRequest Label::textRequest() const {
     request.outlineWidth = outlineWidth_;
     request.outlineColor = outlineColor_;
     request.pixelScale = outputPixelScale();
+    request.direction = direction_;
+    request.shrinkToFit = shrinkToFit_;
     return request;
 }
 

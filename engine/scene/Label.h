@@ -2,14 +2,13 @@
 // Text drawn from a TTF file (or a system font resolved by name, with complex-script shaping
 // and right-to-left runs). The rendered texture is cached and rebuilt only when text, font,
 // size, box, alignment, colour or outline change.
+#include "engine/backend/TextRasterizer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Texture.h"
 
 #include <string>
 
 namespace engine {
-
-struct TextRequest;
 
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
@@ -47,10 +46,20 @@ public:
     void enableOutline(const Color4B& color, int width);
     void disableOutline();
     int getOutlineWidth() const { return outlineWidth_; }
+    // The paragraphs' reading direction (Auto: from each paragraph's first letter).
+    void setTextDirection(TextDirection direction);
+    TextDirection getTextDirection() const { return direction_; }
+    // A text too large for the box is set smaller until no word is cut and its lines fit.
+    void setShrinkToFit(bool shrink);
+    bool isShrinkToFit() const { return shrinkToFit_; }
 
     // Lines the text was broken into and the widest line's width in points, after layout.
     int getLineCount();
     float getWidestLineWidth();
+    // The size the text is set at: the font size, or less when it was shrunk to fit.
+    float getRenderedFontSize();
+    // A word too wide for the box was cut between letters ("1000" shown as "100" over "0").
+    bool hasCutWord();
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
     std::string getDescription() const override { return "Label"; }
@@ -78,9 +87,13 @@ private:
     Color4B textColor_ = Color4B::WHITE;
     Color4B outlineColor_ = Color4B::BLACK;
     int outlineWidth_ = 0;
+    TextDirection direction_ = TextDirection::Auto;
+    bool shrinkToFit_ = false;
     bool dirty_ = true;
     int lineCount_ = 0;
     float widestLine_ = 0;
+    float renderedFontSize_ = 0;
+    bool cutWord_ = false;
     RefPtr<Texture2D> texture_;
     bool pictureWanted_ = false; // laid out; the picture is drawn at the first draw after that
 };

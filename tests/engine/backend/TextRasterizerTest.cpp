@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,8 @@ Ink inkOf(const Image& image) {
 }
 
 const char* kSentence = "The quick brown fox jumps over the lazy dog while the heroine flies on";
+
+int wordCount(const std::string& text) { return int(std::count(text.begin(), text.end(), ' ')) + 1; }
 
 TEST(TextWrapping, LinesStayInsideTheBox) {
     struct Case {
@@ -106,6 +109,46 @@ TEST(TextWrapping, NoBoxKeepsOneLinePerParagraph) {
         EXPECT_EQ(out.image.width, int(std::ceil(out.widestLine)));
     }
     EXPECT_GT(layout(request(kSentence)).widestLine, 500);
+}
+
+// A label that shrinks to fit keeps its words whole and its lines inside the box; a text that
+// fits already keeps the asked size.
+TEST(TextShrinking, ATooLargeTextIsSetSmallerUntilItFitsWhole) {
+    struct Case {
+        const char* text;
+        Size box;
+        bool shrinks;
+    } cases[] = {
+        {"1000", Size(50, 0), true},          // a number wider than the box: never "100" / "0"
+        {"7000 m", Size(60, 30), true},       // too high on two lines, too wide on one
+        {kSentence, Size(300, 40), true},     // more lines than the box holds
+        {"12", Size(200, 60), false},
+        {"Hello world", Size(90, 80), false}, // wraps at the space and fits: no need to shrink
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(int(c.box.width)) + " x " +
+                     std::to_string(int(c.box.height)));
+        TextRequest r = request(c.text, c.box);
+        const TextLayout plain = layout(r);
+        r.shrinkToFit = true;
+        const TextLayout out = layout(r);
+        EXPECT_EQ(out.fontSize < r.fontSize, c.shrinks) << "set at " << out.fontSize;
+        if (!c.shrinks) {
+            EXPECT_EQ(out.image.rgba, plain.image.rgba);
+            continue;
+        }
+        EXPECT_LE(out.widestLine, c.box.width);
+        // No word is cut: the lines are at most as many as the text has words.
+        EXPECT_LE(out.lineCount, wordCount(c.text));
+        if (c.box.height > 0) {
+            TextRequest tall = r;
+            tall.box.height = 0;
+            tall.shrinkToFit = false;
+            tall.fontSize = out.fontSize;
+            EXPECT_LE(layout(tall).size.height, c.box.height);
+        }
+        EXPECT_GE(out.fontSize, r.fontSize / 4);
+    }
 }
 
 TEST(TextAlignment, InkSitsWhereTheAlignmentSays) {
@@ -260,6 +303,35 @@ TEST(TextRightToLeft, NumberSitsLeftOfTheWordsWithDigitsInOrder) {
     };
     EXPECT_TRUE(leftColumnsEqual(digits.image));
     EXPECT_FALSE(leftColumnsEqual(reversed.image));
+}
+
+// An Arabic line that opens with a Latin name ("Skyvane, a game"): set right to left it reads
+// from the right, so the name is the rightmost run; left to right (what its first letter alone
+// would say) the name comes first.
+TEST(TextRightToLeft, ParagraphDirectionComesFromTheRequestNotTheFirstLetter) {
+    const std::string name = "Skyvane";
+    const Image alone = layout(arabic(name)).image;
+    auto nameAt = [&](const Image& line, int x0) {
+        for (int y = 0; y < alone.height; ++y)
+            for (int x = 0; x < alone.width; ++x)
+                if (std::abs(int(alone.pixel(x, y)[3]) - int(line.pixel(x0 + x, y)[3])) > 2) return false;
+        return true;
+    };
+    TextRequest r = arabic(name + "، لعبة");
+    struct Case {
+        TextDirection direction;
+        bool nameOnTheRight;
+    } cases[] = {{TextDirection::RightToLeft, true}, {TextDirection::LeftToRight, false},
+                 {TextDirection::Auto, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.direction));
+        r.direction = c.direction;
+        const Image line = layout(r).image;
+        ASSERT_EQ(line.height, alone.height);
+        ASSERT_GT(line.width, alone.width);
+        EXPECT_EQ(nameAt(line, line.width - alone.width), c.nameOnTheRight);
+        EXPECT_EQ(nameAt(line, 0), !c.nameOnTheRight);
+    }
 }
 
 TEST(TextRightToLeft, ArabicLettersAreJoined) {

@@ -2,7 +2,9 @@
 #include "ProgressTestSupport.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "app/LocalizedTable.h"
 #include "progress/GameoverScene.h"
+#include "progress/LevelTable.h"
 #include "progress/Missions.h"
 
 using namespace engine;
@@ -149,6 +151,27 @@ TEST_F(ResultsScreenTest, GemCounterOfARunWithoutGemsStaysAtZero) {
     frames(90);
     EXPECT_EQ(screen->gemsLabel()->getString(), "0");
     EXPECT_EQ(saved::get(saved::coins), 500);
+}
+
+// "7000" must not break into "700" over "0": the counters shrink to stay one whole number
+// in every language's font, for the longest level and a four-digit gem count.
+TEST_F(ResultsScreenTest, CountersOfTheLongestLevelStayWholeInEveryLanguage) {
+    for (size_t l = 0; l < LocalizedTable::languageCount; ++l) {
+        const auto& language = LocalizedTable::languages()[l];
+        TearDown();
+        SetUp();
+        ForceLanguage(language.number);
+        LocalizedString("t1001", "");
+        LevelTable::copyIntoUtils(LevelTable::kLastLevel);
+        GameoverScene* screen = show(true, 8888);
+        ASSERT_NE(screen, nullptr);
+        frames(90);
+        EXPECT_EQ(screen->distanceLabel()->getString(), std::to_string(Utils::sharedUtils()->levelLength));
+        for (Label* counter : {screen->distanceLabel(), screen->gemsLabel()}) {
+            EXPECT_FALSE(counter->hasCutWord()) << language.code << " " << counter->getString();
+            EXPECT_EQ(counter->getLineCount(), 1) << language.code << " " << counter->getString();
+        }
+    }
 }
 
 TEST_F(ResultsScreenTest, ButtonOfTheWonScreenOpensTheClosingConversation) {

@@ -7,7 +7,9 @@
 #include "engine/scene/Label.h"
 #include "progress/LevelTable.h"
 #include "run/BlockType.h"
+#include "app/LocalizedTable.h"
 #include "run/BonusType.h"
+#include "run/HudLabels.h"
 #include "run/Gems.h"
 #include "run/MainScene.h"
 #include "run/ParallaxNodeExtras.h"
@@ -365,6 +367,29 @@ TEST_F(MainSceneTest, GemsPanelBounceIsNotRestartedWhileRunning) {
     heroine().gems = 3;
     frame();
     EXPECT_TRUE(run->gemsPanelBouncing);
+}
+
+// A distance past the longest level's goal and a four-digit gem count stay whole on one line,
+// and their boxes stay on the pill of their panels, in every language's font.
+TEST_F(MainSceneTest, HudNumbersStayWholeInsideTheirPanelsInEveryLanguage) {
+    const float farthest = float(LevelTable::row(LevelTable::kLastLevel).levelLength + 99);
+    for (size_t l = 0; l < LocalizedTable::languageCount; ++l) {
+        const auto& language = LocalizedTable::languages()[l];
+        TearDown();
+        SetUp();
+        ForceLanguage(language.number);
+        start(LevelTable::kLastLevel);
+        run->distance = -farthest;
+        heroine().gems = 8888;
+        frame();
+        for (Label* number : {run->distanceLabel.get(), run->gemLabel.get()}) {
+            const std::string where = std::string(language.code) + " " + number->getString();
+            EXPECT_FALSE(number->hasCutWord()) << where;
+            EXPECT_EQ(number->getLineCount(), 1) << where;
+            const float right = number->getPositionX() + number->getContentSize().width;
+            EXPECT_LE(right, number->getParent()->getContentSize().width - hud::kPanelRim) << where;
+        }
+    }
 }
 
 TEST_F(MainSceneTest, DistanceLabelAndBarCountWholeMetres) {

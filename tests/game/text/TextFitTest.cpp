@@ -9,11 +9,16 @@
 #include "engine/backend/text/BidiRuns.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Label.h"
+#include "progress/LevelTable.h"
+#include "run/HudLabels.h"
+#include "ui/UiParts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <functional>
 #include <map>
 #include <set>
@@ -31,6 +36,8 @@ constexpr const char* kBalloon = "fonts/AlterEgoBB_reg.ttf";
 constexpr float W = 1024;
 // Picture sizes from the art manifest.
 const Size kButton(320, 120);       // Menu_PlayVuoto, Menu_ShopVuoto, Menu_PlayGrigio
+const Size kButtonText = ui::buttonTextBox(kButton);
+const Size kPanel = kButton;        // Menu_PlayVuoto and Menu_ShopVuoto carry the HUD's numbers
 constexpr float kBackWidth = 150, kBackHeight = 124; // Menu_Indietro
 constexpr float kWalletWidth = 320;                  // Menu_PlayVuoto as the wallet panel
 constexpr float kTutorialBalloonWidth = 860;         // HugeBaloon_Yellow
@@ -149,6 +156,44 @@ std::vector<Shown> hints() {
     return out;
 }
 
+// The widest numbers of `digits` digits whose first digit is at most `lead`: every leading
+// digit followed by the font's widest digit, so no narrower-looking number hides a wider one.
+std::vector<std::string> widestNumbers(int lead, int digits) {
+    std::vector<std::string> out;
+    for (int first = 1; first <= lead; ++first)
+        for (char widest = '0'; widest <= '9'; ++widest)
+            out.push_back(std::to_string(first) + std::string(size_t(digits - 1), widest));
+    return out;
+}
+
+// The longest level's length: what the run's distance and the won screen's counter reach
+// (the run ends a few metres past it, still with the same first digit).
+int longestLevel() {
+    int longest = 0;
+    for (int level = 1; level <= LevelTable::kLastLevel; ++level)
+        longest = std::max(longest, LevelTable::row(level).levelLength);
+    return longest;
+}
+
+std::vector<Shown> numbers(const std::vector<std::string>& values, const std::string& unit = "") {
+    std::vector<Shown> out;
+    for (const std::string& v : values) out.push_back({"value " + v + unit, v + unit});
+    return out;
+}
+
+std::vector<Shown> distances(const std::string& unit) {
+    const std::string longest = std::to_string(longestLevel());
+    return numbers(widestNumbers(longest[0] - '0', int(longest.size())), unit);
+}
+std::vector<Shown> runDistances() { return distances(" m"); }
+std::vector<Shown> wonDistances() { return distances(""); }
+// A run gathers a few hundred gems (level 32 flown by the pilot: 338, doubled by the video
+// multiplier, plus a card's 500): four digits hold every count.
+std::vector<Shown> gemCounts() { return numbers(widestNumbers(9, 4)); }
+// The wallet only grows outside the store and is a saved 32-bit integer: its largest value is
+// the longest number the store can show.
+std::vector<Shown> wallets() { return numbers({std::to_string(std::numeric_limits<int32_t>::max())}); }
+
 struct FitCase {
     const char* label;
     Texts texts;
@@ -158,26 +203,31 @@ struct FitCase {
     int outline = 0;
     // false: the label is sized to its text (one line per paragraph) and must fit the box.
     bool wraps = true;
+    // The label shrinks a text too large for its box; it must still be set at a readable size:
+    // at least this share of its own. Below that words get hard to read, and a text that needs
+    // more is a text to shorten.
+    bool shrinks = false;
+    float readableShare = 0.7f;
 };
 
 const std::vector<FitCase>& cases() {
     static const std::vector<FitCase> all = {
         {"loading caption", keys({"t1001"}), kInterface, 40, Size(500, 80), 2},
-        {"menu buttons", keys({"t1035", "t1036"}), kInterface, 48, kButton},
+        {"menu buttons", keys({"t1035", "t1036"}), kInterface, 48, kButtonText, 0, true, true},
         {"button words", keys({"t1016", "t1037", "t1038", "t1001", "t1122", "t1123", "t1053", "t1054", "t1131"}),
-         kInterface, 48, kButton},
-        {"continue on its button", keys({"t1057"}), kInterface, 48, kButton, 0, false},
+         kInterface, 48, kButtonText, 0, true, true},
+        {"continue on its button", keys({"t1057"}), kInterface, 48, kButtonText, 0, true, true},
         {"question", keys({"t1022"}), kInterface, 48, Size(W - 100, 60), 2},
         {"not enough gems", keys({"t1015"}), kInterface, 48, Size(W - 100, 160), 2},
         {"store and achievements titles", keys({"t1008", "t1009"}), kInterface, 48,
          Size(W - kBackWidth - kWalletWidth, kBackHeight), 2},
         {"titles beside the back button", keys({"t1066", "t1003", "t1065"}), kInterface, 48,
          Size(W - 2 * kBackWidth, kBackHeight), 2},
-        {"level captions", levelCaptions, kInterface, 48, kButton},
+        {"level captions", levelCaptions, kInterface, 48, kButtonText, 0, true, true},
         {"alert messages", keys({"t1120", "t1121"}), kInterface, 48, Size(W - 100, 200)},
         {"terms message", keys({"t1130"}), kInterface, 36, Size(W - 100, 200)},
         {"options buttons", keys({"t1061", "t1062", "t1063", "t1064", "t1132", "t1053", "t1054", "t1055", "t1056"}),
-         kInterface, 36, kButton},
+         kInterface, 36, kButtonText, 0, true, true},
         {"credits", keys({"t1002"}), kBalloon, 20, Size(W - 40, 90), 1},
         {"help lines", keys({"t1005", "t1006", "t1007", "t1027", "t1028", "t1029", "t1030", "t1031", "t1032", "t1033"}),
          kBalloon, 28, Size(W, 90), 2},
@@ -193,6 +243,12 @@ const std::vector<FitCase>& cases() {
         {"story balloon", storyPages, kBalloon, 28, Size(410, 270)},
         {"dialog balloon", conversationLines, kBalloon, 28, Size(410, 270)},
         {"tutorial balloon", hints, kBalloon, 28, Size(kTutorialBalloonWidth - 20, 56), 1},
+        {"run distance", runDistances, kInterface, 48, hud::distanceLabelBox(kPanel), 0, true, true},
+        {"run gems", gemCounts, kInterface, 48, hud::kGemLabelBox, 0, true, true},
+        {"won distance counter", wonDistances, kInterface, 48, Size(120, 60), 2, true, true},
+        {"won gems counter", gemCounts, kInterface, 48, Size(120, 60), 2, true, true},
+        // Ten digits only for a wallet no player reaches; still a clear number at 28 pt.
+        {"store wallet", wallets, kInterface, 48, Size(kPanel.width - 120, kPanel.height - 20), 0, true, true, 0.55f},
     };
     return all;
 }
@@ -223,6 +279,7 @@ protected:
                                                          engine::TextHAlignment::CENTER,
                                                          engine::TextVAlignment::CENTER);
         if (c.outline > 0) label->enableOutline(engine::Color4B::BLACK, c.outline);
+        label->setShrinkToFit(c.shrinks);
         return label;
     }
 
@@ -247,6 +304,7 @@ protected:
 
 struct Tightest {
     float width = 1e9f, height = 1e9f;
+    float share = 1; // smallest size a shrinking label was set at, as a share of its own
     std::string widthAt, heightAt;
 };
 
@@ -265,17 +323,25 @@ TEST_F(TextFit, EveryTextStaysInsideItsBoxInEveryLanguage) {
                 const std::string where = std::string(language.code) + " " + s.name;
                 ASSERT_NE(s.text, s.name) << where << ": no text";
                 float usedWidth, usedHeight;
+                // A shrinking label is measured at the size it is set at in its box.
+                FitCase at = c;
+                if (c.shrinks) {
+                    at.size = layout(c, s.text, c.box)->getRenderedFontSize();
+                    EXPECT_GE(at.size, c.readableShare * c.size)
+                        << c.label << ", " << where << ": shrunk to " << at.size << " pt: \"" << s.text << "\"";
+                    tightest[i].share = std::min(tightest[i].share, at.size / c.size);
+                }
                 if (c.wraps) {
                     // Free height: the label then is as high as its lines.
-                    auto label = layout(c, s.text, Size(c.box.width, 0));
+                    auto label = layout(at, s.text, Size(c.box.width, 0));
                     ASSERT_GT(label->getLineCount(), 0) << where << ": font not usable";
                     usedHeight = label->getContentSize().height;
                     EXPECT_LE(label->getWidestLineWidth(), c.box.width) << c.label << ", " << where;
                     // A word wider than the box is cut between letters and every line still
                     // fits, so it is the widest word that must fit.
-                    usedWidth = widestWord(c, s.text);
+                    usedWidth = widestWord(at, s.text);
                 } else {
-                    auto label = layout(c, s.text, Size());
+                    auto label = layout(at, s.text, Size());
                     ASSERT_GT(label->getLineCount(), 0) << where << ": font not usable";
                     usedWidth = label->getWidestLineWidth();
                     usedHeight = label->getContentSize().height;
@@ -293,9 +359,10 @@ TEST_F(TextFit, EveryTextStaysInsideItsBoxInEveryLanguage) {
     }
     for (size_t i = 0; i < cases().size(); ++i) {
         const FitCase& c = cases()[i];
-        std::printf("%-30s %4.0f x %-4.0f %2.0f pt: %s margin %6.1f (%s), height margin %6.1f (%s)\n", c.label,
-                    c.box.width, c.box.height, c.size, c.wraps ? "widest word" : "line width ", tightest[i].width,
-                    tightest[i].widthAt.c_str(), tightest[i].height, tightest[i].heightAt.c_str());
+        std::printf("%-30s %4.0f x %-4.0f %2.0f pt: %s margin %6.1f (%s), height margin %6.1f (%s), set at %3.0f%%\n",
+                    c.label, c.box.width, c.box.height, c.size, c.wraps ? "widest word" : "line width ",
+                    tightest[i].width, tightest[i].widthAt.c_str(), tightest[i].height, tightest[i].heightAt.c_str(),
+                    100 * tightest[i].share);
     }
 }
 
