@@ -37,7 +37,9 @@ TEST_P(AudioFile, DecodesAtItsIntendedLengthAudibleAndUnclipped) {
     }
   const std::vector<float> m = d.mono();
   EXPECT_GT(rms(m, 0, m.size()), 0.04) << "too quiet";
-  EXPECT_GT(peak, 0.4f);
+  // Effects are levelled by loudness, so a steady tone such as the alarm peaks lower than a
+  // clatter; the loudness band itself is checked with the other levels.
+  EXPECT_GT(peak, e.kind == "music" ? 0.4f : 0.25f);
   EXPECT_LT(static_cast<double>(clipped) / (2.0 * d.frames()), 1e-4) << "clips";
 }
 

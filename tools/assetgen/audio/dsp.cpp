@@ -35,6 +35,19 @@ void Biquad::set(Kind kind, double freq, double q) {
   a2_ = (1 - alpha) / a0;
 }
 
+void Biquad::setHighShelf(double freq, double gainDb) {
+  const double a = std::pow(10.0, gainDb / 40.0);
+  const double w = kTwoPi * std::clamp(freq, 10.0, kRate * 0.45) / kRate;
+  const double cw = std::cos(w);
+  const double beta = 2.0 * std::sqrt(a) * std::sin(w) / 2.0 * std::sqrt(2.0);
+  const double a0 = (a + 1) - (a - 1) * cw + beta;
+  b0_ = a * ((a + 1) + (a - 1) * cw + beta) / a0;
+  b1_ = -2 * a * ((a - 1) + (a + 1) * cw) / a0;
+  b2_ = a * ((a + 1) + (a - 1) * cw - beta) / a0;
+  a1_ = 2 * ((a - 1) - (a + 1) * cw) / a0;
+  a2_ = ((a + 1) - (a - 1) * cw - beta) / a0;
+}
+
 namespace {
 // Residual that removes the discontinuity of a naive waveform at phase wrap.
 double polyBlep(double t, double dt) {
@@ -130,6 +143,83 @@ void closeLoop(Mono& x, size_t overlap) {
     x[i] = static_cast<float>(x[i] * fadeIn + x[len + i] * fadeOut);
   }
   x.resize(len);
+}
+
+double activeLoudnessDb(const Mono& x) {
+  Biquad shelf, lowCut(Biquad::Kind::HighPass, 60.0, 0.5);
+  shelf.setHighShelf(1500.0, 4.0);
+  std::vector<double> power(x.size());
+  for (size_t i = 0; i < x.size(); ++i) {
+    const double y = lowCut.process(shelf.process(x[i]));
+    power[i] = y * y;
+  }
+  const size_t window = samplesFor(0.05), hop = samplesFor(0.01);
+  std::vector<double> windows;
+  for (size_t start = 0; start + window <= power.size() || windows.empty(); start += hop) {
+    const size_t end = std::min(start + window, power.size());
+    double sum = 0;
+    for (size_t i = start; i < end; ++i) sum += power[i];
+    windows.push_back(end > start ? sum / static_cast<double>(window) : 0.0);
+    if (end == power.size()) break;
+  }
+  const double loudest = *std::max_element(windows.begin(), windows.end());
+  if (loudest <= 0) return -200.0;
+  double sum = 0;
+  size_t counted = 0;
+  for (double w : windows)
+    if (w >= loudest * 0.1) sum += w, ++counted;
+  return 10.0 * std::log10(sum / static_cast<double>(counted));
+}
+
+namespace {
+
+float peakOf(const Mono& x) {
+  float m = 0;
+  for (float v : x) m = std::max(m, std::fabs(v));
+  return m;
+}
+
+// Passes everything below the knee untouched and bends what lies above it smoothly towards
+// the ceiling, so a clatter of sharp peaks can be as loud as a steady tone.
+float softLimit(float v) {
+  constexpr float kKnee = 0.5f;
+  const float magnitude = std::fabs(v);
+  if (magnitude <= kKnee) return v;
+  const float room = kEffectPeakCeiling - kKnee;
+  return std::copysign(kKnee + room * std::tanh((magnitude - kKnee) / room), v);
+}
+
+void bringToLoudness(Mono& x) {
+  // Limiting takes a little loudness away, so the gain is found again a few times.
+  constexpr int kRounds = 4;
+  const float peak = peakOf(x);
+  if (peak <= 0) return;
+  double gain = std::pow(10.0, (kEffectLoudnessDb - activeLoudnessDb(x)) / 20.0);
+  Mono y(x.size());
+  for (int round = 0; round < kRounds; ++round) {
+    for (size_t i = 0; i < x.size(); ++i) y[i] = softLimit(static_cast<float>(x[i] * gain));
+    gain *= std::pow(10.0, (kEffectLoudnessDb - activeLoudnessDb(y)) / 20.0);
+  }
+  x = std::move(y);
+}
+
+}  // namespace
+
+void levelEffect(Mono& x) {
+  // Second-order low cut well below anything audible: a lopsided waveform's offset goes,
+  // its sound stays.
+  Biquad dc(Biquad::Kind::HighPass, 15.0, 0.707);
+  for (float& v : x) v = dc.process(v);
+  fadeEdges(x, 0.0005, 0.005);
+  bringToLoudness(x);
+}
+
+void levelLoop(Mono& x) {
+  double mean = 0;
+  for (float v : x) mean += v;
+  mean /= static_cast<double>(std::max<size_t>(x.size(), 1));
+  for (float& v : x) v = static_cast<float>(v - mean);
+  bringToLoudness(x);
 }
 
 }  // namespace skyvane::audiogen

@@ -38,6 +38,8 @@ class Biquad {
   Biquad() = default;
   Biquad(Kind kind, double freq, double q) { set(kind, freq, q); }
   void set(Kind kind, double freq, double q);
+  // A shelf that lifts (or cuts) everything above `freq` by `gainDb`.
+  void setHighShelf(double freq, double gainDb);
   float process(float x) {
     const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
     x2_ = x1_;
@@ -113,5 +115,21 @@ void fadeEdges(Mono& x, double fadeInSeconds, double fadeOutSeconds);
 // samples whose last sample runs continuously into its first: the extra tail is
 // crossfaded over the head with equal-power curves.
 void closeLoop(Mono& x, size_t overlap);
+
+// Loudness as the ear weighs it: a pre-filter that lifts the treble and cuts the deep bass,
+// power in 50 ms windows every 10 ms, averaged over the windows within 10 dB of the loudest
+// (so silence around a sound does not count). In dB of mean power; a full-scale 1 kHz sine
+// reads about -2.
+double activeLoudnessDb(const Mono& x);
+
+// The level every sound effect is brought to, and the peak it may not pass.
+inline constexpr double kEffectLoudnessDb = -14.0;
+inline constexpr float kEffectPeakCeiling = 0.8f; // the codec overshoots a little
+
+// Finishes a one-shot effect: the DC offset is filtered away (the ends are faded again so
+// they rest at zero) and the gain brings it to kEffectLoudnessDb, limited by the ceiling.
+void levelEffect(Mono& x);
+// The same for a loop: the offset is subtracted, so the join stays seamless.
+void levelLoop(Mono& x);
 
 }  // namespace skyvane::audiogen

@@ -55,7 +55,7 @@ Mono makeBonesBounce() {
     }
   }
   fadeEdges(out, 0.0005, 0.05);
-  normalize(out, 0.8f);
+  levelEffect(out);
   return out;
 }
 
@@ -66,7 +66,7 @@ Mono makeFallBounce() {
   for (size_t k = 0; k < times.size(); ++k)
     addThud(out, times[k], std::pow(0.5, static_cast<double>(k)), 95.0 + 10.0 * k, noise);
   fadeEdges(out, 0.0005, 0.05);
-  normalize(out, 0.85f);
+  levelEffect(out);
   return out;
 }
 
@@ -94,7 +94,7 @@ Mono makeFruitSplat() {
     }
   }
   fadeEdges(out, 0.0005, 0.05);
-  normalize(out, 0.8f);
+  levelEffect(out);
   return out;
 }
 
@@ -112,7 +112,7 @@ Mono makeGemPickup() {
     }
   }
   fadeEdges(out, 0.0005, 0.04);
-  normalize(out, 0.75f);
+  levelEffect(out);
   return out;
 }
 
@@ -132,7 +132,7 @@ Mono makeFlap() {
     out[i] = static_cast<float>((air.process(n) + 2.5 * body.process(n)) * env);
   }
   fadeEdges(out, 0.001, 0.01);
-  normalize(out, 0.7f);
+  levelEffect(out);
   return out;
 }
 

@@ -89,7 +89,7 @@ Mono makeVillainLaugh() {
     for (size_t i = d; i < out.size(); ++i) out[i] += static_cast<float>(gain * dry[i - d]);
   }
   fadeEdges(out, 0.001, 0.1);
-  normalize(out, 0.8f);
+  levelEffect(out);
   return out;
 }
 
@@ -113,7 +113,7 @@ Mono makeHurtCry() {
       [=](double t) { return 0.15 * syllableEnv(t, len, 0.01, 0.1); }};
   addVoice(out, 0.03, len, c, 0x0b0b);
   fadeEdges(out, 0.0005, 0.04);
-  normalize(out, 0.8f);
+  levelEffect(out);
   return out;
 }
 

@@ -19,7 +19,7 @@ Mono makeAlarm() {
     out[i] = tone.process(static_cast<float>(std::tanh(1.8 * s)));
   }
   fadeEdges(out, 0.004, 0.03);
-  normalize(out, 0.8f);
+  levelEffect(out);
   return out;
 }
 
@@ -35,7 +35,7 @@ Mono makeLaserShot() {
     out[i] = tone.process(static_cast<float>(s * decay60(t, 0.32)));
   }
   fadeEdges(out, 0.002, 0.03);
-  normalize(out, 0.8f);
+  levelEffect(out);
   return out;
 }
 
@@ -60,7 +60,7 @@ Mono makeLaserBeamLoop() {
                      0.18 * whine.next(1800 + 40 * std::sin(kTwoPi * 6 * t));
     out[i] = static_cast<float>(s * tremolo + 0.9 * crackle[i] * flicker);
   }
-  normalize(out, 0.7f);
+  levelLoop(out);
   return out;
 }
 
@@ -82,7 +82,7 @@ Mono makeMissileLaunch() {
     out[i] = static_cast<float>(s * body);
   }
   fadeEdges(out, 0.002, 0.08);
-  normalize(out, 0.8f);
+  levelEffect(out);
   return out;
 }
 
@@ -110,7 +110,7 @@ Mono makeExplosion() {
     out[i] = static_cast<float>(std::tanh(1.5 * (1.1 * noiseBody + 0.9 * sub + 0.8 * crackle)));
   }
   fadeEdges(out, 0.0005, 0.15);
-  normalize(out, 0.85f);
+  levelEffect(out);
   return out;
 }
 
@@ -133,7 +133,7 @@ Mono makeElectrocution() {
     out[i] = tame.process(static_cast<float>(std::tanh(1.4 * s) * env));
   }
   fadeEdges(out, 0.002, 0.05);
-  normalize(out, 0.6f);
+  levelEffect(out);
   return out;
 }
 

@@ -125,6 +125,18 @@ Stereo renderSong(const Song& song) {
     }
   });
 
+  // Lopsided voices (a kick's thump, a bass envelope) push the mix off centre; a low cut far
+  // below the bass, run around the loop like the effects, centres it before the saturation.
+  for (std::vector<float>* channel : {&out.left, &out.right}) {
+    Biquad lowCut(Biquad::Kind::HighPass, 15.0, 0.707);
+    std::vector<float> centred(len);
+    circular(len, [&](size_t i, bool keep) {
+      const float y = lowCut.process((*channel)[i]);
+      if (keep) centred[i] = y;
+    });
+    *channel = std::move(centred);
+  }
+
   // Gentle saturation tames the peaks so the mix can sit louder without clipping.
   normalize(out.left, out.right, 1.0f);
   const float drive = 1.4f, norm = 1.0f / std::tanh(drive);

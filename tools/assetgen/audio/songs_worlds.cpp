@@ -28,8 +28,13 @@ Song songJungleAct() {
   }
 
   drums(s.add(Instrument::Kick, 0.7f), 0, 0.25, "x.....x...x.....", 24);
-  drums(s.add(Instrument::Tom, 0.5f, -0.3f), 0, 0.25, "x..x..x...x.x...", 24, 45);
-  drums(s.add(Instrument::Tom, 0.4f, 0.3f), 0, 0.25, "....x......x..x.", 24, 52);
+  Part& lowTom = s.add(Instrument::Tom, 0.5f, -0.3f);
+  Part& highTom = s.add(Instrument::Tom, 0.4f, 0.3f);
+  drums(lowTom, 0, 0.25, "x..x..x...x.x...", 23, 45);
+  drums(highTom, 0, 0.25, "....x......x..x.", 23, 52);
+  // The last bar rolls down the toms into the top, so the loop does not go quiet at its join.
+  drums(highTom, 92, 0.25, "....x......xx.xx", 1, 52);
+  drums(lowTom, 92, 0.25, "x..x..x...x..x..", 1, 45);
   drums(s.add(Instrument::Shaker, 0.22f, 0.5f), 0, 0.25, "xoxoxoxoxoxoxoxo", 24);
   drums(s.add(Instrument::Clap, 0.2f, -0.2f, 0, 0.2f), 32, 0.25, "....x.......x...", 8);
   return s;
@@ -65,7 +70,10 @@ Song songCandyValley() {
   }
 
   drums(s.add(Instrument::Kick, 0.7f), 0, 0.25, "x.......x.x.....", 24);
-  drums(s.add(Instrument::Snare, 0.38f), 0, 0.25, "....x.......x...", 24);
+  Part& snare = s.add(Instrument::Snare, 0.38f);
+  drums(snare, 0, 0.25, "....x.......x...", 23);
+  drums(snare, 92, 0.25, "....x.......xoxx", 1); // a pickup into the top of the loop
+  drums(s.add(Instrument::HatOpen, 0.22f, 0.3f), 95, 0.25, "..ox", 1);
   drums(s.add(Instrument::HatClosed, 0.2f, 0.3f), 0, 0.25, "x.o.x.o.x.o.x.oo", 24);
   drums(s.add(Instrument::Shaker, 0.12f, -0.4f), 32, 0.25, "oxoxoxoxoxoxoxox", 8);
   return s;
