@@ -60,7 +60,7 @@ LevelSelectionScene::LevelSelectionScene() {
     next_->setPosition(w - arrow.width, arrow.height);
 
     Utils* utils = Utils::sharedUtils();
-    utils->levelPage = saved::get(saved::levels) > 17 ? 1 : 0;
+    utils->levelPage = LevelTable::pageOf(saved::get(saved::levels));
     utils->gemMultiplier = 1;
 
     auto title = ui::localizedLabel(LocalizedString("t1066", "Level Selection"), ui::kInterfaceFont, 48,
@@ -103,7 +103,7 @@ void LevelSelectionScene::refreshScene() {
     path_->setVisible(false);
     addChild(path_.get(), kPathZ);
 
-    int first = 17 * page;
+    int first = LevelTable::firstLevelOf(page);
     int last = page == 0 ? LevelTable::kLastLevelOfFirstPage : LevelTable::kLastLevel;
     const Color4F pathColour(1, 1, 1, 0.7f);
     Vec2 previous;

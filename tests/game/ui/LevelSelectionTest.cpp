@@ -60,7 +60,8 @@ TEST_F(LevelSelectionTest, OpenLevelsPagesAndTheBouncingButtonFollowSavedLevels)
     };
     const Case cases[] = {
         {0, 0, 1, 0},    // a new player: only the intro
-        {17, 0, 17, -1}, // level 17 bounces on page 1, so nothing bounces here
+        {16, 0, 17, 16},
+        {17, 1, 1, 17}, // the map opens where the newest level is
         {18, 1, 2, 18},
         {32, 1, 16, 32},
     };
