@@ -4,6 +4,7 @@
 #include "app/Utils.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -42,10 +43,12 @@ constexpr const char* kMeters = "t1010";
 constexpr const char* kEnemies = "t1011";
 constexpr const char* kBonus = "t1012";
 constexpr const char* kGems = "t1013";
+// The word of each goal serves twice: "Flown: 250" on the way, "Flown" once reached.
+constexpr const char* kFlown = "t4100";
 
 const AchievementRow kAchievements[] = {
     {"meters1", "3000", kMeters, "meters", saved::meters, 200, "Achievement1_Off.png",
-     "Achievement1_On.png", "t1047", "Fly"},
+     "Achievement1_On.png", kFlown, "Flown"},
     {"enemies1", "150", kEnemies, "enemies", saved::enemies, 400, "Achievement2_Off.png",
      "Achievement2_On.png", "t1045", "Passed"},
     {"bonuses1", "2", kBonus, "bonus", saved::bonuses, 200, "Achievement3_Off.png",
@@ -55,7 +58,7 @@ const AchievementRow kAchievements[] = {
     {"mystery1", "1", nullptr, nullptr, saved::powerups, 1000, "Achievement_Mystery.png",
      "Stripe_Shield.png", "t1046", "Collected"},
     {"meters2", "10000", kMeters, "meters", saved::meters, 400, "Achievement1_Off.png",
-     "Achievement1_On.png", "t1047", "Fly"},
+     "Achievement1_On.png", kFlown, "Flown"},
     {"enemies2", "300", kEnemies, "enemies", saved::enemies, 600, "Achievement2_Off.png",
      "Achievement2_On.png", "t1045", "Passed"},
     {"bonuses2", "5", kBonus, "bonus", saved::bonuses, 400, "Achievement3_Off.png",
@@ -65,7 +68,7 @@ const AchievementRow kAchievements[] = {
     {"mystery2", "2", nullptr, nullptr, saved::powerups, 1000, "Achievement_Mystery.png",
      "Stripe_Stabilizer.png", "t1046", "Collected"},
     {"meters3", "25000", kMeters, "meters", saved::meters, 600, "Achievement1_Off.png",
-     "Achievement1_On.png", "t1047", "Fly"},
+     "Achievement1_On.png", kFlown, "Flown"},
     // The third enemies row pays less than the second; the economy was balanced that way.
     {"enemies3", "600", kEnemies, "enemies", saved::enemies, 300, "Achievement2_Off.png",
      "Achievement2_On.png", "t1045", "Passed"},
@@ -83,14 +86,25 @@ std::string format(const char* pattern, const char* a, const char* b) {
     return text;
 }
 
+// The name of the gadget that `tiers` completed achievement tiers unlock, or nullptr.
+const char* gadgetUnlockedBy(int32_t tiers) {
+    for (const GadgetRow& row : kGadgets)
+        if (!row.always && row.tiersNeeded > 0 && row.tiersNeeded == tiers)
+            return LocalizedString(row.nameKey, row.english);
+    return nullptr;
+}
+
 ShopItem buildAchievement(const AchievementRow& row) {
     ShopItem record;
     bool mystery = row.unitKey == nullptr;
     char progress[256];
     std::snprintf(progress, sizeof progress, "%s: %d",
                   LocalizedString(row.wordKey, row.wordEnglish), saved::get(row.counter));
+    const bool reached = saved::get(row.counter) >= std::atoi(row.threshold);
+    const char* gadget = mystery && reached ? gadgetUnlockedBy(std::atoi(row.threshold)) : nullptr;
     if (mystery)
-        record.set(ShopItem::kTitle, LocalizedString("t1014", "MYSTERY"));
+        // A collected box names what it unlocked; until then it keeps its secret.
+        record.set(ShopItem::kTitle, gadget ? gadget : LocalizedString("t1014", "MYSTERY"));
     else
         record.set(ShopItem::kTitle,
                    format("%s %s", row.threshold, LocalizedString(row.unitKey, row.unitEnglish)));
@@ -101,8 +115,7 @@ ShopItem buildAchievement(const AchievementRow& row) {
     record.set(ShopItem::kActive,
                saved::get(row.counter) >= record.getInt(ShopItem::kCost) ? "1" : "0");
     if (record.getInt(ShopItem::kActive) >= 1)
-        record.set(ShopItem::kDesc, mystery ? LocalizedString("t1046", "Collected")
-                                            : LocalizedString("t1045", "Passed"));
+        record.set(ShopItem::kDesc, LocalizedString(row.wordKey, row.wordEnglish));
     else
         record.set(ShopItem::kDesc, progress);
     record.set(ShopItem::kType, ShopItem::kTypeAchievement);

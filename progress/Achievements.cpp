@@ -16,20 +16,6 @@ constexpr int kMysteryIndex = 4;
 constexpr int kPanelZ = 2;
 constexpr const char* kCollectKey = "collect_mystery";
 
-// The gadget each tier's mystery box unlocks, named whatever the record says.
-const char* unlockedGadgetName(int completedTiers) {
-    switch (completedTiers) {
-    case 0:
-        return LocalizedString("t1025", "Shield");
-    case 1:
-        return LocalizedString("t1023", "Wings");
-    case 2:
-        return LocalizedString("t1075", "Laser");
-    default:
-        return nullptr;
-    }
-}
-
 } // namespace
 
 RefPtr<Scene> Achievements::scene() {
@@ -52,8 +38,11 @@ Achievements::Achievements() {
                                     wallet_, [this] { backToMenu(); });
 
     boxes_ = StoreScene::createBoxContainer();
+    // Built afresh, so the boxes speak the language in force now.
+    Utils::sharedUtils()->initAchievements();
     const std::vector<ShopItem>& list = Utils::sharedUtils()->achievements;
-    int offset = tierOffset(saved::get(saved::powerups));
+    offset_ = tierOffset(saved::get(saved::powerups));
+    int offset = offset_;
     int reached = 0;
     for (int i = 0; i < kBoxCount; ++i) {
         size_t position = size_t(offset + i);
@@ -109,9 +98,17 @@ void Achievements::activateBox(BoxItem* box) {
     saved::set(saved::coins, wallet_);
     saved::flush();
 
-    Utils::sharedUtils()->initAchievements();
+    Utils* utils = Utils::sharedUtils();
+    utils->initAchievements();
 
-    if (const char* name = unlockedGadgetName(completed))
-        box->getTitleLabel()->setString(name);
+    // The rebuilt record names the gadget just unlocked and reads as collected.
+    const size_t position = size_t(offset_ + box->getIndex());
+    if (position < utils->achievements.size()) {
+        const ShopItem& fresh = utils->achievements[position];
+        record.set(ShopItem::kTitle, fresh.get(ShopItem::kTitle));
+        record.set(ShopItem::kDesc, fresh.get(ShopItem::kDesc));
+        box->getTitleLabel()->setString(fresh.get(ShopItem::kTitle));
+        box->getDescLabel()->setString(fresh.get(ShopItem::kDesc));
+    }
     box->activate(1);
 }

@@ -41,6 +41,7 @@ class Achievements : public engine::Layer {
 
   private:
     int wallet_ = 0;
+    int offset_ = 0; // list position of the shown tier's first record
     bool closed_ = false;
     StoreScene::Header header_;
     engine::RefPtr<engine::Layer> boxes_;

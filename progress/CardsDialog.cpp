@@ -23,6 +23,9 @@ constexpr int kCardMenuZ = 100;
 constexpr int kFaceZ = 101;
 constexpr int kBackZ = 102;
 constexpr int kGemPrize = 500;
+constexpr float kCardFlight = 0.8f;
+constexpr float kPromptFade = 0.2f;
+constexpr float kPromptSize = 36;
 
 RefPtr<Sprite> pictureOrEmpty(const std::string& name) {
     if (auto sprite = ui::picture(name))
@@ -58,6 +61,7 @@ CardsDialog::CardsDialog(Player* player, std::function<void()> continueAction,
     addChild(title.get());
 
     buildCards();
+    buildPrompt();
 
     prizes_ = {
         {Heart, LocalizedString("t1041", "Heart"), "Card_Reborn.png"},
@@ -88,12 +92,37 @@ void CardsDialog::buildCards() {
             float startX = j == 0 ? -150 : j == 3 ? W + 150 : W / 2;
             float startY = i == 0 ? -150 : H + 150;
             card->setPosition(startX, startY);
-            card->runAction(
-                Spawn::create(MoveTo::create(0.8f, place), RotateBy::create(0.8f, 720)));
+            card->runAction(Spawn::create(MoveTo::create(kCardFlight, place),
+                                          RotateBy::create(kCardFlight, 720)));
+            if (i == 0)
+                promptY_ = float(gy + h); // midway between the two rows
             cardMenu_->addChild(card.get());
         }
     }
     addChild(cardMenu_.get(), kCardMenuZ);
+}
+
+void CardsDialog::buildPrompt() {
+    Size visible = Director::getInstance().getVisibleSize();
+    prompt_ = ui::localizedLabel(LocalizedString("t4101", "Pick a card!"), kFont, kPromptSize,
+                                 Size(visible.width, kPromptSize * 2));
+    prompt_->setTextColor(Color4B(255, 255, 255, 255));
+    prompt_->enableOutline(Color4B(0, 0, 0, 255), 2);
+    prompt_->setPosition(visible.width / 2, promptY_);
+    addChild(prompt_.get(), kBackZ);
+    showPrompt(kCardFlight);
+}
+
+void CardsDialog::showPrompt(float delay) {
+    prompt_->stopAllActions();
+    prompt_->setOpacity(0);
+    prompt_->setVisible(true);
+    prompt_->runAction(Sequence::create(DelayTime::create(delay), FadeIn::create(kPromptFade)));
+}
+
+void CardsDialog::hidePrompt() {
+    prompt_->stopAllActions();
+    prompt_->setVisible(false);
 }
 
 bool CardsDialog::drawWins(int draw, int level) {
@@ -119,6 +148,7 @@ void CardsDialog::selectCard(Node* card) {
     int32_t mystery = saved::get(saved::mystery);
 
     cardMenu_->runAction(FadeOut::create(0.1f));
+    hidePrompt();
 
     if (!back_) {
         back_ = pictureOrEmpty(kCardBack);
@@ -261,4 +291,5 @@ void CardsDialog::onRewardResult(bool watched) {
         description_->setOpacity(0);
     cardMenu_->setEnabled(true);
     cardMenu_->runAction(FadeIn::create(0.1f));
+    showPrompt(0);
 }

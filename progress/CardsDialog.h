@@ -61,12 +61,17 @@ class CardsDialog : public engine::Layer, public AdsListener {
     engine::Sprite* backPicture() const { return back_.get(); }
     engine::Sprite* facePicture() const { return face_.get(); }
     engine::Label* descriptionLabel() const { return description_.get(); }
+    // "Pick a card!", shown while the cards wait for a pick.
+    engine::Label* promptLabel() const { return prompt_.get(); }
     GenericAlert* alert() const { return alert_.get(); }
 
   private:
     CardsDialog(Player* player, std::function<void()> continueAction,
                 std::function<void()> endAction);
     void buildCards();
+    void buildPrompt();
+    void showPrompt(float delay);
+    void hidePrompt();
     void payPrize(int prize);
     void fadeFaceThen(std::function<void()> action);
 
@@ -80,5 +85,7 @@ class CardsDialog : public engine::Layer, public AdsListener {
     engine::RefPtr<engine::Sprite> back_;
     engine::RefPtr<engine::Sprite> face_;
     engine::RefPtr<engine::Label> description_;
+    engine::RefPtr<engine::Label> prompt_;
+    float promptY_ = 0;
     engine::RefPtr<GenericAlert> alert_;
 };

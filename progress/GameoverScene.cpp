@@ -139,7 +139,7 @@ void GameoverScene::buildWon() {
     addChild(hearts.get());
 
     auto title =
-        outlinedLabel(LocalizedString("t1077", "Contratulations!!!"), 48, Size(W - 80, 130));
+        outlinedLabel(LocalizedString("t1077", "Congratulations!!!"), 48, Size(W - 80, 130));
     title->setPosition(W / 2, H - 65);
     addChild(title.get());
 

@@ -20,7 +20,7 @@ struct MissionRow {
 
 // Pages 1 to 4; the targets are the thresholds of the counting achievements of tiers 1 to 3.
 const MissionRow kRows[4] = {
-    {saved::meters, "t1047", "Fly", {3000, 10000, 25000}, "t1010", "meters", "t1045", "Passed"},
+    {saved::meters, "t1047", "Fly", {3000, 10000, 25000}, "t1010", "meters", "t4100", "Flown"},
     {saved::enemies, "t1050", "Pass", {150, 300, 600}, "t1011", "enemies", "t1045", "Passed"},
     {saved::bonuses, "t1051", "Collect", {2, 5, 10}, "t1012", "bonus", "t1046", "Collected"},
     {saved::gems, "t1051", "Collect", {200, 500, 1000}, "t1013", "gems", "t1046", "Collected"},

@@ -52,7 +52,13 @@ DialogScene::DialogScene() {
 }
 
 int DialogScene::firstLine(int level, bool after) {
-    if (level == 17 && !after) return 2150;
+    // The rule gives levels 16 and 32 the intro story's hundred: t2000 is untagged, so their
+    // openings get blocks of their own, and so does the closing of the second round.
+    constexpr int kBeforeLevel16 = 4200, kBeforeLevel32 = 4300, kAfterLevel32 = 4310;
+    constexpr int kBeforeLevel17 = 2150;
+    if (level == 16 && !after) return kBeforeLevel16;
+    if (level == 32) return after ? kAfterLevel32 : kBeforeLevel32;
+    if (level == 17 && !after) return kBeforeLevel17;
     return 2000 + 100 * (level % 16) + (after ? 10 : 0);
 }
 
@@ -159,7 +165,7 @@ void DialogScene::loadScene(int world, int level, bool after) {
     }
 
     int heroine = Utils::sharedUtils()->heroine;
-    const char* cheer = heroine == 2   ? LocalizedString("t1080", "Smash 'em, VonDra!")
+    const char* cheer = heroine == 2   ? LocalizedString("t1080", "Smash 'em, Vondra!")
                         : heroine == 3 ? LocalizedString("t1079", "Go Tisko!")
                                        : LocalizedString("t1078", "Your turn Amrel!");
     auto cheerLabel = ui::localizedLabel(cheer, ui::kInterfaceFont, 48, Size(w - 80, 130));

@@ -37,11 +37,11 @@ const Page kPages[HelpScene::kPageCount] = {
     {"Tutorial3.png", 0, 0, 0, 0, "t1007", "Avoid the enemies and obstacles. Collect the gems! It's ALGEBRAIC!"},
     {"Card_Reborn.png", -300, 60, 1, -1, "t1027", "The heart will extend your current game."},
     {"Card_Shield.png", 300, -60, -1, 1, "t1028", "The shield will make you invincible for a few seconds."},
-    {"Card_Stabilizer.png", -430, -80, -1, -1, "t1029", "The stabilizer will enable you to move up and down faster."},
+    {"Card_Stabilizer.png", -430, -80, -1, -1, "t1029", "The stabilizer will help you climb faster."},
     {"Card_Wings.png", -120, -50, 1, 1, "t1030", "The wings will slow down your horizontal movement."},
     {"Card_Allbonus.png", 430, 80, -1, 1, "t1031", "The magic box will give you the Wings, Shield and Stabilizer."},
     {"Card_RedGem.png", 120, 50, 1, -1, "t1032", "Get 500 gems with this card."},
-    {"Card_YellowGem.png", 0, 0, -1, -1, "t1033", "Get 50 gems with this card."},
+    {"Card_YellowGem.png", 0, 0, -1, -1, "t1033", "This card gives you a Laser for your next run."},
 };
 
 } // namespace

@@ -19,11 +19,11 @@ const char* const kPageTexts[10] = {
     "Avoid the enemies and obstacles. Collect the gems! It's ALGEBRAIC!",
     "The heart will extend your current game.",
     "The shield will make you invincible for a few seconds.",
-    "The stabilizer will enable you to move up and down faster.",
+    "The stabilizer will help you climb faster.",
     "The wings will slow down your horizontal movement.",
     "The magic box will give you the Wings, Shield and Stabilizer.",
     "Get 500 gems with this card.",
-    "Get 50 gems with this card.",
+    "This card gives you a Laser for your next run.",
 };
 constexpr int kHelpBuilt = kBarTap + 1;
 constexpr int kPageFrames = 300;

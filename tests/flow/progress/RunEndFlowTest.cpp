@@ -58,7 +58,7 @@ TEST(RunEndFlow, AutopilotWinsLevelOneAndTheResultsBankTheRun) {
     EXPECT_EQ(event(dump, "LevelLost"), nullptr);
 
     auto labels = labelTexts(dump);
-    EXPECT_EQ(countOf(labels, "Contratulations!!!"), 1);
+    EXPECT_EQ(countOf(labels, "Congratulations!!!"), 1);
     EXPECT_EQ(countOf(labels, "1000"), 1) << "the distance counter has counted up";
     EXPECT_EQ(dump.find("music")->asString(), "win-POL-new-way-short.mp3");
 }

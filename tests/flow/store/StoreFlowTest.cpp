@@ -105,7 +105,10 @@ TEST(StoreFlow, TheAchievementsScreenCollectsTierOneAndTheStoreOpensTheShield) {
     EXPECT_TRUE(contains(before, "Honor and Glory"));
     EXPECT_TRUE(contains(before, "3000 meters"));
     EXPECT_TRUE(contains(before, "MYSTERY"));
-    EXPECT_EQ(std::count(before.begin(), before.end(), "Passed"), 4);
+    // Each reached goal in its own word.
+    EXPECT_EQ(std::count(before.begin(), before.end(), "Flown"), 1);
+    EXPECT_EQ(std::count(before.begin(), before.end(), "Passed"), 1);
+    EXPECT_EQ(std::count(before.begin(), before.end(), "Collected"), 2);
     EXPECT_EQ(savedInt(shown, "saved_powerups"), -1);
 
     auto collected = game.dump("collected.json");

@@ -93,6 +93,30 @@ TEST_F(CardsTest, CardsFlyInToTwoRowsOfFour) {
     EXPECT_TRUE(has(texts(dialog.get()), "Bonus Game"));
 }
 
+TEST_F(CardsTest, APromptAsksForAPickWhileTheCardsWaitAndOnlyThen) {
+    open();
+    engine::Label* prompt = dialog->promptLabel();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->getString(), "Pick a card!");
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_EQ(prompt->getOpacity(), 255);
+    // It sits between the two rows, clear of the cards.
+    const float h = card(0)->getContentSize().height;
+    EXPECT_GT(prompt->getPositionY(), card(0)->getPositionY() + h / 2);
+    EXPECT_LT(prompt->getPositionY(), card(4)->getPositionY() - h / 2);
+
+    makeVideoReady();
+    pick(3, 60);
+    EXPECT_FALSE(prompt->isVisible()) << "gone with the pick";
+    flip();
+    seconds(2.6);
+    tap(0.3f * width(), 0.3f * height()); // "Video"
+    AdsHandler::getShared()->rewardedVideoCallBack(1);
+    seconds(0.3);
+    EXPECT_TRUE(prompt->isVisible()) << "back for the second pick";
+    EXPECT_EQ(prompt->getOpacity(), 255);
+}
+
 TEST_F(CardsTest, GadgetCardIsPaidAtOnceAndTheRunEndsWithoutAVideo) {
     saved::set(saved::powerups, 1);
     open();

@@ -147,7 +147,8 @@ TEST_F(CatalogueTest, ProgressTextsAndThresholdsReachedExactly) {
         const char* desc;
     };
     const Case cases[] = {
-        {0, "0", "Fly: 250"},     {1, "0", "Passed: 149"},   {2, "1", "Passed"},
+        // each goal's own word, on the way and once reached
+        {0, "0", "Flown: 250"},   {1, "0", "Passed: 149"},   {2, "1", "Collected"},
         {3, "0", "Collected: 0"}, {4, "0", "Collected: 0"},  {7, "0", "Collected: 2"},
         {9, "0", "Collected: 0"}, {14, "0", "Collected: 0"},
     };
@@ -160,6 +161,9 @@ TEST_F(CatalogueTest, ProgressTextsAndThresholdsReachedExactly) {
     utils().initAchievements();
     EXPECT_EQ(list[1].get(ShopItem::kDesc), "Passed");
     EXPECT_EQ(list[4].get(ShopItem::kDesc), "Collected");
+    EXPECT_EQ(list[4].get(ShopItem::kTitle), "Shield") << "a collected box names what it unlocked";
+    EXPECT_EQ(list[9].get(ShopItem::kTitle), "Stabilizer");
+    EXPECT_EQ(list[14].get(ShopItem::kTitle), "MYSTERY");
     EXPECT_EQ(list[9].get(ShopItem::kActive), "1");
     EXPECT_EQ(list[14].get(ShopItem::kActive), "0");
     EXPECT_EQ(list[14].get(ShopItem::kDesc), "Collected: 2");
@@ -202,7 +206,7 @@ TEST_F(CatalogueTest, LanguageChangesTextsButNotIdentifiersOrFlags) {
     utils().initAchievements();
     auto& list = utils().achievements;
     EXPECT_EQ(list[0].get(ShopItem::kTitle), "3000 metri");
-    EXPECT_EQ(list[5].get(ShopItem::kDesc), "Vola: 3000");
+    EXPECT_EQ(list[5].get(ShopItem::kDesc), "Percorsi: 3000");
     EXPECT_EQ(list[0].get(ShopItem::kGoogle), "org.skyvane.game.meters1");
     EXPECT_TRUE(utils().getActivatedAchivements().empty());
 }

@@ -28,18 +28,18 @@ TEST_F(MissionsTest, LinesNameTheTargetsOfTheMissionLevel) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 1, &saved::meters, 1200, "Fly 3000 meters: 1200 Passed"},
+        {0, 1, &saved::meters, 1200, "Fly 3000 meters: 1200 Flown"},
         {0, 2, &saved::enemies, 0, "Pass 150 enemies: 0 Passed"},
         {0, 3, &saved::bonuses, 2, "Collect 2 bonus: COMPLETED!"},
         {1, 4, &saved::gems, 420, "Collect 500 gems: 420 Collected"},
         {1, 4, &saved::gems, 500, "Collect 500 gems: COMPLETED!"},
-        {1, 1, &saved::meters, 9999, "Fly 10000 meters: 9999 Passed"},
+        {1, 1, &saved::meters, 9999, "Fly 10000 meters: 9999 Flown"},
         {2, 3, &saved::bonuses, 5, "Collect 10 bonus: 5 Collected"},
         {2, 4, &saved::gems, 1000, "Collect 1000 gems: COMPLETED!"},
         {2, 2, &saved::enemies, 601, "Pass 600 enemies: COMPLETED!"},
         {0, 0, &saved::gems, 0, "Complete all missions to unlock a new gadget!"},
         {-1, 1, &saved::meters, 5,
-         "Fly 3000 meters: 5 Passed"}, // an unknown level uses level 0's targets
+         "Fly 3000 meters: 5 Flown"}, // an unknown level uses level 0's targets
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -115,8 +115,8 @@ TEST_F(ResultsScreenTest, WonScreenBanksCountsUpAndCyclesTheMissions) {
     EXPECT_EQ(saved::get(saved::coins), 590);
     EXPECT_EQ(saved::get(saved::levels), 2);
     // The catalogue was rebuilt after banking: meters1 reads the new total.
-    EXPECT_EQ(Utils::sharedUtils()->achievements[0].get("shop_item_desc"), "Fly: 1050");
-    EXPECT_TRUE(has(topTexts(), "Contratulations!!!"));
+    EXPECT_EQ(Utils::sharedUtils()->achievements[0].get("shop_item_desc"), "Flown: 1050");
+    EXPECT_TRUE(has(topTexts(), "Congratulations!!!"));
     // Only the distance panel is lifted above the rest; the gem count is drawn in turn.
     EXPECT_EQ(screen->distanceLabel()->getLocalZOrder(), 101);
     EXPECT_EQ(screen->gemsLabel()->getLocalZOrder(), 0);
@@ -139,7 +139,7 @@ TEST_F(ResultsScreenTest, WonScreenBanksCountsUpAndCyclesTheMissions) {
     frames(3 * 60 - 120 + 2); // just past 3 s from the first frame, and the slide-out
     frames(20);
     EXPECT_EQ(screen->missionPage(), 1);
-    EXPECT_EQ(screen->missionLabel()->getString(), "Fly 3000 meters: 1050 Passed");
+    EXPECT_EQ(screen->missionLabel()->getString(), "Fly 3000 meters: 1050 Flown");
     EXPECT_FLOAT_EQ(screen->missionLabel()->getPositionX(), width() / 2);
     for (int i = 0; i < 4; ++i)
         frames(3 * 60 + 1);

@@ -1,6 +1,7 @@
 #include "StoreTestSupport.h"
 
 #include "app/BuildSettings.h"
+#include "app/LocalizedString.h"
 #include "progress/Achievements.h"
 
 using namespace engine;
@@ -36,7 +37,7 @@ TEST_F(AchievementsTest, TheTierShownFollowsTheCompletedTiers) {
         {0, {"3000 meters", "150 enemies", "2 bonus", "200 gems", "MYSTERY"}, false},
         {1, {"10000 meters", "300 enemies", "5 bonus", "500 gems", "MYSTERY"}, false},
         {2, {"25000 meters", "600 enemies", "10 bonus", "1000 gems", "MYSTERY"}, false},
-        {3, {"25000 meters", "600 enemies", "10 bonus", "1000 gems", "MYSTERY"}, true},
+        {3, {"25000 meters", "600 enemies", "10 bonus", "1000 gems", "Wings"}, true}, // collected
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.powerups);
@@ -53,10 +54,26 @@ TEST_F(AchievementsTest, TheTierShownFollowsTheCompletedTiers) {
         EXPECT_FALSE(scene->isCollectionPending());
         seconds(3);
         EXPECT_EQ(savedInt("saved_powerups"), c.powerups); // nothing collected
-        EXPECT_EQ(scene->getBox(4)->getTitleLabel()->getString(), "MYSTERY");
+        EXPECT_EQ(scene->getBox(4)->getTitleLabel()->getString(), c.titles[4]);
         director().popScene();
         frames(1);
     }
+}
+
+TEST_F(AchievementsTest, TheBoxesSpeakTheLanguageInForceWhenTheScreenIsBuilt) {
+    reachTierOne(false);
+    Utils::sharedUtils()->initAchievements(); // the list as the English results left it
+    ForceLanguage(3);                          // Italian, chosen in the options afterwards
+    // Opened as the menu opens it, with nothing rebuilt on the way.
+    director().runWithScene(engine::Scene::create().get());
+    director().pushScene(Achievements::scene().get());
+    frames(1);
+    Achievements* scene = top<Achievements>();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(titles(scene)[0], "3000 metri");
+    EXPECT_EQ(scene->getBox(0)->getDescLabel()->getString(), "Percorsi");
+    EXPECT_EQ(scene->getBox(3)->getDescLabel()->getString(), "Raccolti: 199");
+    ForceLanguage(0);
 }
 
 TEST_F(AchievementsTest, TheScreenSharesTheStoresLayoutWithTheWalletBelowTheBoxes) {
@@ -82,7 +99,8 @@ TEST_F(AchievementsTest, TierOneIsCollectedTwoSecondsAfterTheScreenIsShown) {
     setSaved("saved_coins", 1500);
     Achievements* scene = screen();
     EXPECT_TRUE(scene->isCollectionPending());
-    EXPECT_EQ(scene->getBox(0)->getDescLabel()->getString(), "Passed");
+    EXPECT_EQ(scene->getBox(0)->getDescLabel()->getString(), "Flown");
+    EXPECT_EQ(scene->getBox(3)->getDescLabel()->getString(), "Collected");
     EXPECT_EQ(scene->getBox(4)->getDescLabel()->getString(), "Collected: 0");
     seconds(1.8);
     EXPECT_EQ(savedInt("saved_powerups"), -1);
@@ -95,6 +113,7 @@ TEST_F(AchievementsTest, TierOneIsCollectedTwoSecondsAfterTheScreenIsShown) {
     EXPECT_EQ(savedInt("saved_powerups"), 1);
     EXPECT_EQ(savedInt(flag("mystery1")), 1);
     EXPECT_EQ(mystery->getTitleLabel()->getString(), "Shield");
+    EXPECT_EQ(mystery->getDescLabel()->getString(), "Collected") << "its progress line follows";
     EXPECT_EQ(mystery->backgroundPicture(), "Menu_BoxVuoto.png");
     EXPECT_EQ(mystery->iconPicture(), "Stripe_Shield.png");
     EXPECT_EQ(mystery->getItem().get(ShopItem::kActive), "1");
@@ -116,7 +135,8 @@ TEST_F(AchievementsTest, LaterTiersNameTheirGadgetsAndAnotherCallCollectsNothing
         const char* name;
         const char* suffix;
     };
-    for (const Case& c : {Case{1, "Wings", "mystery2"}, Case{2, "Laser", "mystery3"}}) {
+    // Each box is titled with the gadget its tier unlocks in the store.
+    for (const Case& c : {Case{1, "Stabilizer", "mystery2"}, Case{2, "Wings", "mystery3"}}) {
         SCOPED_TRACE(c.powerups);
         setSaved("saved_powerups", c.powerups);
         setSaved("saved_coins", 0);

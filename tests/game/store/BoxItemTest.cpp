@@ -85,7 +85,7 @@ TEST_F(BoxItemTest, ActivateTurnsAnAchievementBrightWithoutTouchingTheSavedState
     auto box = achievement(0);
     EXPECT_EQ(box->backgroundPicture(), "Menu_BoxGrigio.png");
     EXPECT_EQ(box->iconPicture(), "Achievement1_Off.png");
-    EXPECT_EQ(box->getDescLabel()->getString(), "Fly: 0");
+    EXPECT_EQ(box->getDescLabel()->getString(), "Flown: 0");
     std::string flag = box->getItem().get(ShopItem::kGoogle);
     box->activate(1);
     EXPECT_EQ(box->getItem().get(ShopItem::kActive), "1");
@@ -93,7 +93,7 @@ TEST_F(BoxItemTest, ActivateTurnsAnAchievementBrightWithoutTouchingTheSavedState
     EXPECT_EQ(box->iconPicture(), "Achievement1_On.png");
     ASSERT_NE(box->getIcon(), nullptr);
     EXPECT_EQ(box->getIcon()->getSpriteFrame()->getName(), "Achievement1_On.png");
-    EXPECT_EQ(box->getDescLabel()->getString(), "Fly: 0"); // labels stay as built
+    EXPECT_EQ(box->getDescLabel()->getString(), "Flown: 0"); // labels stay as built
     EXPECT_EQ(savedInt(flag), -1);
     EXPECT_EQ(Utils::sharedUtils()->achievements.at(0).get(ShopItem::kActive), "0");
     box->activate(0);

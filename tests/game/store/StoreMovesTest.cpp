@@ -47,7 +47,7 @@ TEST_F(StoreMovesTest, TheClosingConversationShowsTheAchievementsItHasJustPaid) 
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(savedInt("saved_coins"), 700); // 500 and the first meters reward
     EXPECT_EQ(screen->getWalletLabel()->getString(), "700");
-    EXPECT_EQ(screen->getBox(0)->getDescLabel()->getString(), "Passed");
+    EXPECT_EQ(screen->getBox(0)->getDescLabel()->getString(), "Flown");
 }
 
 TEST_F(StoreMovesTest, WithNothingNewTheClosingConversationOpensTheLevelMap) {

@@ -47,11 +47,11 @@ const std::map<std::string, std::string> kEnglish = {
     {"t1007", "Avoid the enemies and obstacles. Collect the gems! It's ALGEBRAIC!"},
     {"t1027", "The heart will extend your current game."},
     {"t1028", "The shield will make you invincible for a few seconds."},
-    {"t1029", "The stabilizer will enable you to move up and down faster."},
+    {"t1029", "The stabilizer will help you climb faster."},
     {"t1030", "The wings will slow down your horizontal movement."},
     {"t1031", "The magic box will give you the Wings, Shield and Stabilizer."},
     {"t1032", "Get 500 gems with this card."},
-    {"t1033", "Get 50 gems with this card."},
+    {"t1033", "This card gives you a Laser for your next run."},
     {"t1023", "Wings"},
     {"t1024", "Stabilizer"},
     {"t1025", "Shield"},
@@ -66,6 +66,7 @@ const std::map<std::string, std::string> kEnglish = {
     {"t1051", "Collect"},
     {"t1045", "Passed"},
     {"t1046", "Collected"},
+    {"t4100", "Flown"},
     {"t1010", "meters"},
     {"t1011", "enemies"},
     {"t1012", "bonus"},
@@ -73,18 +74,19 @@ const std::map<std::string, std::string> kEnglish = {
     {"t1049", "COMPLETED!"},
     {"t1052", "Complete all missions to unlock a new gadget!"},
     {"t1034", "Game Over"},
-    {"t1077", "Contratulations!!!"},
+    {"t1077", "Congratulations!!!"},
     {"t1004", "Your gadgets are mine!"},
     {"t1043", "Bonus Game"},
     {"t1041", "Heart"},
     {"t1042", "Nothing"},
     {"t1121", "Watch a video for another try?"},
+    {"t4101", "Pick a card!"},
     {"t1059", "Intro"},
     {"t1060", "Level"},
     {"t1120", "Watch a video and earn a 2x hearts multiplier?"},
     {"t1078", "Your turn Amrel!"},
     {"t1079", "Go Tisko!"},
-    {"t1080", "Smash 'em, VonDra!"},
+    {"t1080", "Smash 'em, Vondra!"},
 };
 
 // Keys with a free text that every file must hold: credits, hints and the intro story.
@@ -205,7 +207,7 @@ TEST(TextFiles, EnglishTextsAreTheGamesOwnWording) {
 }
 
 TEST(TextFiles, IntroStoryIsUntaggedAndNothingIsTaggedBeforeTheFinale) {
-    // t2000 also opens the conversation before level 16, which is therefore empty.
+    // The intro story is shown page by page; a tag here would make it read as a conversation.
     for (const auto& file : presentFiles())
         for (int n = 2000; n < 2010; ++n)
             if (const char* text = file.table.find(key(n))) {
@@ -244,6 +246,42 @@ TEST(TextFiles, ConversationsAreCompleteChainsOfKnownSpeakers) {
                 EXPECT_TRUE(reachable.count(std::stoi(k.substr(1))))
                     << file.fileName << " " << k << " is never reached";
             }
+    }
+}
+
+// Code points of UTF-8 text; `fold` lowers Latin and basic Cyrillic capitals, enough to find a
+// name however it is cased.
+std::u32string codePointsOf(const std::string& utf8, bool fold) {
+    std::u32string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char c = utf8[i];
+        const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t cp = length == 1 ? c : c & (0x7F >> length);
+        for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        if (fold && ((cp >= U'A' && cp <= U'Z') || (cp >= 0x410 && cp <= 0x42F)))
+            cp += 0x20;
+        out.push_back(cp);
+        i += length;
+    }
+    return out;
+}
+
+TEST(TextFiles, NamesAreSpelledAsTheStoryWritesThem) {
+    // Found whatever the case, written exactly: a name cased like "VonDra" is a typo.
+    const std::vector<std::string> latin{"Amrel", "Vondra", "Tisko", "Grelk", "Brambo"};
+    const std::vector<std::string> cyrillic{"Амрел", "Вондра", "Тиско", "Грелк", "Брамбо"};
+    for (const auto& file : presentFiles()) {
+        const auto& names = file.fileName == "Localized_ru" ? cyrillic : latin;
+        for (const auto& [k, text] : file.table.entries()) {
+            const std::u32string written = codePointsOf(text, false), lower = codePointsOf(text, true);
+            for (const std::string& name : names) {
+                const std::u32string exact = codePointsOf(name, false), wanted = codePointsOf(name, true);
+                for (size_t at = lower.find(wanted); at != std::u32string::npos; at = lower.find(wanted, at + 1))
+                    EXPECT_TRUE(written.compare(at, exact.size(), exact) == 0)
+                        << file.fileName << " " << k << " misspells " << name;
+            }
+        }
     }
 }
 

@@ -1,9 +1,13 @@
 #include "TextFiles.h"
 
+#include "progress/LevelTable.h"
+#include "ui/DialogScene.h"
+
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 namespace textfiles {
@@ -40,18 +44,24 @@ Line parseLine(const std::string& text) {
 }
 
 std::vector<Conversation> conversations() {
-    // Heroine of levels 1 to 16 (levels 17 to 32 repeat them).
-    constexpr std::array<int, 17> heroine{0, 1, 1, 2, 1, 3, 2, 3, 3, 2, 2, 2, 2, 1, 3, 1, 3};
+    // Every conversation the dialog scene opens, found through its own rule; levels that share
+    // a first line share the conversation, which is named after the lower level.
+    std::map<int, Conversation> byFirst;
+    for (int level = 1; level <= LevelTable::kLastLevel; ++level)
+        for (bool after : {false, true}) {
+            const int first = DialogScene::firstLine(level, after);
+            const std::string name = (after ? "after level " : "before level ") + std::to_string(level);
+            byFirst.try_emplace(first, Conversation{name, first, 0, LevelTable::row(level).heroine});
+        }
+    // A conversation may run up to the next one's first line, and never past its hundred.
     std::vector<Conversation> all;
-    for (int n = 1; n <= 15; ++n) {
-        const int before = 2000 + 100 * n;
-        all.push_back({"before level " + std::to_string(n), before, before + 10, heroine[n]});
-        // After level 1 the block ends at the opening of level 17.
-        const int limit = n == 1 ? 2150 : 2000 + 100 * (n + 1);
-        all.push_back({"after level " + std::to_string(n), before + 10, limit, heroine[n]});
+    for (auto it = byFirst.begin(); it != byFirst.end(); ++it) {
+        Conversation c = it->second;
+        const int hundredEnd = c.first / 100 * 100 + 100;
+        const auto next = std::next(it);
+        c.limit = next == byFirst.end() ? hundredEnd : std::min(next->first, hundredEnd);
+        all.push_back(c);
     }
-    all.push_back({"after level 16", 2010, 2100, heroine[16]});
-    all.push_back({"before level 17", 2150, 2200, heroine[1]});
     return all;
 }
 

@@ -79,7 +79,7 @@ struct Goal {
     const char* word;
 };
 const std::vector<Goal> kGoals = {
-    {3000, "t1010", "t1047"}, {10000, "t1010", "t1047"}, {25000, "t1010", "t1047"},
+    {3000, "t1010", "t4100"}, {10000, "t1010", "t4100"}, {25000, "t1010", "t4100"},
     {150, "t1011", "t1045"},  {300, "t1011", "t1045"},   {600, "t1011", "t1045"},
     {2, "t1012", "t1046"},    {5, "t1012", "t1046"},     {10, "t1012", "t1046"},
     {200, "t1013", "t1046"},  {500, "t1013", "t1046"},   {1000, "t1013", "t1046"},
@@ -92,9 +92,10 @@ std::vector<Shown> boxTitles() {
     return out;
 }
 
-// "Tap to Buy", "Passed", "Collected" and progress texts "Fly: 24999" one short of each goal.
+// "Tap to Buy", "Flown", "Passed", "Collected" and progress texts "Flown: 24999" one short of
+// each goal.
 std::vector<Shown> boxDescriptions() {
-    std::vector<Shown> out = keys({"t1076", "t1045", "t1046"})();
+    std::vector<Shown> out = keys({"t1076", "t4100", "t1045", "t1046"})();
     for (const Goal& g : kGoals)
         out.push_back({std::string(g.word) + ": " + std::to_string(g.threshold - 1),
                        text(g.word) + ": " + std::to_string(g.threshold - 1)});
@@ -110,7 +111,7 @@ std::vector<Shown> missionLines() {
         const char* word;
         std::vector<int> targets;
     };
-    const std::vector<Row> rows = {{"t1047", "t1010", "t1045", {3000, 10000, 25000}},
+    const std::vector<Row> rows = {{"t1047", "t1010", "t4100", {3000, 10000, 25000}},
                                    {"t1050", "t1011", "t1045", {150, 300, 600}},
                                    {"t1051", "t1012", "t1046", {2, 5, 10}},
                                    {"t1051", "t1013", "t1046", {200, 500, 1000}}};
@@ -142,7 +143,7 @@ std::vector<Shown> storyPages() {
 
 std::vector<Shown> conversationLines() {
     std::vector<Shown> out;
-    for (int n = 2010; n < 3600; ++n) {
+    for (int n = 2010; n < 4400; ++n) { // the blocks of levels 1 to 15 and the finales
         const std::string k = keyOf(n);
         const std::string line = text(k.c_str());
         if (!line.empty() && line[0] == '<') out.push_back({k, words(line)});
@@ -237,6 +238,7 @@ const std::vector<FitCase>& cases() {
         {"lost run line", keys({"t1004"}), kBalloon, 30, Size(W - 554, 130)},
         {"mission lines", missionLines, kBalloon, 28, Size(W - 554, 130)},
         {"bonus game title", keys({"t1043"}), kInterface, 48, Size(W, 100), 2},
+        {"card prompt", keys({"t4101"}), kInterface, 36, Size(W, 72), 2},
         {"card prizes", keys({"t1041", "t1025", "t1024", "t1075", "t1023", "t1026", "t1042"}), kInterface, 50,
          Size(W, 100), 0, false}, // one line across the screen
         {"dialog cheers", keys({"t1078", "t1079", "t1080"}), kInterface, 48, Size(W - 80, 130), 2},

@@ -24,7 +24,9 @@ TEST(DialogLines, ConversationsStartWhereTheLevelSays) {
     };
     const Case cases[] = {
         {3, false, 2300}, {3, true, 2310}, {19, false, 2300}, {19, true, 2310}, // 16 apart share
-        {17, false, 2150}, {17, true, 2110}, {1, false, 2100},  {16, true, 2010}, {32, false, 2000},
+        {17, false, 2150}, {17, true, 2110}, {1, false, 2100},
+        // the finales: own openings, and the second round's own closing
+        {16, false, 4200}, {16, true, 2010}, {32, false, 4300}, {32, true, 4310},
     };
     for (const Case& c : cases) EXPECT_EQ(DialogScene::firstLine(c.level, c.after), c.first) << c.level << c.after;
 }
@@ -103,7 +105,7 @@ TEST_F(DialogSceneTest, CheerFadesInBeforeALevelOnlyAndTheWorldSetsTheMusic) {
     DialogScene* before = open(4, 12, false);
     seconds(1.5);
     auto words = texts(before);
-    EXPECT_TRUE(has(words, "Smash 'em, VonDra!"));
+    EXPECT_TRUE(has(words, "Smash 'em, Vondra!"));
     EXPECT_EQ(engine::AudioEngine::getInstance().currentMusic(), "metal-POL-cosmos-short.mp3");
     resetDirector();
     DialogScene* after = open(4, 12, true);
