@@ -7,6 +7,7 @@
 #include "app/SavedKeys.h"
 #include "engine/director/Director.h"
 #include "engine/io/FileUtils.h"
+#include "engine/core/PictureHeader.h"
 #include "engine/io/Json.h"
 #include "engine/scene/Texture.h"
 
@@ -55,20 +56,6 @@ void get(const std::string& address, const char* tag, size_t maxBytes) {
     });
 }
 
-uint32_t bigEndian32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-// Width and height from the header of a PNG file; false when the bytes are not one.
-bool pngSize(const std::vector<uint8_t>& data, uint32_t& width, uint32_t& height) {
-    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (data.size() < 24 || std::memcmp(data.data(), signature, 8) != 0) return false;
-    if (std::memcmp(data.data() + 12, "IHDR", 4) != 0) return false;
-    width = bigEndian32(data.data() + 16);
-    height = bigEndian32(data.data() + 20);
-    return true;
-}
-
 // The saved icon file is there to show (the menu still checks that it decodes).
 bool savedIconPresent() {
     std::string path = saved::get(saved::kivIconUrl);
@@ -80,13 +67,13 @@ bool savedIconPresent() {
 // Writes the icon next to its final name, proves that it decodes, and only then renames it
 // into place, so "icon.png" is always the previous picture or the whole new one.
 bool saveIcon(const std::vector<uint8_t>& data, const std::string& path) {
-    uint32_t width = 0, height = 0;
     if (data.empty() || data.size() > kIconMaxBytes) {
         Utils::DebugFile("Icon refused: %zu bytes", data.size());
         return false;
     }
-    if (!pngSize(data, width, height) || width == 0 || height == 0 || width > kIconMaxSide ||
-        height > kIconMaxSide) {
+    const engine::PictureHeader header = engine::readPictureHeader(data.data(), data.size());
+    if (header.kind != engine::PictureKind::Png || header.width == 0 || header.height == 0 ||
+        header.width > kIconMaxSide || header.height > kIconMaxSide) {
         Utils::DebugFile("Icon refused: not a PNG picture of at most %u x %u", kIconMaxSide, kIconMaxSide);
         return false;
     }

@@ -1,16 +1,22 @@
 #include <cstddef> // engine/core/Image.h uses size_t before including it
 #include "engine/backend/ImageCodec.h"
 #include "engine/backend/sdl/SdlLibraries.h"
+#include "engine/core/PictureHeader.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstring>
+#include <string>
 #include <fstream>
 #include <iterator>
 
 namespace engine {
 namespace {
+
+// The largest picture the game ships is 2048 on a side. The size is checked in the header
+// before decoding: a few bytes can claim a picture of gigabytes, and the decoder would try.
+constexpr uint32_t kMaxPictureSide = 8192;
 
 bool surfaceToImage(SDL_Surface* decoded, Image& out, std::string& error) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -39,9 +45,19 @@ bool decodeImage(const std::vector<uint8_t>& bytes, Image& out, std::string& err
         error = "no data";
         return false;
     }
+    const PictureHeader header = readPictureHeader(bytes.data(), bytes.size());
+    if (header.kind == PictureKind::Unknown) {
+        error = "not a PNG or JPEG picture";
+        return false;
+    }
+    if (header.width == 0 || header.height == 0 || header.width > kMaxPictureSide || header.height > kMaxPictureSide) {
+        error = "the picture claims " + std::to_string(header.width) + " x " + std::to_string(header.height) +
+                " pixels; at most " + std::to_string(kMaxPictureSide) + " on a side are read";
+        return false;
+    }
     sdl::ensureImageLibrary();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* decoded = rw ? IMG_LoadTyped_RW(rw, 1, header.kind == PictureKind::Png ? "PNG" : "JPG") : nullptr;
     if (!decoded) {
         error = std::string("not a picture: ") + IMG_GetError();
         return false;

@@ -73,6 +73,45 @@ TEST(ImageCodec, BrokenDataIsRefusedWithAReason) {
     }
 }
 
+TEST(ImageCodec, APictureClaimingMoreThanEightThousandPixelsASideIsRefusedBeforeDecoding) {
+    std::string path = tempPath("small.png");
+    ASSERT_TRUE(savePng(path, pattern()));
+    std::vector<uint8_t> png = fileBytes(path);
+    auto bigEndian = [](std::vector<uint8_t>& bytes, size_t at, uint32_t value, int width) {
+        for (int i = 0; i < width; ++i) bytes[at + size_t(i)] = uint8_t(value >> (8 * (width - 1 - i)));
+    };
+    // The PNG's IHDR holds width then height; a JPEG start of frame height then width.
+    auto pngClaiming = [&](uint32_t width, uint32_t height) {
+        std::vector<uint8_t> bytes = png;
+        bigEndian(bytes, 16, width, 4);
+        bigEndian(bytes, 20, height, 4);
+        return bytes;
+    };
+    auto jpegClaiming = [&](uint32_t width, uint32_t height) {
+        std::vector<uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0, 0, 0, 0, 0x03};
+        bigEndian(bytes, 7, height, 2);
+        bigEndian(bytes, 9, width, 2);
+        bytes.resize(400, 0x42);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* size;
+    } cases[] = {
+        {"PNG 65535 x 65535", pngClaiming(65535, 65535), "65535 x 65535"},
+        {"PNG 8193 x 16", pngClaiming(8193, 16), "8193 x 16"},
+        {"PNG 0 x 5", pngClaiming(0, 5), "0 x 5"},
+        {"JPEG 65535 x 65535", jpegClaiming(65535, 65535), "65535 x 65535"},
+    };
+    for (const Case& c : cases) {
+        Image out;
+        std::string error;
+        EXPECT_FALSE(decodeImage(c.bytes, out, error)) << c.name;
+        EXPECT_NE(error.find(c.size), std::string::npos) << c.name << ": " << error;
+    }
+}
+
 TEST(ImageCodec, MissingFilesAndEmptyImages) {
     Image out;
     std::string error;
