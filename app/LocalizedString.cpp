@@ -34,7 +34,7 @@ const char* LocalizedString(const char* key, const char* /*comment*/) {
         // once per language, since screens look up dozens of texts.
         auto& files = engine::FileUtils::getInstance();
         if (files.isFileExist(language.fileName)) {
-            if (auto bytes = files.getStringFromFile(language.fileName)) table() = LocalizedTable::parse(*bytes);
+            table() = LocalizedTable::load(language.fileName);
         } else if (reportedMissing().insert(language.fileName).second) {
             engine::logWarn("text", std::string("text file missing: ") + language.fileName + "; showing keys");
         }

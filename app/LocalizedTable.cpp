@@ -89,6 +89,10 @@ void LocalizedTable::addLine(std::string_view line) {
     key = stripTrailing(stripLeading(trimBlanks(key), '"'), '"');
     text = stripTrailing(stripTrailing(stripLeading(trimBlanks(text), '"'), ';'), '"');
 
+    if (text.size() > kMaxTextBytes) {
+        ++textsTooLong_;
+        return;
+    }
     // First occurrence wins.
     entries_.try_emplace(std::string(key), expandLineBreaks(text));
 }

@@ -22,9 +22,20 @@ public:
         const char* fileName; // text file among the assets, e.g. "Localized_sp"
     };
 
+    // The texts the game ships are at most 253 bytes long and their files under 18 KB. A text
+    // beyond kMaxTextBytes is left out (its key is shown instead), and a file beyond
+    // kMaxFileBytes is not read: one huge text would slow every frame that shows it.
+    static constexpr size_t kMaxTextBytes = 4096;
+    static constexpr size_t kMaxFileBytes = 1024 * 1024;
+
     // Reads a whole text file's bytes. Lines that are not "key = text" entries are skipped,
     // so any byte string gives a (possibly empty) table.
     static LocalizedTable parse(std::string_view bytes);
+    // Reads the named text file among the assets. What it refuses (the whole file, or texts
+    // too long) is said in one log line naming the file, once per file.
+    static LocalizedTable load(const std::string& fileName);
+    // How many entries parse() left out for a text longer than kMaxTextBytes.
+    size_t textsTooLong() const { return textsTooLong_; }
 
     // The text of `key`, or nullptr when the table has none or only an empty one. The pointer
     // stays valid until the table is cleared or destroyed.
@@ -32,7 +43,10 @@ public:
 
     bool empty() const { return entries_.empty(); }
     size_t size() const { return entries_.size(); }
-    void clear() { entries_.clear(); }
+    void clear() {
+        entries_.clear();
+        textsTooLong_ = 0;
+    }
     const Map& entries() const { return entries_; }
 
     // The language of a platform language number; every number outside the eight is English.
@@ -44,4 +58,5 @@ private:
     void addLine(std::string_view line);
 
     Map entries_;
+    size_t textsTooLong_ = 0;
 };

@@ -9,12 +9,28 @@
 #include "engine/system/Services.h"
 #include "run/Player.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 using namespace engine;
 
 namespace {
+
+// The patterns the game ships are at most 8 rows of 11 cells. A pattern is refused beyond
+// these, far above any real one, so that a damaged file cannot lay millions of gems.
+constexpr size_t kMaxPatternBytes = 64 * 1024;
+constexpr size_t kMaxPatternRows = 64;
+constexpr size_t kMaxPatternCells = 64; // "*" and "." in one row
+
+bool withinPatternLimits(const std::vector<std::string>& lines) {
+    if (lines.size() > kMaxPatternRows) return false;
+    for (const std::string& line : lines)
+        if (size_t(std::count(line.begin(), line.end(), '*') + std::count(line.begin(), line.end(), '.')) >
+            kMaxPatternCells)
+            return false;
+    return true;
+}
 
 Vec2 screenPositionOf(const Sprite* s) {
     const Node* parent = s->getParent();
@@ -51,7 +67,15 @@ std::vector<std::string> Gems::loadGemsBlock(const std::string& fileName) {
         logWarn("Gems", "no gem pattern file \"" + fileName + "\"");
         return {};
     }
-    return splitPattern(std::string(data->begin(), data->end()));
+    std::vector<std::string> lines;
+    if (data->size() <= kMaxPatternBytes) lines = splitPattern(std::string(data->begin(), data->end()));
+    if (data->size() > kMaxPatternBytes || !withinPatternLimits(lines)) {
+        logWarn("Gems", "gem pattern file \"" + fileName + "\" left out: larger than " +
+                            std::to_string(kMaxPatternRows) + " rows of " + std::to_string(kMaxPatternCells) +
+                            " cells or " + std::to_string(kMaxPatternBytes / 1024) + " KiB");
+        return {};
+    }
+    return lines;
 }
 
 void Gems::removeSprites() {

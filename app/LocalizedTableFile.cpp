@@ -1,0 +1,36 @@
+// The asset-reading entry of LocalizedTable, kept apart from the parser, which needs no file
+// access.
+#include "app/LocalizedTable.h"
+
+#include "engine/io/FileUtils.h"
+#include "engine/system/Services.h"
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+// Screens look texts up by the dozen, and a refused file is tried again at each lookup.
+void reportOnce(const std::string& fileName, const std::string& message) {
+    static std::set<std::string> reported;
+    if (reported.insert(fileName).second) engine::logWarn("text", fileName + ": " + message);
+}
+
+} // namespace
+
+LocalizedTable LocalizedTable::load(const std::string& fileName) {
+    auto& files = engine::FileUtils::getInstance();
+    const std::string path = files.fullPathForFilename(fileName);
+    std::error_code ec;
+    if (!path.empty() && std::filesystem::file_size(path, ec) > kMaxFileBytes && !ec) {
+        reportOnce(fileName, "larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB; not read, showing keys");
+        return {};
+    }
+    auto bytes = files.getStringFromFile(fileName);
+    if (!bytes) return {};
+    LocalizedTable table = parse(*bytes);
+    if (table.textsTooLong() > 0)
+        reportOnce(fileName, std::to_string(table.textsTooLong()) + " text(s) longer than " +
+                                 std::to_string(kMaxTextBytes) + " bytes left out, showing their keys");
+    return table;
+}
