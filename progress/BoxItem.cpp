@@ -2,6 +2,7 @@
 
 #include "app/LocalizedString.h"
 #include "app/Utils.h"
+#include "run/RibbonWords.h"
 #include "ui/UiParts.h"
 
 using namespace engine;
@@ -114,6 +115,7 @@ void BoxItem::showIcon(const std::string& name) {
     if (height > 0)
         icon_->setScale(kIconHeight / height);
     icon_->setPosition(243, 213);
+    ribbon::addWord(icon_.get(), name);
     addChild(icon_.get(), kIconZ);
 }
 

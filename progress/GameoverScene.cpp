@@ -11,6 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "platform/AdsHandler.h"
 #include "platform/WrapperX.h"
+#include "progress/LaughWords.h"
 #include "progress/Missions.h"
 #include "run/Player.h"
 #include "ui/UiParts.h"
@@ -28,6 +29,7 @@ constexpr int kMenuZ = 102;
 constexpr int kOverlayZ = 105;
 constexpr float kSlideEvery = 3.0; // seconds between mission lines
 const Size kCounterBox(120, 60);      // the distance and gem counters
+const Color4B kLaughColour(182, 240, 60, 255), kArtInk(42, 31, 61, 255); // as the lost picture
 
 
 RefPtr<Label> outlinedLabel(const std::string& text, float size, const Size& box) {
@@ -99,6 +101,15 @@ void GameoverScene::buildLost() {
     addChild(title.get());
 
     auto picture = pictureOrEmpty("GameOver.png");
+    for (const laugh::Word& word : laugh::kWords) {
+        auto label = ui::localizedLabel(LocalizedString(laugh::kKey, "HA!"), kTitleFont, word.size, word.box);
+        label->setShrinkToFit(true);
+        label->setTextColor(kLaughColour);
+        label->enableOutline(kArtInk, laugh::kOutline);
+        label->setPosition(word.centre);
+        label->setRotation(word.rotation);
+        picture->addChild(label.get());
+    }
     picture->setPosition(W / 2, -1.5f * H);
     arriveInMiddle(picture.get(), 1, Vec2(W / 2, H / 2));
     addChild(picture.get());

@@ -5,6 +5,7 @@
 #include "engine/director/Director.h"
 #include "engine/system/Services.h"
 #include "run/Player.h"
+#include "run/RibbonWords.h"
 
 BonusType::BonusType(int type_, std::string name_) : type(type_), name(std::move(name_)) {}
 
@@ -24,6 +25,7 @@ void BonusType::StartEnterAnim(engine::Node* parent_) {
         logWarn("BonusType", "no banner picture \"" + name + "\"");
         bannerSprite = Sprite::create();
     }
+    ribbon::addWord(bannerSprite.get(), name);
     parent->addChild(bannerSprite.get(), 1000);
     const float w = bannerSprite->getContentSize().width;
     bannerSprite->setPosition(-w, screen.height / 2);

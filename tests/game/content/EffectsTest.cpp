@@ -275,4 +275,32 @@ TEST_F(EffectsTest, BannerWithoutItsPictureStillCrossesInTwoSeconds) {
     EXPECT_TRUE(logged("Stripe_Missing.png"));
 }
 
+// The ribbon is drawn without words; the shout on it is the player's language's, for every
+// power-up that crosses the run on a ribbon.
+TEST_F(EffectsTest, BannerShoutsInThePlayersLanguage) {
+    const struct {
+        int type;
+        const char* picture;
+        const char* key;
+    } banners[] = {{BonusType::AllBonuses, "Stripe_AllBonus.png", "t4000"}, {BonusType::Atomic, "Stripe_Atomic.png", "t4001"},
+                   {BonusType::Stabilizer, "Stripe_Stabilizer.png", "t4002"}, {BonusType::Shield, "Stripe_Shield.png", "t4003"},
+                   {BonusType::Wings, "Stripe_Wings.png", "t4004"}};
+    for (int language : {0, 7, 12}) {
+        ForceLanguage(language);
+        for (const auto& b : banners) {
+            const std::string shout = LocalizedString(b.key, "");
+            ASSERT_NE(shout, b.key);
+            auto bonus = makeRef<BonusType>(b.type, b.picture);
+            player->AddBonus(bonus.get());
+            ASSERT_TRUE(bonus->bannerSprite);
+            std::vector<std::string> words;
+            for (auto& child : bonus->bannerSprite->getChildren())
+                if (auto* label = dynamic_cast<Label*>(child.get())) words.push_back(label->getString());
+            EXPECT_EQ(words, std::vector<std::string>{shout}) << "language " << language << ", " << b.picture;
+            bonus->AddBonus();
+        }
+    }
+    ForceLanguage(0);
+}
+
 } // namespace

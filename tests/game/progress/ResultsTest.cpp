@@ -174,6 +174,21 @@ TEST_F(ResultsScreenTest, CountersOfTheLongestLevelStayWholeInEveryLanguage) {
     }
 }
 
+// The lost picture is drawn without words; its two laughs are the player's language's.
+TEST_F(ResultsScreenTest, LostPictureLaughsInThePlayersLanguage) {
+    for (int language : {0, 7, 12}) {
+        TearDown();
+        SetUp();
+        ForceLanguage(language);
+        const std::string laugh = LocalizedString("t4006", "HA!");
+        ASSERT_NE(laugh, "t4006");
+        show(false);
+        frames(90);
+        const auto shown = topTexts();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), laugh), 2) << "language " << language;
+    }
+}
+
 TEST_F(ResultsScreenTest, ButtonOfTheWonScreenOpensTheClosingConversation) {
     show(true);
     frames(150);

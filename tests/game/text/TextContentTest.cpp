@@ -107,10 +107,10 @@ std::set<std::string> requiredKeys() {
 // Texts that may read the same as in English in a language: names and words it shares.
 const std::map<std::string, std::set<std::string>> kMayMatchEnglish = {
     {"Localized_fr", {"t1016", "t1065", "t1075", "t1012", "t1059"}},
-    {"Localized_it", {"t1016", "t1038", "t1075", "t1122", "t1012", "t1059"}},
-    {"Localized_de", {"t1016", "t1036", "t1075", "t1122", "t1059", "t1060"}},
+    {"Localized_it", {"t1016", "t1038", "t1075", "t1122", "t1012", "t1059", "t4005"}},
+    {"Localized_de", {"t1016", "t1036", "t1075", "t1122", "t1059", "t1060", "t4005", "t4006"}},
     {"Localized_sp", {"t1016", "t1038", "t1059", "t1012"}},
-    {"Localized_pt", {"t1016", "t1075", "t1059"}},
+    {"Localized_pt", {"t1016", "t1075", "t1059", "t4005", "t4006"}},
 };
 
 struct LanguageFile {

@@ -9,8 +9,10 @@
 #include "engine/backend/text/BidiRuns.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Label.h"
+#include "progress/LaughWords.h"
 #include "progress/LevelTable.h"
 #include "run/HudLabels.h"
+#include "run/RibbonWords.h"
 #include "ui/UiParts.h"
 
 #include <gtest/gtest.h>
@@ -249,8 +251,13 @@ const std::vector<FitCase>& cases() {
         {"run gems", gemCounts, kInterface, 48, hud::kGemLabelBox, 0, true, true},
         {"won distance counter", wonDistances, kInterface, 48, Size(120, 60), 2, true, true},
         {"won gems counter", gemCounts, kInterface, 48, Size(120, 60), 2, true, true},
-        // Ten digits only for a wallet no player reaches; still a clear number at 28 pt.
-        {"store wallet", wallets, kInterface, 48, Size(kPanel.width - 120, kPanel.height - 20), 0, true, true, 0.55f},
+        {"ribbon words", keys({"t4000", "t4001", "t4002", "t4003", "t4004", "t4005"}), kInterface, ribbon::kWordSize,
+         ribbon::kWordBox, ribbon::kWordOutline, true, true},
+        {"laugh, large", keys({laugh::kKey}), kInterface, laugh::kWords[0].size, laugh::kWords[0].box, laugh::kOutline,
+         true, true},
+        {"laugh, small", keys({laugh::kKey}), kInterface, laugh::kWords[1].size, laugh::kWords[1].box, laugh::kOutline,
+         true, true},
+        {"store wallet", wallets, kInterface, 48, Size(kPanel.width - 120, kPanel.height - 20), 0, true, true},
     };
     return all;
 }

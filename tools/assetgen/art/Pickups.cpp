@@ -135,8 +135,9 @@ std::string laserPowerUp(int i, int n) {
     return d.str();
 }
 
-// A banner ribbon with the power-up's icon and name.
-std::string stripe(const std::string& kind, const std::string& label, const std::string& colour) {
+// A banner ribbon with the power-up's icon; the game lays the power-up's name over the empty
+// band right of the icon, in the player's language.
+std::string stripe(const std::string& kind, const std::string& colour) {
     Doc d(520, 130);
     d.begin("scale(0.9286)");
     for (int side : {-1, 1}) {
@@ -151,10 +152,6 @@ std::string stripe(const std::string& kind, const std::string& label, const std:
           "opacity=\"0.5\" stroke-linecap=\"round\"/>");
     d.circle(92, 66, 46, "#fff4d6", 4, 0.15);
     icon(d, kind, 92, 66, 70);
-    d.raw("<text x=\"318\" y=\"84\" text-anchor=\"middle\" font-family=\"Lemonada\" "
-          "font-weight=\"bold\" font-size=\"44\" fill=\"#ffffff\" stroke=\"" + std::string(kInk) +
-          "\" stroke-width=\"7\" stroke-linejoin=\"round\" paint-order=\"stroke\">" + label +
-          "</text>");
     d.end();
     return d.str();
 }
@@ -176,15 +173,11 @@ void addPickupArt(ArtList& out) {
         out.push_back({frameName("PowerUp_%04d.png", i + 1), "skv-0", 110, 110, laserPowerUp(i, 10), 4, i + 1});
     struct Banner {
         const char* kind;
-        const char* label;
         const char* colour;
     };
-    for (const Banner& b : {Banner{"AllBonus", "ALL BONUS!", "#ff9f1c"}, Banner{"Atomic", "ATOMIC!", "#e8413c"},
-                            Banner{"Stabilizer", "STABILIZER!", "#9b5de5"},
-                            Banner{"Shield", "SHIELD!", "#3a86ff"}, Banner{"Wings", "WINGS!", "#3cb44b"},
-                            Banner{"Laser", "LASER!", "#ff3b6b"}})
-        out.push_back({std::string("Stripe_") + b.kind + ".png", "skv-0", 520, 130,
-                       stripe(b.kind, b.label, b.colour), 0, 1});
+    for (const Banner& b : {Banner{"AllBonus", "#ff9f1c"}, Banner{"Atomic", "#e8413c"}, Banner{"Stabilizer", "#9b5de5"},
+                            Banner{"Shield", "#3a86ff"}, Banner{"Wings", "#3cb44b"}, Banner{"Laser", "#ff3b6b"}})
+        out.push_back({std::string("Stripe_") + b.kind + ".png", "skv-0", 520, 130, stripe(b.kind, b.colour), 0, 1});
 }
 
 } // namespace assetgen
