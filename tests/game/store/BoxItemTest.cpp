@@ -1,6 +1,7 @@
 #include "StoreTestSupport.h"
 
 #include "progress/BoxItem.h"
+#include "run/RibbonWords.h"
 
 #include <cmath>
 
@@ -77,7 +78,9 @@ TEST_F(BoxItemTest, AnAchievementBoxNeverHasABadge) {
         EXPECT_EQ(box->getBadgeLabel(), nullptr);
         box->activate(1);
         box->updateItem();
-        EXPECT_EQ(texts(box.get()).size(), 3u); // title, description, value
+        // Title, description, value, and the shout of a ribbon icon.
+        const size_t ribbonWords = ribbon::wordKey(box->iconPicture()) ? 1 : 0;
+        EXPECT_EQ(texts(box.get()).size(), 3u + ribbonWords);
     }
 }
 
