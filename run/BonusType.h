@@ -26,6 +26,7 @@ public:
     engine::RefPtr<engine::Sprite> effectSprite;
     engine::Node* parent = nullptr;
     bool finished = false;
+    bool ending = false; // a shield fading out: it no longer protects
     int orientation = 0; // 90: upright figure-eight orbit
     float angle = 0;     // orbit phase, radians
     float leaveDistance = 0;

@@ -195,9 +195,7 @@ void MainScene::applyStartGadgets() {
         gadgetEffect(p, 1, "OnBall_Atomic.png", nullptr)->orientation = 90;
     };
     auto giveShield = [&] {
-        // Counted from 22 s ahead, so the start-of-run shield lasts 30 s.
-        p.shieldStartMs = Player::GetMilliCount() + 22000;
-        p.shieldOn = true;
+        p.beginShield(Player::kStartOfRunShieldMs);
         gadgetEffect(p, 3, "OnDrev_Shield.png", nullptr);
     };
     auto giveStabilizer = [&] {

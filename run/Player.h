@@ -106,8 +106,9 @@ class Player : public engine::Ref {
     std::vector<engine::RefPtr<engine::Sprite>> hearts;
     std::vector<engine::RefPtr<BonusType>> activeBonuses;    // effects shown on her
     std::vector<engine::RefPtr<BonusType>> collectedBonuses; // power-ups taken this run
-    int32_t shieldStartMs = 0; // clock reading when the shield began (or will be counted from)
-    int32_t wingsDecayMs = 0;  // clock reading of the last wings boost decay
+    int32_t shieldStartMs = 0;    // clock reading when the newest shield began
+    int32_t shieldLifetimeMs = kCollectedShieldMs; // how long that shield protects
+    int32_t wingsDecayMs = 0;     // clock reading of the last wings boost decay
 
   private:
     void emitHeart();
@@ -141,12 +142,19 @@ class Player : public engine::Ref {
     void AddBonus(BonusType* bonus);
     // Applies a collected power-up to the current player, gated by "saved_powerups".
     static void ActiveEffect(BonusType* bonus);
+    // Shields: a collected ball protects for 8 s, a start-of-run gadget for 30 s. A new
+    // shield restarts the time of any shield still protecting.
+    static constexpr int32_t kCollectedShieldMs = 8000;
+    static constexpr int32_t kStartOfRunShieldMs = 30000;
+    void beginShield(int32_t lifetimeMs);
     void RemoveExp();
-    void RemoveShield();
+    // The end of one shield's fade-out: that entry is finished; other shields go on.
+    void RemoveShield(BonusType* entry);
     // Adds count times the level's gem multiplier.
     void AddGems(int count);
 
   private:
     void splat(std::vector<attachStruct>& slots, int& count);
+    bool shieldEntryLives() const;
     engine::RefPtr<BonusType> addEffect(engine::RefPtr<BonusType> entry, const char* picture);
 };

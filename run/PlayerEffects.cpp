@@ -142,15 +142,25 @@ void Player::RemoveExp() {
     explosionSprite = nullptr;
 }
 
-void Player::RemoveShield() {
-    for (const auto& b : activeBonuses) {
-        if (!b || b->type != BonusType::Shield) continue;
-        if (b->effectSprite) {
-            b->effectSprite->stopAllActions();
-            b->effectSprite->setVisible(false);
-        }
-        b->finished = true;
+void Player::beginShield(int32_t lifetimeMs) {
+    shieldStartMs = GetMilliCount();
+    shieldLifetimeMs = lifetimeMs;
+    shieldOn = true;
+}
+
+void Player::RemoveShield(BonusType* entry) {
+    if (!entry) return;
+    if (entry->effectSprite) {
+        entry->effectSprite->stopAllActions();
+        entry->effectSprite->setVisible(false);
     }
+    entry->finished = true;
+}
+
+bool Player::shieldEntryLives() const {
+    return std::any_of(activeBonuses.begin(), activeBonuses.end(), [](const RefPtr<BonusType>& b) {
+        return b && b->type == BonusType::Shield && !b->finished && !b->ending;
+    });
 }
 
 void Player::AddBonus(BonusType* bonus) {
@@ -183,8 +193,7 @@ void Player::ActiveEffect(BonusType* bonus) {
         p->addEffect(makeRef<BonusType>(BonusType::Atomic, ""), "OnBall_Atomic.png")->orientation = 90;
     }
     if ((all || type == BonusType::Shield) && powerups > 0) {
-        p->shieldStartMs = GetMilliCount();
-        p->shieldOn = true;
+        p->beginShield(kCollectedShieldMs);
         p->addEffect(makeRef<BonusType>(BonusType::Shield, ""), "OnDrev_Shield.png");
     }
     if ((all || type == BonusType::Stabilizer) && powerups > 1) {
@@ -206,14 +215,17 @@ void Player::UpdateActiveBonuses(float dt) {
     const Vec2 h = getPosition();
     std::vector<RefPtr<BonusType>> kept;
     kept.reserve(activeBonuses.size());
-    // A callback below (RemoveShield) walks activeBonuses, so the list is rebuilt afterwards.
+    // The list is rebuilt from a copy: the shield's end looks at the whole list.
     const std::vector<RefPtr<BonusType>> entries = activeBonuses;
     for (const auto& b : entries) {
         if (!b) continue;
         Sprite* s = b->effectSprite.get();
-        if (b->type == BonusType::Shield && shieldOn && GetMilliSpan(shieldStartMs) > 8000) {
-            shieldOn = false;
-            if (s) s->runAction(Sequence::create(FadeOut::create(0.5f), CallFunc::create([this] { RemoveShield(); })));
+        if (b->type == BonusType::Shield && !b->finished && !b->ending &&
+            GetMilliSpan(shieldStartMs) > shieldLifetimeMs) {
+            b->ending = true;
+            shieldOn = shieldEntryLives();
+            if (s) s->runAction(Sequence::create(FadeOut::create(0.5f), CallFunc::create([this, b] { RemoveShield(b.get()); })));
+            else RemoveShield(b.get());
         }
         if (b->finished && b->type == BonusType::Shield) {
             if (s && s->getParent()) s->removeFromParentAndCleanup(true);

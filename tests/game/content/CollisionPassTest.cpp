@@ -34,19 +34,7 @@ protected:
     Player& heroine() { return *run->player; }
 
     // A block obstacle whose centre is at screen point `at`.
-    RefPtr<ObstacleType> blockObstacle(const std::string& name, Vec2 at) {
-        BlockReader::structObstacle record;
-        record.name = name;
-        auto o = makeRef<ObstacleType>();
-        o->Init(record, run->parallax.get(), 0, run->spriteLibrary, 1);
-        const float P = run->parallax->getPositionX();
-        run->parallax->setRealOffset(Vec2(at.x - 0.4f * P, at.y), o->sprite.get());
-        run->parallax->updateChildPositions();
-        o->setVisible(true);
-        run->currentBlock->obstacles.push_back(o);
-        run->currentBlock->hidden = false;
-        return o;
-    }
+    RefPtr<ObstacleType> blockObstacle(const std::string& name, Vec2 at) { return layIntoBlock(*run, name, at); }
     RefPtr<ObstacleType> missile(Vec2 at, bool visible = true) {
         auto o = makeRef<ObstacleType>();
         o->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png", run->actorLayer.get(), false,

@@ -205,6 +205,47 @@ TEST_F(EffectsTest, ShieldEndsAfterEightSecondsAndIsDropped) {
     EXPECT_TRUE(player->activeBonuses.empty());
 }
 
+TEST_F(EffectsTest, ShieldIsOnExactlyWhileAShieldEntryLives) {
+    saved::set(saved::powerups, 1);
+    auto collectShield = [] {
+        auto ball = makeRef<BonusType>(BonusType::Shield, "Stripe_Shield.png");
+        Player::ActiveEffect(ball.get());
+    };
+    auto shieldEntries = [this] {
+        int n = 0;
+        for (const auto& b : player->activeBonuses) n += b->type == BonusType::Shield && !b->finished;
+        return n;
+    };
+    // A second shield while the first still protects, and one during the first one's fade-out.
+    for (double second : {4.0, 8.2}) {
+        SCOPED_TRACE(second);
+        player->activeBonuses.clear();
+        player->shieldOn = false;
+        collectShield();
+        const int frames = int(second * 60);
+        for (int i = 0; i < frames; ++i) {
+            frame();
+            player->UpdateActiveBonuses(kDt);
+        }
+        collectShield();
+        for (int i = 0; i < 60 * 10; ++i) {
+            frame();
+            player->UpdateActiveBonuses(kDt);
+            const double since = double(i + 1) / 60; // since the second shield
+            if (since < 7.9) {
+                ASSERT_TRUE(player->shieldOn) << since << " s after the second shield";
+            }
+            if (since > 8.1) {
+                ASSERT_FALSE(player->shieldOn) << since << " s after the second shield";
+            }
+            if (player->shieldOn) {
+                ASSERT_GE(shieldEntries(), 1) << "an invisible shield " << since << " s after the second";
+            }
+        }
+        EXPECT_EQ(shieldEntries(), 0) << "a shown shield that no longer protects";
+    }
+}
+
 TEST_F(EffectsTest, FinishedEffectsFlyAwayDownAndLeft) {
     auto leaving = effect(BonusType::Atomic, true);
     leaving->effectSprite->setPosition(300, 300);

@@ -31,6 +31,14 @@ class MainSceneTest : public RunTest {
         run = startLevelRun(level);
         ASSERT_NE(run, nullptr);
     }
+    // A fresh run of level 1 over these saved counts.
+    void startLevel1With(const std::map<std::string, int>& stock) {
+        TearDown();
+        SetUp();
+        for (auto& [key, value] : stock)
+            saved::store().setIntegerForKey(key, value);
+        start(1);
+    }
     Player& heroine() { return *run->player; }
     float pivotOffset() { return run->parallax->getOffset(run->pivot.get()).x; }
     // Blocks of a given length with nothing in them, in place of the shipped ones.
@@ -42,6 +50,20 @@ class MainSceneTest : public RunTest {
             block->length = length;
             run->blockReader->blocks.push_back(std::move(block));
         }
+    }
+    // She alone flies for `seconds`: the run's own frame step is off, so nothing comes near her.
+    void flyAlone(double seconds) {
+        run->unscheduleUpdate();
+        for (int i = 0; i < int(seconds * 60 + 0.5); ++i) {
+            time->advance(1.0 / 60);
+            heroine().Update(1.f / 60, 0);
+            director().stepFrame();
+        }
+    }
+    // A deadly obstacle laid on her, then one collision pass.
+    void touchHerWithALance() {
+        layIntoBlock(*run, "Lance.png", heroine().sprite->getPosition());
+        run->CheckCollisionsAndUpdate(1.f / 60);
     }
     int pauseDialogs() {
         int n = 0;
@@ -126,11 +148,7 @@ TEST_F(MainSceneTest, StartOfRunGadgetsFromTheSavedCounts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        for (auto& [key, value] : c.stock)
-            saved::store().setIntegerForKey(key, value);
-        start(1);
+        startLevel1With(c.stock);
         EXPECT_EQ(heroine().atomicArmed, c.bomb);
         EXPECT_EQ(heroine().shieldOn, c.shield);
         EXPECT_EQ(heroine().stabilizerOn, c.stabilizer);
@@ -138,9 +156,6 @@ TEST_F(MainSceneTest, StartOfRunGadgetsFromTheSavedCounts) {
         EXPECT_EQ(run->laserButton->isVisible(), c.laserButton);
         if (c.wings) {
             EXPECT_EQ(heroine().wingsBoost, 30);
-        }
-        if (c.shield) {
-            EXPECT_EQ(heroine().shieldStartMs, Player::GetMilliCount() + 22000);
         }
         std::vector<int> types;
         for (auto& bonus : heroine().activeBonuses)
@@ -152,6 +167,38 @@ TEST_F(MainSceneTest, StartOfRunGadgetsFromTheSavedCounts) {
         UserDefault::destroyInstance();
         for (auto& [key, value] : c.after)
             EXPECT_EQ(saved::store().getIntegerForKey(key, 0), value) << key << " flushed";
+    }
+}
+
+TEST_F(MainSceneTest, AShieldProtectsForItsWholeTimeAndNoLonger) {
+    struct Case {
+        const char* name;
+        std::map<std::string, int> stock;
+        bool collected; // a shield ball taken at the start, not a gadget
+        int seconds;
+    };
+    const Case cases[] = {
+        {"start-of-run gadget", {{"saved_shield", 1}}, false, 30},
+        {"mystery gadget", {{"saved_mystery", 1}, {"saved_powerups", 1}}, false, 30},
+        {"collected ball", {{"saved_powerups", 1}}, true, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startLevel1With(c.stock);
+        if (c.collected) {
+            auto ball = makeRef<BonusType>(BonusType::Shield, "Stripe_Shield.png");
+            Player::ActiveEffect(ball.get());
+        }
+        const bool bomb = heroine().atomicArmed; // the mystery gadget brings one
+        flyAlone(c.seconds - 1);
+        touchHerWithALance();
+        EXPECT_FALSE(heroine().dead) << "a second before the end";
+        EXPECT_EQ(heroine().atomicArmed, bomb) << "the shield took the touch, not the bomb";
+        flyAlone(2);
+        touchHerWithALance();
+        // The shield is gone: she dies, or the mystery gadget's bomb goes off instead.
+        EXPECT_EQ(heroine().dead, !bomb);
+        EXPECT_FALSE(heroine().atomicArmed);
     }
 }
 

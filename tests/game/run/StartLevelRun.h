@@ -4,7 +4,13 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "progress/LevelTable.h"
+#include "run/BlockReader.h"
+#include "run/BlockType.h"
 #include "run/MainScene.h"
+#include "run/ObstacleType.h"
+#include "run/ParallaxNodeExtras.h"
+
+#include <string>
 
 // nullptr if the scene did not hold a run.
 inline MainScene* startLevelRun(int level) {
@@ -13,4 +19,21 @@ inline MainScene* startLevelRun(int level) {
     engine::RefPtr<engine::Scene> scene = MainScene::scene();
     engine::Director::getInstance().runWithScene(scene.get());
     return dynamic_cast<MainScene*>(scene->getChildren().front().get());
+}
+
+// An obstacle built from a block record named `name`, shown, with its centre at the screen
+// point `at`, in the run's current block.
+inline engine::RefPtr<ObstacleType> layIntoBlock(MainScene& run, const std::string& name, engine::Vec2 at) {
+    BlockReader::structObstacle record;
+    record.name = name;
+    auto o = engine::makeRef<ObstacleType>();
+    o->Init(record, run.parallax.get(), 0, run.spriteLibrary, 1);
+    // Children are shown at 0.4 of the container's position plus their offset.
+    const float P = run.parallax->getPositionX();
+    run.parallax->setRealOffset(engine::Vec2(at.x - 0.4f * P, at.y), o->sprite.get());
+    run.parallax->updateChildPositions();
+    o->setVisible(true);
+    run.currentBlock->obstacles.push_back(o);
+    run.currentBlock->hidden = false;
+    return o;
 }
