@@ -114,7 +114,8 @@ void MainScene::HandleMissileAttachment() {
 }
 
 void MainScene::CheckShot(float) {
-    if (!player || player->dead || player->laserShots < 1 || frozen) return;
+    // A beam in flight can hit, the volley's last one too (no shots are left by then).
+    if (!player || player->dead || frozen) return;
     Sprite* beam = player->laserSprite.get();
     const float W = Director::getInstance().getVisibleSize().width;
     if (!beam || !beam->isVisible() || beam->getPositionX() >= W) return;

@@ -178,6 +178,7 @@ void Player::shakeOffBlob() {
 }
 
 void Player::Update(float dt, float /*speed*/) {
+    bombBlast = false; // the collision pass is over; the run clears the screen before the next
     if (paused)
         return;
     if (!dead) {

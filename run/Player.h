@@ -109,6 +109,9 @@ class Player : public engine::Ref {
     int32_t shieldStartMs = 0;    // clock reading when the newest shield began
     int32_t shieldLifetimeMs = kCollectedShieldMs; // how long that shield protects
     int32_t wingsDecayMs = 0;     // clock reading of the last wings boost decay
+    // The bomb went off during this frame's collision pass: its blast takes the pass's other
+    // touches too, until the run clears the screen later in the frame. Her next frame step ends it.
+    bool bombBlast = false;
 
   private:
     void emitHeart();
@@ -155,6 +158,7 @@ class Player : public engine::Ref {
 
   private:
     void splat(std::vector<attachStruct>& slots, int& count);
+    bool touchAbsorbed();
     bool shieldEntryLives() const;
     engine::RefPtr<BonusType> addEffect(engine::RefPtr<BonusType> entry, const char* picture);
 };

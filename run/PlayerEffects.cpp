@@ -36,12 +36,18 @@ void flapPictures(Sprite* sprite, const char* a, const char* b) {
 
 void Player::AddGems(int count) { gems += count * Utils::sharedUtils()->gemMultiplier; }
 
+// A shield takes every touch; an armed bomb goes off instead of the touch, and its blast takes
+// the other touches of the same collision pass, which the screen clearing would remove anyway.
+bool Player::touchAbsorbed() {
+    if (shieldOn || bombBlast) return true;
+    if (!atomicArmed) return false;
+    Bomb();
+    bombBlast = true;
+    return true;
+}
+
 void Player::Hitted() {
-    if (shieldOn) return;
-    if (atomicArmed) {
-        Bomb();
-        return;
-    }
+    if (touchAbsorbed()) return;
     const bool running = std::any_of(activeBonuses.begin(), activeBonuses.end(),
                                      [](const RefPtr<BonusType>& b) { return b && !b->finished; });
     if (running) {
@@ -71,25 +77,16 @@ void Player::HittedFromFlyEnemy() { splat(flyBlobs, flyBlobCount); }
 void Player::HittedFromFlyEnemyOnlyDown() { splat(downBlobs, downBlobCount); }
 
 void Player::splat(std::vector<attachStruct>& slots, int& count) {
-    if (shieldOn) return;
-    if (atomicArmed) {
-        Bomb();
-        return;
-    }
+    if (touchAbsorbed()) return;
     Utils* u = Utils::sharedUtils();
-    const int total = flyBlobCount + downBlobCount;
-    const int freeSlots = blobSlots - total;
-    if (freeSlots <= 0) return;
-    int n = 0, k = 0;
-    if (total + 5 > blobSlots) {
-        n = freeSlots;
-        count += n;
-        k = n > 1 ? u->randomValueBetween(1, n) : 0;
-    } else {
-        n = 5;
-        count += 5;
-        k = u->randomValueBetween(1, 5);
-    }
+    constexpr int kBlobsPerSplat = 5;
+    // Within the limit on stuck blobs, and only as many as there are open slots: blobs still
+    // falling away keep theirs for a while.
+    const int open = int(std::count_if(slots.begin(), slots.end(), [](const attachStruct& s) { return !s.attached; }));
+    const int n = std::min({blobSlots - flyBlobCount - downBlobCount, kBlobsPerSplat, open});
+    if (n <= 0) return;
+    // At least one of them sticks.
+    const int k = n > 1 ? u->randomValueBetween(1, n) : 0;
     int filled = 0;
     for (attachStruct& slot : slots) {
         if (filled == n) break;
@@ -103,7 +100,6 @@ void Player::splat(std::vector<attachStruct>& slots, int& count) {
         slot.attached = true;
         if (slot.sprite) slot.sprite->setVisible(true);
         if (filled < k) {
-            count -= 1;
             slot.falling = true;
             slot.fallDistance = 0;
             if (slot.sprite) slot.sprite->runAction(spinForever());
@@ -113,6 +109,9 @@ void Player::splat(std::vector<attachStruct>& slots, int& count) {
         }
         ++filled;
     }
+    // What weighs on her is what is shown stuck on her.
+    count = int(std::count_if(slots.begin(), slots.end(),
+                              [](const attachStruct& s) { return s.attached && !s.falling; }));
 }
 
 void Player::Bomb() {

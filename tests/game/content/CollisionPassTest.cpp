@@ -127,6 +127,66 @@ TEST_F(CollisionPassTest, LaserHitsOneThingPerFrame) {
     EXPECT_FALSE(third->shotDown);
 }
 
+TEST_F(CollisionPassTest, EveryShotOfAVolleyCanHit) {
+    Player& p = heroine();
+    run->unscheduleUpdate();
+    run->activateShot();
+    int hits = 0;
+    RefPtr<ObstacleType> target;
+    for (int i = 0; i < 60 * 12 && hits < 20; ++i) {
+        time->advance(1.0 / 60);
+        p.Update(kDt, 0);
+        director().stepFrame();
+        // Each shot finds a missile in its way.
+        if (!target && p.laserSprite->isVisible())
+            target = missile(p.laserSprite->getPosition() + Vec2(300, 0));
+        run->CheckShot(kDt);
+        if (target && target->shotDown) {
+            ++hits;
+            run->freeObstacles.clear();
+            target = nullptr;
+        }
+    }
+    EXPECT_EQ(p.laserShots, 0);
+    EXPECT_EQ(hits, 20);
+}
+
+TEST_F(CollisionPassTest, TouchesOfOnePassAgainstShieldAndBomb) {
+    enum Guard { Nothing, Shield, Bomb };
+    struct Touches {
+        const char* name;
+        int lances, missiles;
+    };
+    const Touches touches[] = {{"one lance", 1, 0}, {"two lances", 2, 0}, {"a lance and a missile", 1, 1},
+                               {"two missiles", 0, 2}};
+    for (Guard guard : {Nothing, Shield, Bomb})
+        for (const Touches& t : touches) {
+            SCOPED_TRACE(testing::Message() << t.name << " against guard " << guard);
+            TearDown();
+            SetUp();
+            Player& p = heroine();
+            const Vec2 h = p.sprite->getPosition();
+            p.shieldOn = guard == Shield;
+            p.atomicArmed = guard != Nothing;
+            for (int i = 0; i < t.lances; ++i) blockObstacle("Lance.png", h);
+            for (int i = 0; i < t.missiles; ++i) {
+                auto m = missile(h);
+                m->warning = false; // flying, at her height
+                m->laneY = h.y;
+            }
+            run->CheckCollisionsAndUpdate(kDt);
+            EXPECT_EQ(p.dead, guard == Nothing);
+            EXPECT_EQ(p.atomicArmed, guard == Shield) << "a shield keeps the bomb, a touch spends it";
+            EXPECT_EQ(run->clearRequested, guard == Bomb);
+            if (guard != Bomb) continue;
+            // The bomb's blast covers the touches of that pass only.
+            frame();
+            blockObstacle("Lance.png", p.sprite->getPosition());
+            run->CheckCollisionsAndUpdate(kDt);
+            EXPECT_TRUE(p.dead) << "the next pass";
+        }
+}
+
 TEST_F(CollisionPassTest, WavesComeByTheirTablesAndSpacing) {
     struct Case {
         uint32_t v;

@@ -27,6 +27,7 @@ protected:
 
 TEST_F(EffectsTest, ArmedBombGoesOffInsteadOfHarm) {
     for (int touch = 0; touch < 3; ++touch) {
+        player->Update(kDt, -1000); // each touch in a pass of its own
         player->atomicArmed = true;
         player->activeBonuses.clear();
         auto atomic = effect(BonusType::Atomic);
@@ -243,6 +244,41 @@ TEST_F(EffectsTest, ShieldIsOnExactlyWhileAShieldEntryLives) {
             }
         }
         EXPECT_EQ(shieldEntries(), 0) << "a shown shield that no longer protects";
+    }
+}
+
+TEST_F(EffectsTest, BlobCountIsTheBlobsShownStuckOnHer) {
+    struct Case {
+        const char* name;
+        int falling; // slots of the first kind still taken by blobs falling away
+        int stuck;
+        std::vector<uint32_t> draws;
+    };
+    const Case cases[] = {
+        {"free slots", 0, 0, {2}},
+        {"three free slots, four to fall", 12, 0, {3}},
+        {"two free slots", 10, 3, {0}},
+        {"no free slot", 13, 2, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& s : player->flyBlobs) s = {0, 0, false, false, 0, 0, 0, s.sprite};
+        for (int i = 0; i < c.falling + c.stuck; ++i) {
+            player->flyBlobs[size_t(i)].attached = true;
+            player->flyBlobs[size_t(i)].falling = i < c.falling;
+        }
+        player->flyBlobCount = c.stuck;
+        player->downBlobCount = 0;
+        random->values.assign(c.draws.begin(), c.draws.end());
+        player->HittedFromFlyEnemy();
+        EXPECT_EQ(player->flyBlobCount, stuck(player->flyBlobs));
+        // Her fall feels exactly the blobs on her.
+        player->rising = false;
+        player->velocity = 0;
+        player->sprite->setPosition(240, 384);
+        player->Update(kDt, -1000);
+        const int g = stuck(player->flyBlobs);
+        EXPECT_FLOAT_EQ(player->velocity, -float(40 - 3 * g / 2) * kDt);
     }
 }
 
