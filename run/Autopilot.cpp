@@ -44,8 +44,7 @@ RefPtr<Autopilot> Autopilot::create(MainScene* scene) {
 Autopilot::Autopilot(MainScene* scene) : scene_(scene) {}
 
 void Autopilot::press(bool down) {
-    // Any finger lifted stops her rising, a player's too while this one is still down, and a
-    // touch begun during a transition is not heard: held but not rising is put down again
+    // A touch begun during a transition is not heard: held but not rising is put down again
     // (the dispatcher ends a touch still claimed under the id first).
     const Player* player = scene_->player.get();
     const bool unheard = down && holding_ && player && !player->dead && !player->rising;

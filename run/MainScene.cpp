@@ -287,7 +287,9 @@ void MainScene::loadGemPatterns() {
 }
 
 bool MainScene::onTouchBegan() {
-    if (!player->dead) {
+    ++fingersDown;
+    // A finger added to one that already holds her changes nothing.
+    if (!player->dead && !player->rising) {
         player->rising = true;
         player->touchBegan();
     }
@@ -295,6 +297,9 @@ bool MainScene::onTouchBegan() {
 }
 
 void MainScene::onTouchEnded() {
+    fingersDown = std::max(fingersDown - 1, 0);
+    if (fingersDown > 0)
+        return; // another finger still holds her
     player->rising = false;
     if (!player->dead)
         player->touchEnded();

@@ -37,9 +37,11 @@ class MainScene : public engine::Layer {
     std::string getDescription() const override { return "MainScene"; }
     void update(float dt) override;
 
-    // Touch path of the whole screen (the HUD's menus are asked first).
+    // Touch path of the whole screen (the HUD's menus are asked first). She rises from the
+    // first finger down until the last one lifts.
     bool onTouchBegan();
     void onTouchEnded();
+    int32_t fingersDown = 0;
 
     void pauseGame();
     void continueGame();

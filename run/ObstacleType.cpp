@@ -235,7 +235,8 @@ void ObstacleType::buildFlyer(const std::string& name, Node* layer_, const Sprit
     amplitude = float(u->randomValueBetween(5, 15));
     const Size screen = screenSize();
     laneY = float(u->randomValueBetween(0, int32_t(screen.height)));
-    sprite->setPosition(screen.width - sprite->getContentSize().width, laneY);
+    // Wholly beyond the right edge, so that it flies into view.
+    sprite->setPosition(screen.width + sprite->getContentSize().width * sprite->getAnchorPoint().x, laneY);
     copyDescription(findDescription(descriptions, name));
     runFrames(0.1f);
     alive = true;
@@ -480,7 +481,7 @@ bool ObstacleType::updateBobbing(Vec2 point, float radius, Player* player, bool 
 bool ObstacleType::updateFlyer(Vec2 point, float radius, Player* player, bool first, float dt) {
     const Vec2 pos = screenPosition();
     const float W = screenSize().width;
-    if (pos.x > W) return false;
+    // It starts beyond the right edge and flies in on its own: the level's scroll does not move it.
     const float s = sinDeg(angle);
     const Vec2 next(pos.x - 333.f * dt, laneY + s * amplitude);
     if (first) {

@@ -126,6 +126,8 @@ void Player::touchBegan() {
     touching = true;
     double t = now();
     touchBeganAt = t;
+    if (paused)
+        return; // frozen or at the level's end: the touch cannot move her now
     if (t - lastFlapAt > 0.1) {
         Utils::sharedUtils()->playSound("flap.ogg");
         lastFlapAt = t;

@@ -179,6 +179,29 @@ TEST_F(ObstacleTest, ElectricLoopRunsWhileOnScreenAndFollowsPause) {
     EXPECT_FALSE(muted->soundOn);
 }
 
+TEST_F(ObstacleTest, FlyingEnemiesEnterFromJustBeyondTheRightEdge) {
+    for (bool downOnly : {false, true}) {
+        SCOPED_TRACE(downOnly ? "down-only enemy" : "flying enemy");
+        auto enemy = makeRef<ObstacleType>();
+        if (downOnly) enemy->InitFlyingOnlyDownEnemy("Glooba_3_0001.png", layer.get(), library);
+        else enemy->InitFlyingEnemy("Glooba_1_0001.png", layer.get(), library);
+        Sprite& s = *enemy->sprite;
+        const float leftEdge = s.getPositionX() - s.getContentSize().width * s.getAnchorPoint().x;
+        EXPECT_FLOAT_EQ(leftEdge, width()) << "wholly off the screen, touching its right edge";
+        EXPECT_FALSE(enemy->CheckIfInScreen());
+        const Vec2 far(-5000, -5000);
+        float x = s.getPositionX();
+        int flown = 0;
+        for (; flown < 120 && !enemy->CheckIfInScreen(); ++flown) {
+            enemy->Update(far, 1, player.get(), true, kDt);
+            EXPECT_NEAR(s.getPositionX(), x - 333 * kDt, 1e-3) << "it flies in at its speed";
+            x = s.getPositionX();
+        }
+        EXPECT_LT(flown, 120);
+        enemy->Destroy();
+    }
+}
+
 TEST_F(ObstacleTest, MissileAimsHoldsSoundsTheAlarmAndLaunches) {
     player->sprite->setPosition(240, 80);
     auto missile = makeRef<ObstacleType>();

@@ -501,6 +501,60 @@ TEST_F(MainSceneTest, TouchesRaiseAndDropTheHeroine) {
     EXPECT_FALSE(heroine().rising);
 }
 
+TEST_F(MainSceneTest, SheKeepsRisingUntilTheLastFingerLifts) {
+    start(1);
+    frame();
+    auto& dispatcher = director().getEventDispatcher();
+    const Vec2 left(width() / 3, height() / 2), right(2 * width() / 3, height() / 2);
+    dispatcher.touchBegan(1, left);
+    dispatcher.touchBegan(2, right); // the other thumb takes over
+    dispatcher.touchEnded(1, left);
+    EXPECT_TRUE(heroine().rising);
+    EXPECT_TRUE(heroine().touching);
+    dispatcher.touchEnded(2, right);
+    EXPECT_FALSE(heroine().rising);
+    EXPECT_FALSE(heroine().touching);
+    // Touches cancelled together (the app went to the background) end the hold too.
+    dispatcher.touchBegan(3, left);
+    dispatcher.touchBegan(4, right);
+    dispatcher.cancelAllTouches();
+    EXPECT_FALSE(heroine().rising);
+    dispatcher.touchBegan(5, left);
+    EXPECT_TRUE(heroine().rising);
+    dispatcher.touchEnded(5, left);
+    EXPECT_FALSE(heroine().rising);
+}
+
+TEST_F(MainSceneTest, ATouchThatCannotMoveHerMakesNoFlap) {
+    start(1);
+    frame();
+    auto& dispatcher = director().getEventDispatcher();
+    const Vec2 at(width() / 2, height() / 2);
+    auto tap = [&](int id) {
+        time->advance(0.5);
+        dispatcher.touchBegan(id, at);
+        dispatcher.touchEnded(id, at);
+    };
+    tap(1);
+    EXPECT_EQ(played("flap.ogg"), 1);
+    dispatcher.dispatchCustomEvent("notif_stop_all"); // a power-up's banner crosses
+    tap(1);
+    EXPECT_EQ(played("flap.ogg"), 1) << "frozen";
+    dispatcher.dispatchCustomEvent("notif_resume_all");
+    tap(1);
+    EXPECT_EQ(played("flap.ogg"), 2);
+    time->advance(0.5);
+    dispatcher.touchBegan(1, at);
+    time->advance(0.5);
+    dispatcher.touchBegan(2, at); // she is already rising
+    EXPECT_EQ(played("flap.ogg"), 3);
+    dispatcher.touchEnded(1, at);
+    dispatcher.touchEnded(2, at);
+    heroine().dead = true;
+    tap(1);
+    EXPECT_EQ(played("flap.ogg"), 3) << "dead";
+}
+
 TEST_F(MainSceneTest, TutorialHintOncePerTopicAndNeverWhenDisabled) {
     start(1);
     run->unscheduleUpdate(); // only the balloon moves: no other thing comes on screen
