@@ -73,6 +73,23 @@ TEST_F(GemsTest, PickupSoundAtMostEvery21MillisecondsButEveryGemCounts) {
     EXPECT_EQ(player->gems, 3);
 }
 
+TEST_F(GemsTest, AGemIsReachedWithinSevenTenthsOfItsHeight) {
+    const Vec2 h = player->sprite->getPosition();
+    const struct {
+        float reach; // distance from the touch point, in gem heights
+        bool taken;
+    } cases[] = {{0.69f, true}, {0.71f, false}};
+    for (const auto& c : cases) {
+        gems.Init({"*"}, parallax.get(), h.x, h.y, "Cuore_0001.png");
+        const float gemHeight = gems.gemSprites[0]->getContentSize().height;
+        // Off on a slant, so that both axes count.
+        const Vec2 point = h + Vec2(0.6f, 0.8f) * (c.reach * gemHeight);
+        EXPECT_EQ(gems.Update(point, 0, player.get(), true), c.taken) << c.reach;
+        EXPECT_EQ(gems.gemSprites[0]->isVisible(), !c.taken);
+    }
+    EXPECT_EQ(player->gems, 1);
+}
+
 TEST_F(GemsTest, NoPickupWhileSheIsHiddenOrTheGemIsRight) {
     const Vec2 h = player->sprite->getPosition();
     gems.Init({"*"}, parallax.get(), h.x, h.y, "Cuore_0001.png");

@@ -3,6 +3,7 @@
 #include "RunPiecesFixture.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/NullAudioDevice.h"
 #include "run/CollisionCircles.h"
 
 using namespace engine;
@@ -177,6 +178,27 @@ TEST_F(ObstacleTest, ElectricLoopRunsWhileOnScreenAndFollowsPause) {
     auto muted = place("Elettrico_0001.png", 500, 400);
     muted->Update(far, 1, player.get(), true, kDt);
     EXPECT_FALSE(muted->soundOn);
+}
+
+TEST_F(ObstacleTest, ElectricLoopIsStoppedOnceTheGridHasScrolledPastTheLeftEdge) {
+    auto device = std::make_unique<NullAudioDevice>();
+    const NullAudioDevice* audio = device.get();
+    AudioEngine::getInstance().setDevice(std::move(device));
+    const float start = width() - 100;
+    auto grid = place("Elettrico_0001.png", start, 400);
+    const Vec2 far(-5000, -5000);
+    const struct {
+        float x; // the grid's centre on the screen
+        bool looping;
+    } path[] = {{start, true}, {width() / 2, true}, {1, true}, {-1, false}, {-400, false}};
+    for (const auto& at : path) {
+        parallax->setPosition((at.x - start) / 0.4f, 0); // children move 0.4 of the container's motion
+        grid->Update(far, 1, player.get(), true, kDt);
+        EXPECT_EQ(audio->loopingEffects().size(), at.looping ? 1u : 0u) << "at x " << at.x;
+    }
+    EXPECT_EQ(played("laser_fire_lp.ogg"), 1);
+    grid->Destroy();
+    AudioEngine::getInstance().setDevice(nullptr);
 }
 
 TEST_F(ObstacleTest, FlyingEnemiesEnterFromJustBeyondTheRightEdge) {

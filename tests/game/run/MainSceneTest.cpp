@@ -202,6 +202,74 @@ TEST_F(MainSceneTest, AShieldProtectsForItsWholeTimeAndNoLonger) {
     }
 }
 
+TEST_F(MainSceneTest, EveryLevelFliesTheRowOfTheLevelTable) {
+    struct Row {
+        int heroine, world, length, speed, spacing, step;
+    };
+    const Row table[] = {
+        {1, 2, 1000, 1000, 20, 2}, {1, 1, 1000, 1000, 19, 2}, {2, 3, 2000, 1000, 19, 2},
+        {1, 2, 2000, 1100, 19, 2}, {3, 1, 2000, 1100, 18, 2}, {2, 3, 3000, 1100, 18, 2},
+        {3, 2, 3000, 1200, 18, 3}, {3, 4, 3000, 1200, 18, 3}, {2, 1, 3000, 1200, 18, 3},
+        {2, 4, 3000, 1200, 17, 3}, {2, 3, 3000, 1200, 17, 3}, {2, 4, 4000, 1200, 17, 3},
+        {1, 5, 4000, 1300, 17, 4}, {3, 5, 4000, 1300, 17, 4}, {1, 5, 4000, 1300, 16, 4},
+        {3, 5, 5000, 1300, 16, 4}, {1, 2, 3000, 1200, 20, 2}, {1, 1, 3000, 1200, 19, 2},
+        {2, 3, 3000, 1200, 19, 2}, {1, 2, 4000, 1300, 19, 2}, {3, 1, 4000, 1300, 18, 2},
+        {2, 3, 4000, 1300, 18, 2}, {3, 2, 4000, 1400, 18, 3}, {3, 4, 5000, 1400, 18, 3},
+        {2, 1, 5000, 1400, 17, 3}, {2, 4, 5000, 1500, 17, 3}, {2, 3, 5000, 1500, 17, 3},
+        {2, 4, 6000, 1500, 16, 4}, {1, 5, 6000, 1500, 16, 4}, {3, 5, 6000, 1600, 16, 4},
+        {1, 5, 6000, 1600, 15, 4}, {3, 5, 7000, 1600, 15, 5},
+    };
+    const char* const heroineFrames[] = {"Amrel_Frame0001.png", "Vondra_Frame0001.png",
+                                         "Tisko_Frame0001.png"};
+    const char* const worldTiles[] = {"Giungla_1.png", "Sobborgo_1.png", "Citta_1.png",
+                                      "Metallo_1.png", "Spazio_1.png"};
+    auto& cache = SpriteFrameCache::getInstance();
+    for (int level = 1; level <= 32; ++level) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        const Row& r = table[level - 1];
+        start(level); // in place of the previous level's run
+        EXPECT_EQ(run->speed, -r.speed);
+        EXPECT_FLOAT_EQ(run->spacingFactor, float(r.spacing) / 10);
+        EXPECT_EQ(run->goalMetres(), r.length * 50 / 1024 * 1024 / 50);
+        EXPECT_EQ(heroine().sprite->getSpriteFrame(),
+                  cache.getSpriteFrameByName(heroineFrames[r.heroine - 1]));
+        EXPECT_EQ(run->tiles[0]->getSpriteFrame(), cache.getSpriteFrameByName(worldTiles[r.world - 1]));
+        useEmptyBlocks(10, 100);
+        run->CreateNormalLaser(0);
+        EXPECT_EQ(run->blockCursor, (level % 16 - 1 + r.step + 10) % 10);
+    }
+}
+
+TEST_F(MainSceneTest, EachFiftyMetresTakeFifteenOffTheSpeedDownToMinus3000) {
+    start(1);
+    run->unscheduleUpdate();
+    const struct {
+        int speed;
+        std::vector<int> afterMarks;
+    } cases[] = {{-1000, {-1015, -1030, -1045, -1060}}, {-2980, {-2995, -3000, -3000}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.speed);
+        run->speed = c.speed;
+        run->lastSpeedUpMark = run->distance;
+        for (int expected : c.afterMarks) {
+            const float mark = run->lastSpeedUpMark;
+            const int before = run->speed;
+            float flown = 0; // metres since the mark, as of the frame before
+            for (int i = 0; i < 10000 && run->lastSpeedUpMark == mark; ++i) {
+                flown = mark - run->distance;
+                run->MoveBG(1.f / 60);
+                if (run->lastSpeedUpMark == mark) {
+                    ASSERT_EQ(run->speed, before) << "no speed-up before the mark";
+                }
+            }
+            EXPECT_LE(flown, 50) << "the mark was passed on this frame, not earlier";
+            EXPECT_GT(mark - run->distance, 50);
+            EXPECT_EQ(run->lastSpeedUpMark, run->distance);
+            EXPECT_EQ(run->speed, expected);
+        }
+    }
+}
+
 TEST_F(MainSceneTest, BlocksFollowTheCursorAndTheGapsShrink) {
     struct Case {
         int level;
