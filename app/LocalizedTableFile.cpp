@@ -18,19 +18,34 @@ void reportOnce(const std::string& fileName, const std::string& message) {
 
 } // namespace
 
-LocalizedTable LocalizedTable::load(const std::string& fileName) {
+LocalizedTable LocalizedTable::read(const std::string& fileName, std::string& problem) {
+    problem.clear();
     auto& files = engine::FileUtils::getInstance();
     const std::string path = files.fullPathForFilename(fileName);
+    if (path.empty()) {
+        problem = "missing";
+        return {};
+    }
     std::error_code ec;
-    if (!path.empty() && std::filesystem::file_size(path, ec) > kMaxFileBytes && !ec) {
-        reportOnce(fileName, "larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB; not read, showing keys");
+    if (std::filesystem::file_size(path, ec) > kMaxFileBytes && !ec) {
+        problem = "larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB; not read, showing keys";
         return {};
     }
     auto bytes = files.getStringFromFile(fileName);
-    if (!bytes) return {};
+    if (!bytes) {
+        problem = "unreadable";
+        return {};
+    }
     LocalizedTable table = parse(*bytes);
     if (table.textsTooLong() > 0)
-        reportOnce(fileName, std::to_string(table.textsTooLong()) + " text(s) longer than " +
-                                 std::to_string(kMaxTextBytes) + " bytes left out, showing their keys");
+        problem = std::to_string(table.textsTooLong()) + " text(s) longer than " + std::to_string(kMaxTextBytes) +
+                  " bytes left out, showing their keys";
+    return table;
+}
+
+LocalizedTable LocalizedTable::load(const std::string& fileName) {
+    std::string problem;
+    LocalizedTable table = read(fileName, problem);
+    if (!problem.empty()) reportOnce(fileName, problem);
     return table;
 }

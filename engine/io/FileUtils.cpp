@@ -155,6 +155,28 @@ std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string
     return readWhole<std::vector<uint8_t>>(path);
 }
 
+std::optional<std::vector<uint8_t>> FileUtils::getFileHead(const std::string& name, size_t maxBytes) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty())
+        return std::nullopt;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::vector<uint8_t> head(maxBytes);
+    size_t got = 0;
+    while (got < maxBytes) {
+        ssize_t n = ::read(fd, head.data() + got, maxBytes - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    head.resize(got);
+    return head;
+}
+
 void FileUtils::setWritablePath(const std::string& dir) {
     writablePath_ = withTrailingSlash(dir);
     writableReady_ = false;

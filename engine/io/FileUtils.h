@@ -25,6 +25,8 @@ public:
     // Whole-file reads through fullPathForFilename; nullopt when missing or unreadable.
     std::optional<std::string> getStringFromFile(const std::string& name) const;
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
+    // At most the first `maxBytes` of a file (a header), without reading the rest.
+    std::optional<std::vector<uint8_t>> getFileHead(const std::string& name, size_t maxBytes) const;
 
     // The directory for saves and downloads (ends with '/'); created on first use.
     void setWritablePath(const std::string& dir);

@@ -56,6 +56,9 @@ public:
     static SpriteFrameCache& getInstance();
     // Loads "name.plist" and its texture; false (one log line) when either is missing or broken.
     bool addSpriteFramesWithFile(const std::string& plistFile);
+    // What keeps an atlas from loading, or "" when nothing does: checked without decoding
+    // the picture (only its header is read) and without a log line.
+    static std::string checkAtlasFile(const std::string& plistFile);
     bool isSpriteFramesWithFileLoaded(const std::string& plistFile) const;
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     SpriteFrame* getSpriteFrameByName(const std::string& name) const; // nullptr when unknown

@@ -1,3 +1,4 @@
+#include "engine/core/PictureHeader.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/system/Services.h"
@@ -19,11 +20,24 @@ std::string withPngExtension(const std::string& path) {
     return path.substr(0, dot) + ".png";
 }
 
-bool fitsTexture(const AtlasFrameInfo& f, const Texture2D& texture) {
+bool fitsPicture(const AtlasFrameInfo& f, float pixelsWide, float pixelsHigh) {
     float w = f.rotated ? f.rect.size.height : f.rect.size.width;
     float h = f.rotated ? f.rect.size.width : f.rect.size.height;
-    return f.rect.origin.x + w <= float(texture.getPixelsWide()) &&
-           f.rect.origin.y + h <= float(texture.getPixelsHigh());
+    return f.rect.origin.x + w <= pixelsWide && f.rect.origin.y + h <= pixelsHigh;
+}
+
+bool fitsTexture(const AtlasFrameInfo& f, const Texture2D& texture) {
+    return fitsPicture(f, float(texture.getPixelsWide()), float(texture.getPixelsHigh()));
+}
+
+// The picture sits next to the atlas description; a bare name is the fallback.
+std::string atlasPictureName(const std::string& plistFile, const AtlasInfo& atlas) {
+    std::string textureName = atlas.textureFileName.empty() ? withPngExtension(plistFile)
+                                                             : directoryOf(plistFile) + atlas.textureFileName;
+    if (!atlas.textureFileName.empty() && !FileUtils::getInstance().isFileExist(textureName) &&
+        FileUtils::getInstance().isFileExist(atlas.textureFileName))
+        textureName = atlas.textureFileName;
+    return textureName;
 }
 
 } // namespace
@@ -60,12 +74,7 @@ bool SpriteFrameCache::loadAtlas(const std::string& plistFile) {
         logError("SpriteFrameCache", "malformed atlas '" + plistFile + "': " + error);
         return false;
     }
-    // The picture sits next to the atlas description; a bare name is the fallback.
-    std::string textureName = atlas.textureFileName.empty() ? withPngExtension(plistFile)
-                                                             : directoryOf(plistFile) + atlas.textureFileName;
-    if (!atlas.textureFileName.empty() && !FileUtils::getInstance().isFileExist(textureName) &&
-        FileUtils::getInstance().isFileExist(atlas.textureFileName))
-        textureName = atlas.textureFileName;
+    std::string textureName = atlasPictureName(plistFile, atlas);
     if (!FileUtils::getInstance().isFileExist(textureName)) {
         logError("SpriteFrameCache", "atlas '" + plistFile + "' left out: its picture '" + textureName +
                                          "' is missing");
@@ -90,6 +99,28 @@ bool SpriteFrameCache::loadAtlas(const std::string& plistFile) {
         if (std::find(names.begin(), names.end(), info.name) == names.end()) names.push_back(info.name);
     }
     return true;
+}
+
+std::string SpriteFrameCache::checkAtlasFile(const std::string& plistFile) {
+    auto& files = FileUtils::getInstance();
+    if (!files.isFileExist(plistFile)) return "it is missing";
+    auto xml = files.getStringFromFile(plistFile);
+    if (!xml) return "it cannot be read";
+    AtlasInfo atlas;
+    std::string error;
+    if (!parseAtlasPlist(*xml, atlas, error)) return "it is malformed: " + error;
+    if (atlas.frames.empty()) return "it names no pictures";
+    const std::string pictureName = atlasPictureName(plistFile, atlas);
+    if (!files.isFileExist(pictureName)) return "its picture " + pictureName + " is missing";
+    // A JPEG may carry other segments before its size; a PNG has it at byte 16.
+    constexpr size_t kPictureHeadBytes = 64 * 1024;
+    auto bytes = files.getFileHead(pictureName, kPictureHeadBytes);
+    const PictureHeader header = bytes ? readPictureHeader(bytes->data(), bytes->size()) : PictureHeader{};
+    if (header.kind == PictureKind::Unknown) return "its picture " + pictureName + " is not a picture";
+    for (const AtlasFrameInfo& info : atlas.frames)
+        if (!fitsPicture(info, float(header.width), float(header.height)))
+            return "its picture " + pictureName + " is smaller than its frames";
+    return "";
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plistFile) const {

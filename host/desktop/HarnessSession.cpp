@@ -1,6 +1,7 @@
 #include "host/desktop/HarnessSession.h"
 
 #include "app/GameApplication.h"
+#include "app/EssentialFiles.h"
 #include "app/LaunchOptions.h"
 #include "engine/backend/ImageCodec.h"
 #include "engine/director/Director.h"
@@ -112,6 +113,10 @@ bool HarnessSession::start() {
     if (!setUpDirectories()) return false;
     installServices();
     applySettings();
+    if (std::string damaged = findDamagedEssentialFile(); !damaged.empty()) {
+        std::fprintf(stderr, "skyvane: cannot start: %s\n", damaged.c_str());
+        return false;
+    }
     if (!options_.recordFile.empty() && !recorder_.open(options_.recordFile)) {
         std::fprintf(stderr, "skyvane: cannot write %s\n", options_.recordFile.c_str());
         return false;

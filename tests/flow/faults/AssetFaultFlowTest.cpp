@@ -1,5 +1,6 @@
 // The program with one asset missing or broken, played through its main paths: it must not
-// crash, must leave the element out and must name the problem in its log, once.
+// crash, must leave the element out and must name the problem in its log, once. Without one
+// of the files it cannot be played without it must not start at all, and say which file.
 #include "FaultSupport.h"
 #include "FlowHarness.h"
 
@@ -15,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
-enum class Damage { Remove, Garble, Truncate };
+enum class Damage { Remove, Garble, Truncate, Empty };
 
 struct AssetFault {
     const char* kind;
@@ -38,6 +39,8 @@ public:
             fs::remove(file);
         } else if (fault.damage == Damage::Truncate) {
             fs::resize_file(file, fs::file_size(file) / 3);
+        } else if (fault.damage == Damage::Empty) {
+            fs::resize_file(file, 0);
         } else {
             std::ofstream(file, std::ios::binary | std::ios::trunc) << "\x01\x02 not what it claims to be \xff\xfe";
         }
@@ -126,10 +129,9 @@ INSTANTIATE_TEST_SUITE_P(EachAssetKind, AssetFaultFlow,
                                            AssetFault{"sound", "flap.ogg", Damage::Remove},
                                            AssetFault{"music track", "city-POL-hello-sunshine-short.mp3", Damage::Remove},
                                            AssetFault{"font", "fonts/JandaManateeSolid.ttf", Damage::Remove},
-                                           AssetFault{"block file", "block.txt", Damage::Remove},
                                            AssetFault{"gem file", "gems1.txt", Damage::Remove},
                                            AssetFault{"atlas", "skv-0.plist", Damage::Truncate},
-                                           AssetFault{"text file", "Localized_en", Damage::Remove}),
+                                           AssetFault{"world atlas", "world1-2.plist", Damage::Garble}),
                          testName);
 
 // Headless audio decodes nothing but refuses a file that is not the container it claims.
@@ -137,6 +139,31 @@ INSTANTIATE_TEST_SUITE_P(GarbledAudio, AssetFaultFlow,
                          ::testing::Values(AssetFault{"broken sound", "flap.ogg", Damage::Garble},
                                            AssetFault{"broken music track", "city-POL-hello-sunshine-short.mp3",
                                                       Damage::Garble}),
+                         testName);
+
+class EssentialFileFlow : public ::testing::TestWithParam<AssetFault> {};
+
+TEST_P(EssentialFileFlow, TheProgramDoesNotStartAndSaysInOneLineWhichFile) {
+    const AssetFault& fault = GetParam();
+    DamagedAssets assets(fault);
+    FlowRun game;
+    game.frames = 60;
+    game.args = {"--assets", assets.dir(), "--language", "2"}; // French: its file is checked as well
+    EXPECT_EQ(game.run(), 1) << game.errors();
+    const auto lines = faults::linesOf(game.errors());
+    ASSERT_EQ(lines.size(), 1u) << game.errors();
+    EXPECT_NE(lines[0].find(fault.file), std::string::npos) << lines[0];
+    EXPECT_TRUE(sceneNames(game.dump()).empty()) << "a screen was shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEssentialFile, EssentialFileFlow,
+                         ::testing::Values(AssetFault{"interface atlas", "skv-2.plist", Damage::Garble},
+                                           AssetFault{"interface atlas cut short", "skv-3.plist", Damage::Truncate},
+                                           AssetFault{"interface picture", "skv-2.png", Damage::Remove},
+                                           AssetFault{"English texts", "Localized_en", Damage::Garble},
+                                           AssetFault{"texts of the chosen language", "Localized_fr", Damage::Remove},
+                                           AssetFault{"empty block file", "block.txt", Damage::Empty},
+                                           AssetFault{"block file", "block.txt", Damage::Remove}),
                          testName);
 
 } // namespace
