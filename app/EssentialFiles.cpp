@@ -27,7 +27,7 @@ std::string damaged(const std::string& file, const std::string& why) {
 std::string checkTexts(const char* fileName) {
     std::string problem;
     LocalizedTable table = LocalizedTable::read(fileName, problem);
-    if (table.empty()) return damaged(fileName, problem.empty() ? "it holds no texts" : problem);
+    if (table.empty()) return damaged(fileName, problem);
     for (const char* key : kInterfaceKeys)
         if (!table.find(key)) return damaged(fileName, std::string("it has no text for ") + key);
     return "";

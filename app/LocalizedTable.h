@@ -34,8 +34,8 @@ public:
     // Reads the named text file among the assets. What it refuses (the whole file, or texts
     // too long) is said in one log line naming the file, once per file.
     static LocalizedTable load(const std::string& fileName);
-    // The same without a log line: `problem` says what was refused, or why nothing was read
-    // (a missing file, one too large), and stays empty otherwise.
+    // The same without a log line: `problem` says what was refused, or why the table is empty
+    // (a missing file, one too large, one without a usable line), and stays empty otherwise.
     static LocalizedTable read(const std::string& fileName, std::string& problem);
     // How many entries parse() left out for a text longer than kMaxTextBytes.
     size_t textsTooLong() const { return textsTooLong_; }

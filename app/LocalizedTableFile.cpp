@@ -28,7 +28,7 @@ LocalizedTable LocalizedTable::read(const std::string& fileName, std::string& pr
     }
     std::error_code ec;
     if (std::filesystem::file_size(path, ec) > kMaxFileBytes && !ec) {
-        problem = "larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB; not read, showing keys";
+        problem = "larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB, not read";
         return {};
     }
     auto bytes = files.getStringFromFile(fileName);
@@ -39,13 +39,15 @@ LocalizedTable LocalizedTable::read(const std::string& fileName, std::string& pr
     LocalizedTable table = parse(*bytes);
     if (table.textsTooLong() > 0)
         problem = std::to_string(table.textsTooLong()) + " text(s) longer than " + std::to_string(kMaxTextBytes) +
-                  " bytes left out, showing their keys";
+                  " bytes left out";
+    else if (table.empty())
+        problem = "it holds no texts";
     return table;
 }
 
 LocalizedTable LocalizedTable::load(const std::string& fileName) {
     std::string problem;
     LocalizedTable table = read(fileName, problem);
-    if (!problem.empty()) reportOnce(fileName, problem);
+    if (!problem.empty()) reportOnce(fileName, problem + "; showing keys");
     return table;
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 using namespace engine;
 
@@ -61,18 +62,23 @@ std::vector<std::string> Gems::splitPattern(const std::string& bytes) {
 }
 
 std::vector<std::string> Gems::loadGemsBlock(const std::string& fileName) {
+    // Every run reads the pattern files again; a bad one is said once.
+    static std::set<std::string> reported;
+    auto reportOnce = [&](const std::string& message) {
+        if (reported.insert(fileName).second) logWarn("Gems", "gem pattern file \"" + fileName + "\" " + message);
+    };
     auto& files = FileUtils::getInstance();
-    auto data = files.getDataFromFile(files.fullPathForFilename(fileName));
+    auto data = files.isFileExist(fileName) ? files.getDataFromFile(fileName) : std::nullopt;
     if (!data) {
-        logWarn("Gems", "no gem pattern file \"" + fileName + "\"");
+        reportOnce("missing or unreadable; no gems from it");
         return {};
     }
     std::vector<std::string> lines;
     if (data->size() <= kMaxPatternBytes) lines = splitPattern(std::string(data->begin(), data->end()));
     if (data->size() > kMaxPatternBytes || !withinPatternLimits(lines)) {
-        logWarn("Gems", "gem pattern file \"" + fileName + "\" left out: larger than " +
-                            std::to_string(kMaxPatternRows) + " rows of " + std::to_string(kMaxPatternCells) +
-                            " cells or " + std::to_string(kMaxPatternBytes / 1024) + " KiB");
+        reportOnce("left out: larger than " + std::to_string(kMaxPatternRows) + " rows of " +
+                   std::to_string(kMaxPatternCells) + " cells or " + std::to_string(kMaxPatternBytes / 1024) +
+                   " KiB");
         return {};
     }
     return lines;

@@ -81,6 +81,11 @@ TEST_F(ReaderLimits, AGemPatternBeyondSixtyFourRowsOrCellsIsLeftOutNamingItsFile
         EXPECT_EQ(Gems::loadGemsBlock(c.file).size(), c.rowsRead) << c.file;
         EXPECT_EQ(linesNaming(c.file), c.rowsRead ? 0u : 1u) << c.file;
     }
+    // Each run reads the patterns again: a bad or missing file is still said only once.
+    log.clear();
+    for (const char* file : {"gems_huge.txt", "gems_missing.txt", "gems_missing.txt"}) Gems::loadGemsBlock(file);
+    EXPECT_EQ(linesNaming("gems_huge.txt"), 0u);
+    EXPECT_EQ(linesNaming("gems_missing.txt"), 1u);
 }
 
 TEST_F(ReaderLimits, ATextLongerThanFourKilobytesShowsItsKeyAndTheOthersStay) {
@@ -97,13 +102,16 @@ TEST_F(ReaderLimits, ATextLongerThanFourKilobytesShowsItsKeyAndTheOthersStay) {
     EXPECT_EQ(linesNaming("Localized_xx"), 1u) << "said once per file";
 }
 
-TEST_F(ReaderLimits, ATextFileOverOneMegabyteIsNotReadAndSaysSoOnce) {
+TEST_F(ReaderLimits, ATextFileOverOneMegabyteOrWithoutAUsableLineGivesNoTextsAndSaysSoOnce) {
     write("Localized_yy", rows(40000, "\"t1035\" = \"PLAY PLAY PLAY\";"));
     ASSERT_GT(fs::file_size(engine::FileUtils::getInstance().fullPathForFilename("Localized_yy")),
               LocalizedTable::kMaxFileBytes);
-    EXPECT_TRUE(LocalizedTable::load("Localized_yy").empty());
-    EXPECT_TRUE(LocalizedTable::load("Localized_yy").empty());
-    EXPECT_EQ(linesNaming("Localized_yy"), 1u);
+    write("Localized_zz", "\x01\x02 not what it claims to be \xff\xfe");
+    for (const char* file : {"Localized_yy", "Localized_zz"}) {
+        EXPECT_TRUE(LocalizedTable::load(file).empty()) << file;
+        EXPECT_TRUE(LocalizedTable::load(file).empty()) << file;
+        EXPECT_EQ(linesNaming(file), 1u) << file;
+    }
 }
 
 } // namespace
