@@ -83,8 +83,7 @@ bool saveIcon(const std::vector<uint8_t>& data, const std::string& path) {
         return false;
     }
     auto& textures = engine::TextureCache::getInstance();
-    bool decodes = textures.addImage(part) != nullptr;
-    textures.removeTextureForKey(part);
+    bool decodes = engine::TextureCache::decodesWhole(part);
     std::error_code ec;
     if (decodes) std::filesystem::rename(part, path, ec);
     if (!decodes || ec) {

@@ -26,6 +26,35 @@ RefPtr<Texture2D> Texture2D::createWithImage(const Image& image, const std::stri
     return texture;
 }
 
+RefPtr<Texture2D> Texture2D::createWithSize(int width, int height, const std::string& name,
+                                           const std::string& path) {
+    Image sized; // no pixels: only a device that draws nothing takes it
+    sized.width = width;
+    sized.height = height;
+    auto texture = makeRef<Texture2D>();
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->name_ = name;
+    texture->sourcePath_ = path;
+    if (!currentRenderDevice().drawsAnything()) texture->device_ = currentRenderDevice().createTexture(sized);
+    return texture;
+}
+
+DeviceTexture* Texture2D::deviceTexture() const {
+    if (sourcePath_.empty() || !currentRenderDevice().drawsAnything()) return device_.get();
+    Image image;
+    std::string error;
+    if (!loadImageFile(sourcePath_, image, error) || image.width != width_ || image.height != height_) {
+        logError("Texture", "cannot load the pixels of '" + name_ + "': " +
+                                (error.empty() ? "the picture changed size" : error));
+        device_.reset();
+    } else {
+        device_ = currentRenderDevice().createTexture(image);
+    }
+    sourcePath_.clear(); // asked once: a picture that fails stays undrawn, as at load
+    return device_.get();
+}
+
 TextureCache& TextureCache::getInstance() {
     static TextureCache cache;
     return cache;
@@ -43,17 +72,35 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
         reportOnce("picture not found: '" + fileName + "'");
         return nullptr;
     }
-    Image image;
+    RefPtr<Texture2D> texture;
     std::string error;
-    if (!loadImageFile(path, image, error)) {
-        reportOnce("cannot decode '" + path + "': " + error);
-        return nullptr;
+    if (!currentRenderDevice().drawsAnything()) {
+        // Nothing is drawn: the size is all the game needs, and the header holds it.
+        int width = 0, height = 0;
+        if (!readImageFileSize(path, width, height, error)) {
+            reportOnce("cannot decode '" + path + "': " + error);
+            return nullptr;
+        }
+        texture = Texture2D::createWithSize(width, height, fileName, path);
+    } else {
+        Image image;
+        if (!loadImageFile(path, image, error)) {
+            reportOnce("cannot decode '" + path + "': " + error);
+            return nullptr;
+        }
+        texture = Texture2D::createWithImage(image, fileName);
     }
-    RefPtr<Texture2D> texture = Texture2D::createWithImage(image, fileName);
     if (!texture) return nullptr;
     reported.erase(fileName);
     textures_[fileName] = texture;
     return texture.get();
+}
+
+bool TextureCache::decodesWhole(const std::string& fileName) {
+    std::string path = FileUtils::getInstance().fullPathForFilename(fileName);
+    Image image;
+    std::string error;
+    return !path.empty() && loadImageFile(path, image, error);
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& fileName) const {

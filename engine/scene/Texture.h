@@ -16,16 +16,23 @@ class Texture2D : public Ref {
 public:
     // Uploads the image to the current render device (the null device keeps only the size).
     static RefPtr<Texture2D> createWithImage(const Image& image, const std::string& name);
+    // A picture known by its size alone, for a device that draws nothing; its pixels are
+    // read from `path` once a device that draws asks for them.
+    static RefPtr<Texture2D> createWithSize(int width, int height, const std::string& name,
+                                            const std::string& path);
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     const std::string& getName() const { return name_; } // the file name it was loaded from
-    DeviceTexture* deviceTexture() const { return device_.get(); }
+    // Decodes and uploads the pixels first when they were left out and the device draws.
+    DeviceTexture* deviceTexture() const;
+    bool hasPixels() const { return sourcePath_.empty(); }
 
 private:
     int width_ = 0, height_ = 0;
     std::string name_;
-    std::shared_ptr<DeviceTexture> device_;
+    mutable std::string sourcePath_; // set while the pixels are not loaded
+    mutable std::shared_ptr<DeviceTexture> device_;
 };
 
 class TextureCache {
@@ -35,6 +42,8 @@ public:
     // missing or does not decode.
     Texture2D* addImage(const std::string& fileName);
     Texture2D* getTextureForKey(const std::string& fileName) const;
+    // Whether the whole picture decodes, pixels included, whatever the device; caches nothing.
+    static bool decodesWhole(const std::string& fileName);
     void removeTextureForKey(const std::string& fileName);
     void removeAllTextures();
 

@@ -305,6 +305,59 @@ TEST_F(AtlasFiles, LoadsFramesAndRemovesThemByTextureOrByFile) {
     EXPECT_EQ(cache.frameCount(), 0u);
 }
 
+// A device that draws: it keeps the pixels of the pictures it is given.
+class PixelDevice : public enginetest::RecordingDevice {
+public:
+    std::shared_ptr<DeviceTexture> createTexture(const Image& image) override {
+        uploaded.push_back(image);
+        return RecordingDevice::createTexture(image);
+    }
+    bool drawsAnything() const override { return true; }
+    std::vector<Image> uploaded;
+};
+
+TEST_F(AtlasFiles, WhereNothingIsDrawnAPictureIsOnlyMeasuredUntilADeviceThatDrawsAsksForItsPixels) {
+    Image picture = blankImage(6, 4);
+    picture.pixel(5, 3)[0] = 7; // the decoded pixels are these, not merely a buffer of the size
+    ASSERT_TRUE(savePng((dir_ / "ui" / "measured.png").string(), picture));
+    // Pixel data cut off after the header: only a picture that is never drawn gets away with it.
+    std::vector<char> bytes(64);
+    std::ifstream((dir_ / "ui" / "measured.png").string(), std::ios::binary).read(bytes.data(), 64);
+    std::ofstream(dir_ / "ui" / "cut.png", std::ios::binary).write(bytes.data(), 40);
+
+    auto& textures = TextureCache::getInstance();
+    Texture2D* measured = textures.addImage("ui/measured.png");
+    Texture2D* cut = textures.addImage("ui/cut.png");
+    ASSERT_TRUE(measured && cut);
+    EXPECT_EQ(measured->getContentSize(), Size(6, 4));
+    EXPECT_EQ(cut->getContentSize(), Size(6, 4));
+    EXPECT_FALSE(measured->hasPixels());
+    EXPECT_NE(measured->deviceTexture(), nullptr); // the null device's stand-in, with the size
+    EXPECT_FALSE(measured->hasPixels());
+    EXPECT_FALSE(TextureCache::decodesWhole("ui/cut.png"));
+    EXPECT_TRUE(TextureCache::decodesWhole("ui/measured.png"));
+
+    PixelDevice drawing;
+    setCurrentRenderDevice(&drawing);
+    ASSERT_NE(measured->deviceTexture(), nullptr);
+    EXPECT_TRUE(measured->hasPixels());
+    ASSERT_EQ(drawing.uploaded.size(), 1u);
+    EXPECT_EQ(drawing.uploaded[0].rgba, picture.rgba);
+    measured->deviceTexture();
+    EXPECT_EQ(drawing.uploaded.size(), 1u); // decoded once
+
+    size_t errors = logCount(LogPriority::Error);
+    EXPECT_EQ(cut->deviceTexture(), nullptr);
+    EXPECT_EQ(cut->deviceTexture(), nullptr);
+    EXPECT_EQ(logCount(LogPriority::Error), errors + 1);
+    // A picture loaded while a device draws is decoded at once.
+    Texture2D* drawn = textures.addImage("ui/sheet.png");
+    ASSERT_TRUE(drawn);
+    EXPECT_TRUE(drawn->hasPixels());
+    EXPECT_EQ(drawing.uploaded.size(), 2u);
+    setCurrentRenderDevice(&device);
+}
+
 TEST_F(AtlasFiles, BrokenAtlasesAreLeftOutWithOneLogLine) {
     write("broken.plist", "<plist><dict><key>frames</key><dict>");
     write("ui/nopicture.plist", atlas(frame("x", "{{0,0},{4,4}}"), meta("absent.png")));

@@ -1,0 +1,38 @@
+#pragma once
+// PNG decoding straight into the caller's RGBA buffer, a few rows at a time if wanted, so a
+// large picture can be spread over many frames without a thread. Also reads only the size
+// from the header, for a device that draws nothing. Colour handling matches the other
+// decoder: palette, grey and tRNS expanded, 16-bit stripped, no gamma applied.
+#include "engine/core/Image.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class PngDecoder {
+public:
+    PngDecoder();
+    ~PngDecoder();
+    PngDecoder(const PngDecoder&) = delete;
+    PngDecoder& operator=(const PngDecoder&) = delete;
+
+    // Takes the file's bytes and reads the header; false (and `error`) when it is no PNG.
+    bool open(std::vector<uint8_t> bytes, std::string& error);
+    int width() const;
+    int height() const;
+    // Decodes up to `rows` more rows into `out` (sized on the first call); true while no
+    // error has occurred. An interlaced picture passes over its rows up to seven times.
+    bool decodeRows(long rows, Image& out, std::string& error);
+    long rowsLeft() const;
+    bool finished() const { return rowsLeft() == 0; }
+
+    struct State; // reached by libpng's callbacks
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+} // namespace engine
