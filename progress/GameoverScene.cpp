@@ -14,6 +14,7 @@
 #include "progress/LaughWords.h"
 #include "progress/Missions.h"
 #include "run/Player.h"
+#include "ui/ScreenFit.h"
 #include "ui/UiParts.h"
 
 #include <algorithm>
@@ -31,7 +32,6 @@ constexpr float kSlideEvery = 3.0; // seconds between mission lines
 const Size kCounterBox(120, 60);      // the distance and gem counters
 const Color4B kLaughColour(182, 240, 60, 255), kArtInk(42, 31, 61, 255); // as the lost picture
 
-
 RefPtr<Label> outlinedLabel(const std::string& text, float size, const Size& box) {
     auto label = ui::localizedLabel(text, kTitleFont, size, box);
     label->setTextColor(Color4B::WHITE);
@@ -45,13 +45,13 @@ RefPtr<Sprite> pictureOrEmpty(const char* name) {
     return Sprite::create();
 }
 
-// Arrives from below the screen: small and transparent, it grows into the middle.
-void arriveInMiddle(Sprite* sprite, float wait, const Vec2& target) {
+// Arrives small and transparent and grows to `scale` on its way to `target`.
+void arriveInMiddle(Sprite* sprite, float wait, const Vec2& target, float scale = 1) {
     sprite->setScale(0.1f);
     sprite->setOpacity(0);
-    sprite->runAction(Sequence::create(DelayTime::create(wait),
-                                       Spawn::create(FadeIn::create(0.4f), ScaleTo::create(0.5f, 1),
-                                                     MoveTo::create(0.5f, target))));
+    sprite->runAction(Sequence::create(
+        DelayTime::create(wait), Spawn::create(FadeIn::create(0.4f), ScaleTo::create(0.5f, scale),
+                                               MoveTo::create(0.5f, target))));
 }
 
 RefPtr<MenuItemImage> button(const char* picture, std::function<void()> action) {
@@ -159,12 +159,17 @@ void GameoverScene::buildWon() {
     arriveInMiddle(win.get(), 2, Vec2(W / 2, H / 2));
     addChild(win.get());
 
-    const Vec2 starOffsets[4] = {
-        {-W / 4, -H / 4}, {W / 4, H / 4}, {-W / 4, H / 4}, {W / 4, -H / 4}};
+    // On a narrow window the stars close in and shrink, off the title and the mission line.
+    float composed = ui::composedWidth();
+    const Vec2 starOffsets[4] = {{-composed / 4, -H / 4},
+                                 {composed / 4, H / 4},
+                                 {-composed / 4, H / 4},
+                                 {composed / 4, -H / 4}};
     for (const Vec2& offset : starOffsets) {
         auto star = pictureOrEmpty("Stelle.png");
         star->setPosition(W / 2, H / 2);
-        arriveInMiddle(star.get(), 2.5f, Vec2(W / 2 + offset.x, H / 2 + offset.y));
+        arriveInMiddle(star.get(), 2.5f, ui::fitToWindow(Vec2(composed / 2, H / 2) + offset),
+                       ui::narrowScale());
         addChild(star.get());
     }
 

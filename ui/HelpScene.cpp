@@ -8,6 +8,7 @@
 #include "engine/director/Touch.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/SpriteFrame.h"
+#include "ui/ScreenFit.h"
 #include "ui/UiParts.h"
 
 #include <string>
@@ -85,7 +86,8 @@ HelpScene::HelpScene() {
 
     for (int i = 0; i < kPageCount; ++i) {
         const Page& page = kPages[i];
-        places_[i] = Vec2(w / 2 + page.dx, h / 2 + page.dy);
+        // On a narrow window the spread closes in, so the outer cards stay on screen.
+        places_[i] = ui::fitToWindow(Vec2(ui::composedWidth() / 2 + page.dx, h / 2 + page.dy));
         if ((pictures_[i] = ui::picture(page.picture))) {
             pictures_[i]->setPosition(places_[i]);
             if (i < kTutorialPages) {

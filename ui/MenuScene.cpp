@@ -10,6 +10,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "ui/AcceptAlert.h"
 #include "ui/PromotedGame.h"
+#include "ui/ScreenFit.h"
 #include "ui/UiParts.h"
 
 using namespace engine;
@@ -142,16 +143,30 @@ void MenuScene::playEntrance() {
         stripes_->setPosition(0, h / 2);
         stripes_->runAction(Sequence::create(MoveTo::create(2.2f, Vec2(-3 * w, h / 2)), FadeOut::create(0.5f)));
     }
-    slideIn(amrel_.get(), Vec2(10 + w, h / 2 - 164), Vec2(10, h / 2 - 164), 0.7f, 0.3f);
-    slideIn(tisko_.get(), Vec2(10 + w, h / 2 + 165), Vec2(10, h / 2 + 165), 0.9f, 0.3f);
-    slideIn(vondra_.get(), Vec2(140 + w, h / 2 + 11), Vec2(140, h / 2 + 11), 1.1f, 0.3f);
-    slideIn(grelk_.get(), Vec2(0, h / 2 - 30), Vec2(w, h / 2 - 30), 1.6f, 0.4f);
+    // On a narrow window the cast closes in and shrinks, so that it keeps clear of the title
+    // and the buttons in the middle as it does at 16:9.
+    float composed = ui::composedWidth(), fit = ui::narrowScale();
+    struct Entrance {
+        Sprite* sprite;
+        Vec2 place;
+        float fromRight; // in window widths: 1 comes in from the right, -1 from the left
+        float wait, seconds;
+    };
+    for (const Entrance& e : {Entrance{amrel_.get(), Vec2(10, h / 2 - 164), 1, 0.7f, 0.3f},
+                              Entrance{tisko_.get(), Vec2(10, h / 2 + 165), 1, 0.9f, 0.3f},
+                              Entrance{vondra_.get(), Vec2(140, h / 2 + 11), 1, 1.1f, 0.3f},
+                              Entrance{grelk_.get(), Vec2(composed, h / 2 - 30), -1, 1.6f, 0.4f}}) {
+        if (!e.sprite) continue;
+        e.sprite->setScale(fit);
+        Vec2 place = ui::fitToWindow(e.place);
+        slideIn(e.sprite, place + Vec2(e.fromRight * w, 0), place, e.wait, e.seconds);
+    }
 
     struct Zoom {
         Sprite* sprite;
         float finalY, startY, wait, finalScale;
     };
-    for (const Zoom& z : {Zoom{logo_.get(), h / 2 + 290, 290, 2.1f, 0.66f}, Zoom{title_.get(), h / 2 + 150, 150, 2.4f, 1}}) {
+    for (const Zoom& z : {Zoom{logo_.get(), h / 2 + 290, 290, 2.1f, 0.66f * fit}, Zoom{title_.get(), h / 2 + 150, 150, 2.4f, fit}}) {
         if (!z.sprite) continue;
         z.sprite->stopAllActions();
         z.sprite->setPosition(w / 2, z.startY);
@@ -204,7 +219,7 @@ void MenuScene::showLoading() {
     Size visible = Director::getInstance().getVisibleSize();
     loadingLogo_->runAction(Sequence::create(
         Spawn::create(MoveTo::create(0.5f, Vec2(visible.width / 2, visible.height / 2)), RotateBy::create(0.5f, 1440)),
-        DelayTime::create(0.2f), ScaleTo::create(0.5f, 2.2f)));
+        DelayTime::create(0.2f), ScaleTo::create(0.5f, 2.2f * ui::narrowScale())));
 }
 
 void MenuScene::gotoGame() {
