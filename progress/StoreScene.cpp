@@ -7,6 +7,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
 #include "engine/scene/SpriteFrame.h"
+#include "ui/ScreenFit.h"
 #include "ui/UiParts.h"
 
 #include <algorithm>
@@ -23,8 +24,6 @@ constexpr const char* kPanelPicture = "Menu_PlayVuoto.png";
 constexpr const char* kHeart = "Gui_Cuore.png";
 constexpr int kFirstGadget = 501;
 constexpr int kBoxCount = 5;
-// The five boxes and their sway need this much width; narrower screens shrink them.
-constexpr float kLayoutWidth = 1368;
 constexpr float kSwaySeconds = 1;
 constexpr int kPanelZ = 120;
 constexpr int kVeilZ = 100;
@@ -40,6 +39,9 @@ const BoxPlace kPlaces[kBoxCount] = {{{-456, 156.5f}, -50},
                                      {{456, -156.5f}, 50},
                                      {{-456, -156.5f}, -50},
                                      {{0, 0}, 0}};
+// The outer boxes reach this far from the centre at the end of their sway; narrower screens
+// shrink the boxes so that they sway inside the window.
+constexpr float kSwayReach = 456 + BoxItem::kWidth / 2 + 50;
 
 struct Stock {
     int id;
@@ -90,9 +92,7 @@ void StoreScene::placeBox(BoxItem* box, int index) {
 
 RefPtr<Layer> StoreScene::createBoxContainer() {
     auto container = Layer::create();
-    float w = Director::getInstance().getVisibleSize().width;
-    if (w < kLayoutWidth)
-        container->setScale(w / kLayoutWidth);
+    container->setScale(ui::narrowScale(2 * kSwayReach));
     container->setPosition(0, -60);
     return container;
 }

@@ -81,7 +81,8 @@ TEST_F(AchievementsTest, TheScreenSharesTheStoresLayoutWithTheWalletBelowTheBoxe
     Achievements* scene = screen();
     EXPECT_EQ(scene->getWalletLabel()->getString(), "777");
     EXPECT_EQ(scene->getWalletLabel()->getParent()->getLocalZOrder(), 2);
-    EXPECT_FLOAT_EQ(scene->getBoxContainer()->getScale(), 1366.f / 1368);
+    EXPECT_FLOAT_EQ(scene->getBoxContainer()->getScale(),
+                    1366.f / (2 * (456 + 223 + 50))); // as wide as the sway
     EXPECT_EQ(scene->getBoxContainer()->getPosition(), Vec2(0, -60));
     const Vec2 offsets[] = {{-456, 156.5f}, {456, 156.5f}, {456, -156.5f}, {-456, -156.5f}, {0, 0}};
     for (int i = 0; i < 5; ++i) {

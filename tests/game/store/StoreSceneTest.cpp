@@ -82,14 +82,18 @@ TEST_F(StoreSceneTest, BoxesSwayFiftyPointsOutwardAndBackEachSecond) {
         EXPECT_NEAR(scene->getBox(i)->getPositionX(), start[i], 1.5) << i;
 }
 
-TEST_F(StoreSceneTest, BoxesShrinkOnlyOnScreensNarrowerThanTheirLayout) {
+// The outer boxes reach 456 + 446 / 2 + 50 points from the centre at the end of their sway.
+constexpr float kSwayWidth = 2 * (456 + 223 + 50);
+
+TEST_F(StoreSceneTest, BoxesShrinkOnlyOnScreensNarrowerThanTheirSway) {
     struct Case {
         int frameWidth;
         float visibleWidth;
         float scale;
     };
     for (const Case& c :
-         {Case{1366, 1366, 1366.f / 1368}, Case{1024, 1024, 1024.f / 1368}, Case{2000, 2000, 1}}) {
+         {Case{1366, 1366, 1366.f / kSwayWidth}, Case{1024, 1024, 1024.f / kSwayWidth},
+          Case{int(kSwayWidth), kSwayWidth, 1}, Case{2000, 2000, 1}}) {
         SCOPED_TRACE(c.frameWidth);
         resetDirector();
         director().setFrameSize(c.frameWidth, 768);
