@@ -11,6 +11,7 @@
 #include "ui/GenericAlert.h"
 #include "ui/UiParts.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace engine;
@@ -26,6 +27,11 @@ constexpr int kGemPrize = 500;
 constexpr float kCardFlight = 0.8f;
 constexpr float kPromptFade = 0.2f;
 constexpr float kPromptSize = 36;
+constexpr float kTitleSize = 48;
+constexpr float kLineHeight = 1.25f; // a line of text, in font sizes
+// The run's distance and gem panels hold this much of the top edge at their tallest pulse;
+// the cards shrink so that the top row stays below them.
+constexpr float kRunPanelsBand = 5 + 120 * 1.1f;
 
 RefPtr<Sprite> pictureOrEmpty(const std::string& name) {
     if (auto sprite = ui::picture(name))
@@ -46,21 +52,24 @@ CardsDialog::CardsDialog(Player* player, std::function<void()> continueAction,
                          std::function<void()> endAction)
     : continueAction_(std::move(continueAction)), endAction_(std::move(endAction)),
       player_(player) {
-    Size visible = Director::getInstance().getVisibleSize();
-    float W = visible.width, H = visible.height;
+    float W = Director::getInstance().getVisibleSize().width;
     retriesOffered_ = 0;
 
     addChild(LayerColor::create(Color4B(0, 0, 0, 128)).get());
 
-    auto title = Utils::sharedUtils()->createWithTTF(LocalizedString("t1043", "Bonus Game"),
-                                                     fontForLanguage(kFont), 48, Size(W, 100),
-                                                     TextHAlignment::CENTER, TextVAlignment::TOP);
+    buildCards();
+
+    // The top edge belongs to the run's panels: the title lies between the two rows, above
+    // the prompt.
+    auto title = Utils::sharedUtils()->createWithTTF(
+        LocalizedString("t1043", "Bonus Game"), fontForLanguage(kFont), kTitleSize,
+        Size(W, kTitleSize * kLineHeight), TextHAlignment::CENTER, TextVAlignment::CENTER);
     title->setTextColor(Color4B(255, 255, 255, 255));
     title->enableOutline(Color4B(0, 0, 0, 255), 2);
-    title->setPosition(W / 2, H - 60);
+    title->setPosition(W / 2, rowGapMiddle_ + kPromptSize * kLineHeight / 2);
     addChild(title.get());
+    promptY_ = rowGapMiddle_ - kTitleSize * kLineHeight / 2;
 
-    buildCards();
     buildPrompt();
 
     prizes_ = {
@@ -89,13 +98,16 @@ void CardsDialog::buildCards() {
             int gx = int((W - 4 * w) / 4);
             int gy = int((H - 2 * h) / 3);
             Vec2 place(float(gx / 2 + w / 2 + j * (gx + w)), float(gy / 2 + h / 2 + i * (gy + h)));
+            float topRow = float(gy / 2 + h / 2 + gy + h);
+            cardScale_ = std::min(1.f, (H - kRunPanelsBand - topRow) / (float(h) / 2));
+            float bottomRowTop = float(gy / 2 + h / 2) + cardScale_ * float(h) / 2;
+            rowGapMiddle_ = (bottomRowTop + topRow - cardScale_ * float(h) / 2) / 2;
+            card->setScale(cardScale_);
             float startX = j == 0 ? -150 : j == 3 ? W + 150 : W / 2;
             float startY = i == 0 ? -150 : H + 150;
             card->setPosition(startX, startY);
             card->runAction(Spawn::create(MoveTo::create(kCardFlight, place),
                                           RotateBy::create(kCardFlight, 720)));
-            if (i == 0)
-                promptY_ = float(gy + h); // midway between the two rows
             cardMenu_->addChild(card.get());
         }
     }
@@ -155,7 +167,7 @@ void CardsDialog::selectCard(Node* card) {
         addChild(back_.get(), kBackZ);
     }
     back_->setPosition(card->getPosition());
-    back_->setScale(1);
+    back_->setScale(cardScale_);
 
     // A second pick draws a fresh face; the first one, already transparent, goes.
     if (face_)
@@ -167,13 +179,14 @@ void CardsDialog::selectCard(Node* card) {
         face_ = pictureOrEmpty(name);
         face_->setTag(kNoPrize);
         face_->setPosition(card->getPosition());
+        face_->setScale(cardScale_);
         addChild(face_.get(), kFaceZ);
     } else {
         int r = prizeFor(utils.randomValueBetween(0, 7), saved::get(saved::powerups));
         face_ = pictureOrEmpty(prizes_[size_t(r)].picture);
         face_->setTag(r);
         face_->setPosition(card->getPosition());
-        face_->setScale(1);
+        face_->setScale(cardScale_);
         face_->setOpacity(255);
         addChild(face_.get(), kFaceZ);
 
@@ -211,14 +224,17 @@ void CardsDialog::selectCard(Node* card) {
 
     // The back lies above the face: it is seen while both fly, then narrows away while the
     // face widens in its place.
-    back_->runAction(
-        Spawn::create(Sequence::create(MoveTo::create(0.5f, centre), ScaleTo::create(0.3f, 0, 1)),
-                      RotateBy::create(0.5f, 720)));
-    face_->runAction(
-        Spawn::create(Sequence::create(MoveTo::create(0.5f, centre), ScaleTo::create(0, 0, 1),
-                                       DelayTime::create(0.3f), ScaleTo::create(0.3f, 1, 1),
-                                       CallFunc::create([this] { showBonusDesc(); })),
-                      RotateBy::create(0.5f, 720)));
+    // Both grow from the size of the cards in the rows to full size on their way.
+    back_->runAction(Spawn::create(
+        Sequence::create(Spawn::create(MoveTo::create(0.5f, centre), ScaleTo::create(0.5f, 1)),
+                         ScaleTo::create(0.3f, 0, 1)),
+        RotateBy::create(0.5f, 720)));
+    face_->runAction(Spawn::create(
+        Sequence::create(Spawn::create(MoveTo::create(0.5f, centre), ScaleTo::create(0.5f, 1)),
+                         ScaleTo::create(0, 0, 1), DelayTime::create(0.3f),
+                         ScaleTo::create(0.3f, 1, 1),
+                         CallFunc::create([this] { showBonusDesc(); })),
+        RotateBy::create(0.5f, 720)));
     card->setVisible(false);
     cardMenu_->setEnabled(false);
 }
