@@ -20,6 +20,7 @@ namespace {
 constexpr float kFade = 0.2f;
 constexpr float kLineSeconds = 5.0f;
 constexpr int kProfessor = 3;
+constexpr float kCheerBoxHeight = 130; // the cheer's box along the top edge
 
 const char* backgroundForWorld(int world) {
     switch (world) {
@@ -168,7 +169,7 @@ void DialogScene::loadScene(int world, int level, bool after) {
     const char* cheer = heroine == 2   ? LocalizedString("t1080", "Smash 'em, Vondra!")
                         : heroine == 3 ? LocalizedString("t1079", "Go Tisko!")
                                        : LocalizedString("t1078", "Your turn Amrel!");
-    auto cheerLabel = ui::localizedLabel(cheer, ui::kInterfaceFont, 48, Size(w - 80, 130));
+    auto cheerLabel = ui::localizedLabel(cheer, ui::kInterfaceFont, 48, Size(w - 80, kCheerBoxHeight));
     cheerLabel->enableOutline(Color4B(0, 0, 0, 255), 2);
     cheerLabel->setPosition(w / 2, h - 65);
     cheerLabel->setOpacity(0);
@@ -256,7 +257,9 @@ Vec2 DialogScene::enter(int code) {
         }
         if (satellite_.sprite) fadeInCharacter(satellite_);
     } else if (code == kNarrator) {
-        spot = Vec2(20, h - balloonSize.height / 2);
+        // Before a level the cheer holds the top edge; the narrator's words go just below it.
+        float top = after_ ? h : h - kCheerBoxHeight;
+        spot = Vec2(20, top - balloonSize.height / 2);
     }
     return spot;
 }
@@ -281,10 +284,13 @@ void DialogScene::continueDialog(int line) {
     if (code != speaker_) leave(speaker_);
     Vec2 spot = enter(code);
 
-    float halfBalloon = balloon_->getContentSize().width / 2;
+    Size balloonSize = balloon_->getContentSize();
+    // On a narrow window a low balloon would reach the hint arrow; it rises just above it.
+    spot.y += ui::riseClearOfHintArrow(
+        Rect(spot.x, spot.y - balloonSize.height / 2, balloonSize.width, balloonSize.height));
     balloon_->stopAllActions();
     balloon_->runAction(Sequence::create(FadeOut::create(0.2f), DelayTime::create(0.1f),
-                                         MoveTo::create(0.1f, Vec2(spot.x + halfBalloon, spot.y)),
+                                         MoveTo::create(0.1f, Vec2(spot.x + balloonSize.width / 2, spot.y)),
                                          DelayTime::create(0.1f), FadeIn::create(0.2f)));
     if (balloonPicture_) {
         balloonPicture_->stopAllActions();

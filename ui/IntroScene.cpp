@@ -210,6 +210,12 @@ void IntroScene::moveBalloonTo(Page page, const Vec2& position) {
     }
     balloon_->setPosition(position);
     fixBaloonSize(position);
+    if (balloonPicture_) {
+        Size size = balloonPicture_->getContentSize();
+        Vec2 low = balloonPicture_->convertToWorldSpace(Vec2(0, 0)), high = balloonPicture_->convertToWorldSpace(Vec2(size.width, size.height));
+        float rise = ui::riseClearOfHintArrow(Rect(low, Size(high.x - low.x, high.y - low.y)));
+        balloon_->setPositionY(balloon_->getPositionY() + rise);
+    }
 }
 
 void IntroScene::fixBaloonSize(const Vec2& position) {

@@ -109,3 +109,16 @@ RefPtr<Sprite> hintArrow() {
 }
 
 } // namespace ui
+
+namespace ui {
+
+float riseClearOfHintArrow(const Rect& box) {
+    auto* arrow = SpriteFrameCache::getInstance().getSpriteFrameByName("Menu_Indietro.png");
+    if (!arrow) return 0;
+    Size size = arrow->getOriginalSize();
+    Rect corner(Director::getInstance().getVisibleSize().width - size.width, 0, size.width, size.height);
+    bool covers = box.getMaxX() > corner.getMinX() && box.getMinY() < corner.getMaxY();
+    return covers ? corner.getMaxY() - box.getMinY() : 0;
+}
+
+} // namespace ui

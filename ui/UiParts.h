@@ -53,5 +53,7 @@ engine::RefPtr<engine::Action> frameLoop(const char* format, int count);
 
 // The right-pointing hint arrow: "Menu_Indietro.png" turned round in the bottom-right corner.
 engine::RefPtr<engine::Sprite> hintArrow();
+// How far a box (world points) must rise to stay off the hint arrow; 0 when it is clear.
+float riseClearOfHintArrow(const engine::Rect& box);
 
 } // namespace ui
