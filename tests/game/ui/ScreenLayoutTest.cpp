@@ -38,10 +38,13 @@ constexpr float kEdgeSlack = 1; // points past the window edge
 
 struct WindowShape {
     int width, height;
+    int language; // device language number: 0 English, 7 Russian, 12 Arabic
     const char* name;
 };
-const WindowShape kShapes[] = {
-    {1024, 768, "4:3"}, {1366, 768, "16:9"}, {2400, 1080, "20:9"}, {1792, 768, "21:9"}};
+// The narrowest window also in the two languages with fonts of their own.
+const WindowShape kShapes[] = {{1024, 768, 0, "4x3"},    {1366, 768, 0, "16x9"},
+                               {2400, 1080, 0, "20x9"},  {1792, 768, 0, "21x9"},
+                               {1024, 768, 7, "4x3_ru"}, {1024, 768, 12, "4x3_ar"}};
 
 // What one look at a screen must show: named outlines, and groups that must stay apart.
 struct Sheet {
@@ -130,6 +133,7 @@ class ScreenLayoutTest : public ScreenTest, public ::testing::WithParamInterface
   protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        ForceLanguage(GetParam().language);
         freshWindow();
         Utils& utils = *Utils::sharedUtils();
         utils.heroine = 1;
@@ -495,8 +499,7 @@ TEST_P(ScreenLayoutTest, LevelMapOptionsPauseAndHudButtonsFitAndStayApart) {
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, ScreenLayoutTest, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<WindowShape>& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                             return info.param.name;
                          });
 
 } // namespace
