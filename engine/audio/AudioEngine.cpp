@@ -42,6 +42,8 @@ AudioEngine::AudioEngine() : device_(std::make_unique<NullAudioDevice>()) {}
 
 void AudioEngine::setDevice(std::unique_ptr<AudioDevice> device) {
     device_ = device ? std::move(device) : std::make_unique<NullAudioDevice>();
+    pausedOneByOne_.clear(); // effect ids belong to the device that gave them
+    group_.clear();
     device_->setMusicVolume(musicVolume_);
     // Music started before the device was installed carries on on the new one.
     if (!currentMusic_.empty()) {
@@ -109,20 +111,46 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
     unsigned id = device_->playEffect(path, loop, pitch, std::clamp(pan, -1.0f, 1.0f),
                                       std::clamp(gain, 0.0f, 1.0f));
     if (id != 0) ++effectCounts_[file];
+    if (id != 0 && grouping_) group_.push_back(id);
     return id;
 }
 
 void AudioEngine::stopEffect(unsigned id) {
-    if (id) device_->stopEffect(id);
+    if (!id) return;
+    device_->stopEffect(id);
+    pausedOneByOne_.erase(id);
 }
 void AudioEngine::pauseEffect(unsigned id) {
-    if (id) device_->pauseEffect(id);
+    if (!id) return;
+    device_->pauseEffect(id);
+    pausedOneByOne_.insert(id);
 }
 void AudioEngine::resumeEffect(unsigned id) {
-    if (id) device_->resumeEffect(id);
+    if (!id) return;
+    device_->resumeEffect(id);
+    pausedOneByOne_.erase(id);
 }
 void AudioEngine::pauseAllEffects() { device_->pauseAllEffects(); }
-void AudioEngine::resumeAllEffects() { device_->resumeAllEffects(); }
-void AudioEngine::stopAllEffects() { device_->stopAllEffects(); }
+// The mixer resumes every channel at once, so the ones paused on their own are paused again.
+void AudioEngine::resumeAllEffects() {
+    device_->resumeAllEffects();
+    for (unsigned id : pausedOneByOne_) device_->pauseEffect(id);
+}
+void AudioEngine::stopAllEffects() {
+    device_->stopAllEffects();
+    pausedOneByOne_.clear();
+}
+
+void AudioEngine::beginEffectGroup() {
+    group_.clear();
+    grouping_ = true;
+}
+
+// Ids are never reused, so stopping one that already ended touches nothing else.
+void AudioEngine::stopEffectGroup() {
+    for (unsigned id : group_) stopEffect(id);
+    group_.clear();
+    grouping_ = false;
+}
 
 } // namespace engine

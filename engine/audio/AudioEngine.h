@@ -4,7 +4,9 @@
 // started), which the headless mode reports.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -54,8 +56,13 @@ public:
     void pauseEffect(unsigned id);
     void resumeEffect(unsigned id);
     void pauseAllEffects();
+    // Effects paused one by one stay paused: only what pauseAllEffects() held goes on.
     void resumeAllEffects();
     void stopAllEffects();
+    // A scene's own sounds: the effects started from beginEffectGroup() on are stopped by
+    // stopEffectGroup(), which the scene calls when it leaves, however it leaves.
+    void beginEffectGroup();
+    void stopEffectGroup();
     // How often each effect file was started since the last reset.
     const std::map<std::string, int>& effectPlayCounts() const { return effectCounts_; }
     void resetRecord() { effectCounts_.clear(); }
@@ -67,6 +74,9 @@ private:
     bool musicPaused_ = false;
     float musicVolume_ = 1.0f;
     std::map<std::string, int> effectCounts_;
+    std::set<unsigned> pausedOneByOne_;
+    bool grouping_ = false;
+    std::vector<unsigned> group_;
 };
 
 } // namespace engine

@@ -67,16 +67,40 @@ unsigned NullAudioDevice::playEffect(const std::string& path, bool loop, float, 
 void NullAudioDevice::stopEffect(unsigned id) {
     calls_.push_back("stopEffect " + std::to_string(id));
     looping_.erase(id);
+    paused_.erase(id);
 }
 
-void NullAudioDevice::pauseEffect(unsigned id) { calls_.push_back("pauseEffect " + std::to_string(id)); }
-void NullAudioDevice::resumeEffect(unsigned id) { calls_.push_back("resumeEffect " + std::to_string(id)); }
-void NullAudioDevice::pauseAllEffects() { calls_.push_back("pauseAllEffects"); }
-void NullAudioDevice::resumeAllEffects() { calls_.push_back("resumeAllEffects"); }
+void NullAudioDevice::pauseEffect(unsigned id) {
+    calls_.push_back("pauseEffect " + std::to_string(id));
+    if (looping_.count(id)) paused_.insert(id);
+}
+
+void NullAudioDevice::resumeEffect(unsigned id) {
+    calls_.push_back("resumeEffect " + std::to_string(id));
+    paused_.erase(id);
+}
+
+void NullAudioDevice::pauseAllEffects() {
+    calls_.push_back("pauseAllEffects");
+    paused_ = looping_;
+}
+
+void NullAudioDevice::resumeAllEffects() {
+    calls_.push_back("resumeAllEffects");
+    paused_.clear();
+}
 
 void NullAudioDevice::stopAllEffects() {
     calls_.push_back("stopAllEffects");
     looping_.clear();
+    paused_.clear();
+}
+
+std::set<unsigned> NullAudioDevice::audibleLoops() const {
+    std::set<unsigned> audible;
+    for (unsigned id : looping_)
+        if (!paused_.count(id)) audible.insert(id);
+    return audible;
 }
 
 } // namespace engine

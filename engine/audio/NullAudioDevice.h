@@ -34,6 +34,9 @@ public:
     const std::vector<std::string>& calls() const { return calls_; }
     // Looping effects that were started and not stopped.
     const std::set<unsigned>& loopingEffects() const { return looping_; }
+    // Those of them that would be heard now: not paused. Pausing follows the mixer's rules:
+    // resuming all effects resumes every one, also those paused one by one.
+    std::set<unsigned> audibleLoops() const;
 
     // Whether the file starts as its extension's container does (other extensions pass).
     static bool looksPlayable(const std::string& path);
@@ -43,6 +46,7 @@ private:
     std::map<std::string, bool> playable_;
     std::vector<std::string> calls_;
     std::set<unsigned> looping_;
+    std::set<unsigned> paused_;
     unsigned nextId_ = 1;
 };
 

@@ -103,6 +103,39 @@ TEST_F(AudioEngineTest, EffectsAreCountedPerFileWithDistinctIds) {
     EXPECT_TRUE(audio().effectPlayCounts().empty());
 }
 
+// A loop paused on its own (the hum of a paused level) stays paused when everything that was
+// paused for the background is resumed, as it would not on the mixer alone.
+TEST_F(AudioEngineTest, ResumingEverythingLeavesEffectsPausedOneByOnePaused) {
+    unsigned hum = audio().playEffect("sfx/flap.ogg", true);
+    unsigned other = audio().playEffect("sfx/gem.ogg", true);
+    audio().pauseEffect(hum);
+    audio().pauseAllEffects();
+    EXPECT_TRUE(device_->audibleLoops().empty());
+    audio().resumeAllEffects();
+    EXPECT_EQ(device_->audibleLoops(), std::set<unsigned>{other});
+    audio().resumeEffect(hum);
+    audio().pauseAllEffects();
+    audio().resumeAllEffects();
+    EXPECT_EQ(device_->audibleLoops(), (std::set<unsigned>{hum, other}));
+}
+
+// A scene's sounds stop when it leaves, paused or not; sounds from before it stay.
+TEST_F(AudioEngineTest, StoppingAGroupStopsOnlyTheEffectsStartedInIt) {
+    unsigned before = audio().playEffect("sfx/gem.ogg", true);
+    audio().beginEffectGroup();
+    audio().playEffect("sfx/flap.ogg", true);
+    unsigned paused = audio().playEffect("sfx/flap.ogg", true);
+    audio().pauseEffect(paused);
+    audio().pauseAllEffects();
+    audio().stopEffectGroup();
+    unsigned after = audio().playEffect("sfx/gem.ogg", true);
+    audio().resumeAllEffects();
+    EXPECT_EQ(device_->loopingEffects(), (std::set<unsigned>{before, after}));
+    EXPECT_EQ(device_->audibleLoops(), (std::set<unsigned>{before, after}));
+    audio().stopEffectGroup(); // nothing open: nothing more stops
+    EXPECT_EQ(device_->loopingEffects(), (std::set<unsigned>{before, after}));
+}
+
 TEST_F(AudioEngineTest, MissingFilesPlayNothingAndAreLoggedOnce) {
     audio().playBackgroundMusic("menu.mp3");
     for (int i = 0; i < 3; ++i) {
