@@ -12,6 +12,7 @@
 #include "platform/WrapperX.h"
 #include "progress/LevelTable.h"
 #include "run/MainScene.h"
+#include "run/RunClock.h"
 
 #include <memory>
 
@@ -70,7 +71,12 @@ bool GameApplication::applicationDidFinishLaunching() {
     return true;
 }
 
+// A run in play stops behind its pause dialog and its clock stands still, so the player
+// comes back to the dialog rather than to a flight that went on without her.
 void GameApplication::applicationDidEnterBackground() {
+    if (MainScene* run = MainScene::onScreen(); run && run->isLive())
+        run->pauseGame();
+    RunClock::hold(RunClock::Background);
     auto& director = Director::getInstance();
     director.stopAnimation();
     director.pause();
@@ -79,6 +85,7 @@ void GameApplication::applicationDidEnterBackground() {
 }
 
 void GameApplication::applicationWillEnterForeground() {
+    RunClock::release(RunClock::Background);
     auto& director = Director::getInstance();
     director.resume();
     director.startAnimation();

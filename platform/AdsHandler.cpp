@@ -49,6 +49,7 @@ void AdsHandler::cacheInterstitial() {
 bool AdsHandler::showInterstitial() {
     if (isInterstitialAvailable()) {
         Utils::DebugFile("aaa show interstitial");
+        showPending_ = false; // this is the show that was waiting, if one was
         WrapperX::sharedWrapperX()->showInterstitial();
         return true;
     }
@@ -62,8 +63,11 @@ void AdsHandler::interstitialMsg(int message) {
         saved::set(saved::interstitialLastUpdate, int32_t(now()));
         saved::flush();
         interstitialReady_ = true;
-        if (showPending_) showInterstitial();
-        showPending_ = false;
+        // A show that was waiting goes up now, unless a run is in play: then it waits on.
+        if (showPending_ && !runLive_) {
+            showInterstitial();
+            showPending_ = false;
+        }
     } else {
         interstitialReady_ = false;
     }
@@ -107,6 +111,14 @@ bool AdsHandler::showRewardedVideo(AdsListener* listener) {
         WrapperX::sharedWrapperX()->requestOffers();
     }
     return false;
+}
+
+void AdsHandler::setRunLive(bool live) {
+    runLive_ = live;
+    if (!live && showPending_ && interstitialReady_) {
+        Utils::DebugFile("aaa show interstitial that waited for the run");
+        showInterstitial();
+    }
 }
 
 void AdsHandler::resetListerners() {

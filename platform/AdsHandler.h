@@ -17,6 +17,10 @@ public:
     void cacheRewardedVideo(AdsListener* listener);
     bool showRewardedVideo(AdsListener* listener);
     void resetListerners();
+    // While a run is in play an interstitial waiting to be shown waits on; it goes up as soon
+    // as the run has ended (over the results or the menu), never over the flying.
+    void setRunLive(bool live);
+    bool runLive() const { return runLive_; }
     // Only the result listener (a generic alert's third answer).
     void clearResultListener() { resultListener_ = nullptr; }
     // Screens call this from their destructor: the pacer forgets them as listeners.
@@ -42,6 +46,7 @@ private:
     AdsListener* loadListener_ = nullptr;
     AdsListener* resultListener_ = nullptr;
     bool showPending_ = false;
+    bool runLive_ = false;
 };
 
 // Holds a screen's registration as a listener; clears it from the pacer on destruction.

@@ -6,8 +6,10 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animation.h"
 #include "engine/director/Director.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/director/EventListener.h"
 #include "engine/system/Services.h"
+#include "platform/AdsHandler.h"
 #include "run/BlockReader.h"
 #include "run/BlockType.h"
 #include "run/BonusType.h"
@@ -16,6 +18,7 @@
 #include "run/ParallaxNodeExtras.h"
 #include "run/PauseDialog.h"
 #include "run/Player.h"
+#include "run/RunClock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -74,6 +77,7 @@ MainScene::~MainScene() {
 }
 
 bool MainScene::init() {
+    RunClock::restart();
     Utils& utils = *Utils::sharedUtils();
     Size visible = Director::getInstance().getVisibleSize();
 
@@ -370,12 +374,92 @@ void MainScene::cleanShotDown() {
     }
 }
 
+void MainScene::onEnter() {
+    Layer::onEnter();
+    if (onStage)
+        return;
+    onStage = true;
+    AudioEngine::getInstance().beginEffectGroup();
+    AdsHandler::getShared()->setRunLive(true);
+}
+
+void MainScene::onExit() {
+    leaveStage();
+    Layer::onExit();
+}
+
+// Whichever way the run goes (results, menu, or the scene taken away), nothing it started
+// plays on, its clock is free again and an interstitial may go up.
+void MainScene::leaveStage() {
+    if (!onStage)
+        return;
+    onStage = false;
+    AudioEngine::getInstance().stopEffectGroup();
+    RunClock::release(RunClock::Paused);
+    AdsHandler::getShared()->setRunLive(false);
+}
+
+MainScene* MainScene::onScreen() {
+    Scene* scene = Director::getInstance().getRunningScene();
+    if (!scene)
+        return nullptr;
+    for (auto& child : scene->getChildren())
+        if (auto* run = dynamic_cast<MainScene*>(child.get()))
+            return run;
+    return nullptr;
+}
+
+bool MainScene::isLive() const {
+    return onStage && !paused && !resultsStarted && !cardDialog && pauseMenu &&
+           pauseMenu->isEnabled();
+}
+
+namespace {
+
+bool isStopped(Node* node) {
+    auto& director = Director::getInstance();
+    return director.getScheduler().isTargetPaused(node) ||
+           director.getActionManager().isTargetPaused(node);
+}
+
+void freezeChildren(Node* node, std::vector<RefPtr<Node>>& frozen) {
+    for (auto& child : node->getChildren()) {
+        if (!isStopped(child.get())) {
+            child->pause();
+            frozen.push_back(child);
+        }
+        freezeChildren(child.get(), frozen);
+    }
+}
+
+} // namespace
+
+// The whole run stands still behind the dialog: the frame step, banners, the balloon, the
+// level-end fly-over and every timer, so nothing moves on or is pushed under it.
+void MainScene::freezeScene() {
+    frozeItself = !isStopped(this);
+    if (frozeItself)
+        pause();
+    freezeChildren(this, frozenNodes);
+    RunClock::hold(RunClock::Paused);
+}
+
+void MainScene::thawScene() {
+    if (frozeItself)
+        resume();
+    frozeItself = false;
+    for (auto& node : frozenNodes)
+        node->resume();
+    frozenNodes.clear();
+    RunClock::release(RunClock::Paused);
+}
+
 void MainScene::pauseGame() {
     if (paused)
         return;
     paused = true;
     pauseHud();
-    unscheduleAllCallbacks();
+    freezeScene();
     gems->Pause();
     player->Pause();
     currentBlock->Pause();
@@ -388,6 +472,7 @@ void MainScene::pauseGame() {
 }
 
 void MainScene::continueGame() {
+    thawScene();
     resumeHud();
     paused = false;
     gems->UnPause();

@@ -36,6 +36,13 @@ class MainScene : public engine::Layer {
 
     std::string getDescription() const override { return "MainScene"; }
     void update(float dt) override;
+    void onEnter() override;
+    void onExit() override;
+
+    // The run of the scene on screen, if it holds one.
+    static MainScene* onScreen();
+    // In play: the pause button would pause it now (not paused, no card dialog, not ended).
+    bool isLive() const;
 
     // Touch path of the whole screen (the HUD's menus are asked first). She rises from the
     // first finger down until the last one lifts.
@@ -154,6 +161,14 @@ class MainScene : public engine::Layer {
     void pauseHud();
     void resumeHud();
     void cleanShotDown();
+    void freezeScene();
+    void thawScene();
+    void leaveStage();
+
+    // Nodes the pause dialog stopped (those already stopped for their own reasons are not).
+    std::vector<engine::RefPtr<engine::Node>> frozenNodes;
+    bool frozeItself = false;
+    bool onStage = false; // entered and not yet left: its sounds and the ad hold are its own
 
   public:
     // ---- Shots, missiles and the collision pass (run/MainSceneCollisions.cpp) ----

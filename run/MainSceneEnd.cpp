@@ -163,6 +163,7 @@ void MainScene::Revive() {
 }
 
 void MainScene::showResults(bool won) {
+    leaveStage();
     resultsStarted = true;
     unscheduleAllCallbacks();
     stopAllActions();
@@ -210,4 +211,6 @@ void MainScene::gotoMenu() {
     Utils::sharedUtils()->playMusic(kMenuMusic, true);
     SceneFlow::backToMenu();
     AdsHandler::getShared()->showInterstitial();
+    // After the show above, so that a show still waiting for the run's end is not asked twice.
+    leaveStage();
 }

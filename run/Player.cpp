@@ -7,6 +7,7 @@
 #include "engine/director/Director.h"
 #include "engine/system/Services.h"
 #include "run/BonusType.h"
+#include "run/RunClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -416,13 +417,7 @@ void Player::UnPause() {
     sprite->resume();
 }
 
-int32_t Player::GetMilliCount() {
-    double s = services::monotonicClock().seconds();
-    double whole = std::floor(s);
-    int64_t nanoseconds = int64_t((s - whole) * 1e9);
-    int64_t ms = int64_t(whole) * 1000 + nanoseconds / 1000000;
-    return int32_t(uint32_t(uint64_t(ms)));
-}
+int32_t Player::GetMilliCount() { return RunClock::now(); }
 
 int32_t Player::GetMilliSpan(int32_t start) {
     int32_t span = int32_t(uint32_t(GetMilliCount()) - uint32_t(start));

@@ -2,7 +2,13 @@
 
 #include "app/SavedKeys.h"
 
+#include <algorithm>
+
 namespace {
+
+bool contains(const std::vector<std::string>& calls, const std::string& call) {
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
 
 struct Listener : AdsListener {
     std::vector<std::string> heard;
@@ -38,6 +44,36 @@ TEST_F(AdsHandlerTest, InterstitialIsTrustedForExactly300Seconds) {
     ads.interstitialMsg(1);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"requestInterstitial", "showInterstitial"}));
     EXPECT_FALSE(ads.showPending());
+}
+
+// A show that waits for a fresh interstitial never puts it over a run in play: it waits on
+// and goes up when the run has ended, once, whether the load came during the run or after.
+TEST_F(AdsHandlerTest, AWaitingShowWaitsForTheRunToEnd) {
+    for (bool loadedDuringTheRun : {true, false}) {
+        SCOPED_TRACE(loadedDuringTheRun ? "loaded during the run" : "loaded after it");
+        AdsHandler::getShared()->resetForTests();
+        loadInterstitialSecondsAgo(301);
+        ads.setRunLive(true);
+        EXPECT_FALSE(ads.isInterstitialAvailable()); // a pause dialog's check arms the show
+        ads.cacheInterstitial();
+        ASSERT_TRUE(ads.showPending());
+        if (loadedDuringTheRun) {
+            ads.interstitialMsg(1);
+            EXPECT_FALSE(contains(host.calls, "showInterstitial"));
+            EXPECT_TRUE(ads.showPending());
+        }
+        ads.setRunLive(false);
+        if (!loadedDuringTheRun) {
+            EXPECT_FALSE(contains(host.calls, "showInterstitial"));
+            ads.interstitialMsg(1);
+        }
+        EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "showInterstitial"), 1);
+        EXPECT_FALSE(ads.showPending());
+        // The menu's own show after the run finds nothing more waiting.
+        ads.closeInterstitialCallBack();
+        ads.interstitialMsg(1);
+        EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "showInterstitial"), 1);
+    }
 }
 
 TEST_F(AdsHandlerTest, ClockSetBackBeforeTheStampCountsAsExpired) {

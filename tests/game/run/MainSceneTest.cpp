@@ -666,7 +666,7 @@ TEST_F(MainSceneTest, ASecondHintInterruptsTheFirstAndStartsItsSlideAgain) {
     EXPECT_FLOAT_EQ(run->tutorialBalloon->getPositionY(), -60);
 }
 
-TEST_F(MainSceneTest, PausingOverAHintLetsTheBalloonSlideAwayAndTheExitSitsInTheCorner) {
+TEST_F(MainSceneTest, PausingOverAHintHoldsTheBalloonAndTheExitSitsInTheCorner) {
     for (float frameWidth : {1024.f, 1366.f, 2048.f}) {
         SCOPED_TRACE(frameWidth);
         TearDown();
@@ -677,9 +677,10 @@ TEST_F(MainSceneTest, PausingOverAHintLetsTheBalloonSlideAwayAndTheExitSitsInThe
         run->showTutorial(8);
         frames(6);
         run->pauseGame();
-        // Pausing stops the frame step and the panels, not the balloon: 0.2 + 4 + 0.2 s.
+        // The balloon waits behind the dialog, as the whole run does: 0.2 + 4 + 0.2 s.
+        const float held = run->tutorialBalloon->getPositionY();
         frames(12 + 240 + 12 + 2);
-        EXPECT_FLOAT_EQ(run->tutorialBalloon->getPositionY(), -60);
+        EXPECT_FLOAT_EQ(run->tutorialBalloon->getPositionY(), held);
 
         PauseDialog* dialog = nullptr;
         for (auto& child : run->getChildren())
@@ -694,6 +695,10 @@ TEST_F(MainSceneTest, PausingOverAHintLetsTheBalloonSlideAwayAndTheExitSitsInThe
             EXPECT_EQ(item->getPosition(), Vec2(width(), 0));
         }
         EXPECT_EQ(exits, 1);
+        run->tutorialShown.fill(1); // no other hint restarts the slide
+        run->continueGame();
+        frames(12 + 240 + 12 + 2);
+        EXPECT_FLOAT_EQ(run->tutorialBalloon->getPositionY(), -60);
     }
 }
 
