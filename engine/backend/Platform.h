@@ -53,7 +53,8 @@ public:
     virtual bool screenshot(Image& out) = 0;
     // Real-time loop: steps the Director at a fixed 60 per second (at most a few catch-up
     // steps after a stall), renders once per displayed frame, until the Director's end() or
-    // a quit. `beforeStep` runs before every fixed step.
+    // a quit. `beforeStep` runs before every fixed step, also while the Director's animation
+    // is stopped and the window shown (the step itself is then skipped).
     virtual void runRealTime(const std::function<void(uint64_t frame)>& beforeStep) = 0;
 };
 

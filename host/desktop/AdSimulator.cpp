@@ -42,21 +42,22 @@ void AdSimulator::requestVideo() {
 }
 
 // The game asks for an ad right after switching scenes, and the switch lands at the end of
-// the frame: the overlay waits for the next update so it covers the scene that follows.
-void AdSimulator::showInterstitial() {
-    if (mode_ != AdsMode::Sim || overlay_) return;
-    overlayKind_ = Kind::Interstitial;
-    overlayWanted_ = true;
-}
+// the frame step, which may come after the next update (a touch is handled before it): the
+// overlay waits for the update after that, so it covers the scene that follows.
+void AdSimulator::showInterstitial() { want(Kind::Interstitial); }
 
-void AdSimulator::showVideo() {
+void AdSimulator::showVideo() { want(Kind::Video); }
+
+void AdSimulator::want(Kind kind) {
     if (mode_ != AdsMode::Sim || overlay_) return;
-    overlayKind_ = Kind::Video;
+    overlayKind_ = kind;
     overlayWanted_ = true;
+    wantedAtUpdate_ = updates_;
 }
 
 void AdSimulator::update(float dt) {
     now_ += dt;
+    ++updates_;
     std::vector<PendingAnswer> due;
     std::erase_if(pending_, [&](const PendingAnswer& p) {
         if (p.due > now_ + 1e-9) return false;
@@ -68,7 +69,8 @@ void AdSimulator::update(float dt) {
         if (p.kind == Kind::Interstitial) native_callbacks::interstitialMsg(filled ? 1 : 0);
         else native_callbacks::videoMsg(filled ? 1 : 0);
     }
-    if (overlayWanted_) {
+    // A scene sliding in is not yet the scene the ad must cover: it waits for the slide's end.
+    if (overlayWanted_ && updates_ > wantedAtUpdate_ + 1 && !Director::getInstance().isTransitionRunning()) {
         overlayWanted_ = false;
         openOverlay(overlayKind_);
         return;
@@ -118,6 +120,7 @@ void AdSimulator::openOverlay(Kind kind) {
         if (p.x >= visible.width - kButtonSize && p.y >= visible.height - kButtonSize) closeOverlay(false);
     };
     Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(blocker, -1000000, layer.get());
+    if (coverHook_) coverHook_(true);
     scene->addChild(layer.get(), kOverlayZ);
     overlay_ = layer;
     refreshCountdown();
@@ -136,6 +139,7 @@ void AdSimulator::closeOverlay(bool watchedToTheEnd) {
     RefPtr<Node> overlay = overlay_;
     overlay_.reset();
     if (overlay && overlay->getParent()) overlay->removeFromParent();
+    if (overlay && coverHook_) coverHook_(false);
     if (overlayKind_ == Kind::Video) native_callbacks::rewardedVideoCallBack(watchedToTheEnd ? 1 : 0);
     else native_callbacks::closeInterstitialCallBack();
 }

@@ -109,3 +109,5 @@ void DesktopActivity::sendFlurryMap(const std::string& name, const Parameters& p
 }
 
 void DesktopActivity::update(float dt) { simulator_->update(dt); }
+
+void DesktopActivity::setAdCoverHook(std::function<void(bool covered)> hook) { simulator_->setCoverHook(std::move(hook)); }

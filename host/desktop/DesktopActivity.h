@@ -38,6 +38,8 @@ public:
 
     // Steps the simulated ad network once per frame (answers arrive on the main thread).
     void update(float dt);
+    // Told when a full-screen ad comes over the app (true) and when it has gone (false).
+    void setAdCoverHook(std::function<void(bool covered)> hook);
 
     const std::vector<HostCall>& calls() const { return calls_; }
     const std::vector<AnalyticsEvent>& analytics() const { return analytics_; }

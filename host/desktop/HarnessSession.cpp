@@ -55,7 +55,14 @@ bool isInteger(const std::string& text) {
 } // namespace
 
 HarnessSession::HarnessSession(CommandLine options, std::vector<ScriptEvent> script)
-    : options_(std::move(options)), script_(std::move(script)) {}
+    : options_(std::move(options)), script_(std::move(script)),
+      lifecycle_(
+          [] {
+              if (auto* app = currentApplication()) app->applicationDidEnterBackground();
+          },
+          [] {
+              if (auto* app = currentApplication()) app->applicationWillEnterForeground();
+          }) {}
 
 HarnessSession::~HarnessSession() {
     hostShutdown();
@@ -146,12 +153,8 @@ bool HarnessSession::start() {
     }
 
     PlatformHooks hooks;
-    hooks.enteredBackground = [] {
-        if (auto* app = currentApplication()) app->applicationDidEnterBackground();
-    };
-    hooks.willEnterForeground = [] {
-        if (auto* app = currentApplication()) app->applicationWillEnterForeground();
-    };
+    hooks.enteredBackground = [this] { lifecycle_.cover(AppLifecycle::Window); };
+    hooks.willEnterForeground = [this] { lifecycle_.uncover(AppLifecycle::Window); };
     hooks.quitRequested = [this] {
         quitRequested_ = true;
         Director::getInstance().end(); // also heard while in the background, when nothing steps
@@ -172,6 +175,10 @@ bool HarnessSession::start() {
     activity_ = std::make_unique<DesktopActivity>(options_.adsMode(), options_.dataDir, options_.adFillPercent,
                                                   options_.adLatencySeconds, !options_.headless);
     WrapperX::setActivity(activity_.get());
+    activity_->setAdCoverHook([this](bool covered) {
+        if (covered) lifecycle_.cover(AppLifecycle::Ad);
+        else lifecycle_.uncover(AppLifecycle::Ad);
+    });
 
     auto& launch = launchOptions();
     launch.directLevel = options_.level.value_or(0);
@@ -211,12 +218,8 @@ void HarnessSession::applyBeforeStep(uint64_t frame) {
             else if (e.text == "rewardedVideoCallBack") native_callbacks::rewardedVideoCallBack(e.argument);
             else native_callbacks::closeInterstitialCallBack();
             break;
-        case ScriptEvent::Kind::Background:
-            if (auto* app = currentApplication()) app->applicationDidEnterBackground();
-            break;
-        case ScriptEvent::Kind::Foreground:
-            if (auto* app = currentApplication()) app->applicationWillEnterForeground();
-            break;
+        case ScriptEvent::Kind::Background: lifecycle_.cover(AppLifecycle::Script); break;
+        case ScriptEvent::Kind::Foreground: lifecycle_.uncover(AppLifecycle::Script); break;
         default: break; // pictures, dumps and quit come after the frame's step
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 // One run of the desktop program: services, store, host, platform, the game, and the frame
 // loop with the script applied frame by frame.
+#include "host/desktop/AppLifecycle.h"
 #include "host/desktop/CommandLine.h"
 #include "host/desktop/DesktopActivity.h"
 #include "host/desktop/Script.h"
@@ -45,4 +46,5 @@ private:
     TouchRecorder recorder_;
     uint64_t framesRun_ = 0;
     bool spaceHeld_ = false;
+    AppLifecycle lifecycle_;
 };

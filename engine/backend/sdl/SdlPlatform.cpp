@@ -278,7 +278,7 @@ void SdlPlatform::runRealTime(const std::function<void(uint64_t frame)>& beforeS
         double elapsed = double(now - last) / frequency;
         last = now;
         double step = director.getAnimationInterval();
-        if (background_ || !director.isAnimating()) {
+        if (background_) {
             pending = 0;
             SDL_Delay(16);
             continue;
@@ -289,7 +289,9 @@ void SdlPlatform::runRealTime(const std::function<void(uint64_t frame)>& beforeS
         int due = stepsDue(pending, elapsed, step, kMaxCatchUpSteps);
         for (int i = 0; i < due && !director.isEndRequested(); ++i) {
             if (beforeStep) beforeStep(frame);
-            director.stepFrame();
+            // A game its host sent away while the window stays up (an ad over it) takes no
+            // steps, but the host's frames and the picture go on.
+            if (director.isAnimating()) director.stepFrame();
             ++frame;
         }
         Uint64 renderStart = SDL_GetPerformanceCounter();

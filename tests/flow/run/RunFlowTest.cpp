@@ -1,6 +1,7 @@
 // `--level N` runs: the heroine under the finger, the distance at the scroll speed and the
 // level's goal at its length cut to whole tiles.
 #include "FlowHarness.h"
+#include "RunDump.h"
 
 #include <gtest/gtest.h>
 
@@ -9,22 +10,6 @@
 #include <string>
 
 namespace {
-
-const engine::JsonValue& runOf(const engine::JsonValue& dump) {
-    static const engine::JsonValue none;
-    const engine::JsonValue* run = dump.find("run");
-    return run ? *run : none;
-}
-
-double number(const engine::JsonValue& object, const char* key) {
-    const engine::JsonValue* value = object.find(key);
-    return value ? value->asNumber(-1e9) : -1e9;
-}
-
-bool flag(const engine::JsonValue& object, const char* key) {
-    const engine::JsonValue* value = object.find(key);
-    return value && value->asBool();
-}
 
 std::string dumpName(int frame) {
     char name[32];
