@@ -8,7 +8,12 @@
 #include "engine/director/EventListener.h"
 #include "engine/director/Touch.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -38,6 +43,17 @@ TEST(FixedStep, StepsDueFollowRealTimeAndDropLongStalls) {
 class PlatformModes : public testing::Test {
 protected:
     void TearDown() override { Director::destroyInstance(); }
+    // A platform without sound and a blank scene running.
+    std::unique_ptr<Platform> startBlank(VideoMode video) {
+        PlatformConfig config;
+        config.video = video;
+        config.audio = false;
+        std::string error;
+        auto platform = Platform::create(config, error);
+        EXPECT_TRUE(platform) << error;
+        Director::getInstance().runWithScene(Scene::create().get());
+        return platform;
+    }
 };
 
 TEST_F(PlatformModes, NoVideoLaysOutWithoutDrawingAndInstallsItsDevice) {
@@ -77,14 +93,9 @@ TEST_F(PlatformModes, OffscreenInstallsTheSoftwareDeviceUntilDestroyed) {
 }
 
 TEST_F(PlatformModes, RealTimeLoopStepsTheDirectorUntilEnd) {
-    PlatformConfig config;
-    config.video = VideoMode::None;
-    config.audio = false;
-    std::string error;
-    auto platform = Platform::create(config, error);
-    ASSERT_TRUE(platform) << error;
+    auto platform = startBlank(VideoMode::None);
+    ASSERT_TRUE(platform);
     Director& director = Director::getInstance();
-    director.runWithScene(Scene::create().get());
     uint64_t startFrames = director.getTotalFrames();
     std::vector<uint64_t> seen;
     platform->runRealTime([&](uint64_t frame) {
@@ -95,6 +106,34 @@ TEST_F(PlatformModes, RealTimeLoopStepsTheDirectorUntilEnd) {
     for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], i);
     // The step that asked for the end still ran; none after it.
     EXPECT_EQ(director.getTotalFrames() - startFrames, 5u);
+}
+
+// The host sends the game away while its window stays up (a full-screen ad over it): the
+// game takes no steps, yet the host keeps its frames, so the ad can count down and close.
+TEST_F(PlatformModes, AGameSentAwayUnderAShownWindowTakesNoStepsButTheHostKeepsItsFrames) {
+    auto platform = startBlank(VideoMode::Offscreen);
+    ASSERT_TRUE(platform);
+    Director& director = Director::getInstance();
+    director.stopAnimation();
+    director.pause();
+    const uint64_t startFrames = director.getTotalFrames();
+    // Should the loop wait for the game, a quit ends the test instead of the test hanging.
+    std::atomic<bool> ended{false};
+    std::thread watchdog([&ended] {
+        for (int i = 0; i < 500 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (ended) return;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    int hostFrames = 0;
+    platform->runRealTime([&](uint64_t) {
+        if (++hostFrames == 5) director.end();
+    });
+    ended = true;
+    watchdog.join();
+    EXPECT_EQ(hostFrames, 5);
+    EXPECT_EQ(director.getTotalFrames(), startFrames);
 }
 
 TEST_F(PlatformModes, PointersArriveAsTouchesInDesignPointsAndBackgroundCancelsThem) {
