@@ -80,4 +80,35 @@ TEST(RunLifecycleFlow, AnInterstitialThatLoadsDuringARunWaitsForTheMenu) {
     EXPECT_EQ(shows(menu), 1);
 }
 
+// The same wait at the end of a won level: the interstitial goes up over the results, and
+// the app, sent to the background for it, stops counting there until the ad is closed.
+TEST(RunLifecycleFlow, AnInterstitialOverTheResultsHoldsThemUntilItIsClosed) {
+    FlowRun game;
+    const int stale = 10 + 60 * 305;
+    const int covered = stale + 3300; // the pilot has won about 2800 frames after the stale check
+    game.frames = covered + 300;
+    game.args = {"--level", "1", "--autopilot", "--ads", "sim"};
+    game.script = {at(10, kPause),
+                   at(stale, kContinue),
+                   at(stale + 10, kPause),
+                   at(stale + 20, kContinue),
+                   at(stale + 1000, "dump {dir}/flying.json"),
+                   at(covered, "dump {dir}/covered.json"),
+                   at(covered + 100, "dump {dir}/later.json"),
+                   at(covered + 110, "tap 1346 748"), // the ad's close control
+                   at(covered + 290, "dump {dir}/closed.json")};
+    ASSERT_EQ(game.run(), 0) << game.errors();
+    EXPECT_EQ(shows(game.dump("flying.json")), 0);
+    auto ad = game.dump("covered.json");
+    EXPECT_EQ(sceneNames(ad), (std::vector<std::string>{"MainScene", "GameoverScene"}));
+    EXPECT_TRUE(contains(labelTexts(ad), "Advertisement"));
+    EXPECT_EQ(shows(ad), 1);
+    // Level 1 is 1000 m long: the distance counter stops short of it under the ad.
+    EXPECT_FALSE(contains(labelTexts(ad), "1000"));
+    EXPECT_EQ(labelTexts(game.dump("later.json")), labelTexts(ad));
+    auto closed = game.dump("closed.json");
+    EXPECT_FALSE(contains(labelTexts(closed), "Advertisement"));
+    EXPECT_TRUE(contains(labelTexts(closed), "1000"));
+}
+
 } // namespace
