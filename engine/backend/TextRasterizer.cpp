@@ -276,6 +276,7 @@ bool rasterizeText(const TextRequest& request, TextLayout& out, std::string& err
     const int widest = set.widest, pitch = set.pitch, textHeight = set.textHeight;
     out.fontSize = request.fontSize * float(set.pixelSize) / float(pixelSize);
     out.cutWord = set.cut;
+    out.textSize = Size(widest / scale, textHeight / scale);
 
     int width = request.box.width > 0 ? int(std::ceil(request.box.width * scale)) : widest;
     int height = request.box.height > 0 ? int(std::ceil(request.box.height * scale)) : textHeight;

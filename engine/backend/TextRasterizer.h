@@ -39,6 +39,7 @@ struct TextLayout {
     float widestLine = 0; // points
     float fontSize = 0;   // points the text was set at: the asked size unless it was shrunk
     bool cutWord = false; // a word wider than the box was cut between letters
+    Size textSize;        // points the lines take: the widest line by the lines' height
 };
 
 // false when the font cannot be loaded (the caller logs once per font).

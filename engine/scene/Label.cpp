@@ -140,6 +140,11 @@ bool Label::hasCutWord() {
     return cutWord_;
 }
 
+Size Label::getTextSize() {
+    layoutIfNeeded();
+    return textSize_;
+}
+
 void Label::layoutIfNeeded() {
     if (!dirty_) return;
     dirty_ = false;
@@ -148,6 +153,7 @@ void Label::layoutIfNeeded() {
     widestLine_ = 0;
     renderedFontSize_ = 0;
     cutWord_ = false;
+    textSize_ = Size();
     if (font_.empty()) {
         Node::setContentSize(dimensions_);
         return;
@@ -170,6 +176,7 @@ void Label::layoutIfNeeded() {
     widestLine_ = layout.widestLine;
     renderedFontSize_ = layout.fontSize;
     cutWord_ = layout.cutWord;
+    textSize_ = layout.textSize;
     Size size = layout.size;
     if (dimensions_.width > 0) size.width = dimensions_.width;
     if (dimensions_.height > 0) size.height = dimensions_.height;

@@ -60,6 +60,8 @@ public:
     float getRenderedFontSize();
     // A word too wide for the box was cut between letters ("1000" shown as "100" over "0").
     bool hasCutWord();
+    // What the lines take inside the box: the widest line by the height of all lines.
+    Size getTextSize();
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
     std::string getDescription() const override { return "Label"; }
@@ -94,6 +96,7 @@ private:
     float widestLine_ = 0;
     float renderedFontSize_ = 0;
     bool cutWord_ = false;
+    Size textSize_;
     RefPtr<Texture2D> texture_;
     bool pictureWanted_ = false; // laid out; the picture is drawn at the first draw after that
 };

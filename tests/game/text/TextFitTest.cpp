@@ -375,6 +375,22 @@ TEST_F(TextFit, EveryTextStaysInsideItsBoxInEveryLanguage) {
     }
 }
 
+// Arabic paragraphs read from the right even when they open with a Latin word (the credits
+// line begins with the game's name); other languages take the direction of their first letter.
+TEST_F(TextFit, ArabicLabelsReadFromTheRightWhateverTheirFirstWord) {
+    for (size_t l = 0; l < LocalizedTable::languageCount; ++l) {
+        const auto& language = LocalizedTable::languages()[l];
+        ForceLanguage(language.number);
+        auto credits = Utils::sharedUtils()->createWithTTF(text("t1002"), fontForLanguage(kBalloon), 20,
+                                                           Size(W - 40, 90), engine::TextHAlignment::CENTER,
+                                                           engine::TextVAlignment::CENTER);
+        const bool arabic = std::string(language.code) == "ar";
+        EXPECT_EQ(credits->getTextDirection(),
+                  arabic ? engine::TextDirection::RightToLeft : engine::TextDirection::Auto)
+            << language.code;
+    }
+}
+
 // The line boxes the checks above count must hold what is drawn in them: a font whose line
 // height is smaller than its letters would pass every count while its lines overlap or are
 // cut off. Every letter a language's file uses, in its language's font, stays in its line,

@@ -3,6 +3,10 @@
 #include "ui/AcceptAlert.h"
 #include "ui/GenericAlert.h"
 #include "ui/LevelSelectionScene.h"
+#include "ui/OptionsScene.h"
+#include "ui/UiParts.h"
+
+#include "app/LocalizedTable.h"
 
 using namespace engine;
 
@@ -138,6 +142,35 @@ TEST_F(AlertTest, AnOwnerThatDismissesTheAlertFromTheFirstButtonLeavesNothingDan
     EXPECT_EQ(firstCalls, 1);
     EXPECT_EQ(goneCalls, 0);
     EXPECT_EQ(stage->getChildrenCount(), 1u);
+}
+
+// Every word on a button of `root` stays whole and keeps clear of the button's rim (Portuguese
+// "Tutorial DESLIGADO", Russian "Нет, спасибо" used to fill their buttons edge to edge).
+void expectButtonWordsClearOfTheRim(Node* root, const std::string& where) {
+    for (auto& child : root->getChildren()) {
+        expectButtonWordsClearOfTheRim(child.get(), where);
+        auto* label = dynamic_cast<Label*>(child.get());
+        if (!label || !dynamic_cast<MenuItem*>(root) || label->getString().empty()) continue;
+        const Size button = root->getContentSize(), text = label->getTextSize();
+        const std::string what = where + ": \"" + label->getString() + "\"";
+        EXPECT_FALSE(label->hasCutWord()) << what;
+        EXPECT_LE(text.width, button.width - 2 * ui::kButtonTextMarginX) << what;
+        EXPECT_LE(text.height, button.height - 2 * ui::kButtonTextMarginY) << what;
+    }
+}
+
+TEST_F(AlertTest, ButtonWordsOfAlertsAndOptionsKeepClearOfTheRimInEveryLanguage) {
+    for (size_t l = 0; l < LocalizedTable::languageCount; ++l) {
+        const auto& language = LocalizedTable::languages()[l];
+        ForceLanguage(language.number);
+        LocalizedString("t1001", "");
+        auto alert = GenericAlert::createGenericAlert("Gui_Cuore.png", "?", LocalizedString("t1122", "Video"),
+                                                      LocalizedString("t1123", "No, thanks"), nullptr, nullptr);
+        expectButtonWordsClearOfTheRim(alert.get(), std::string(language.code) + " alert");
+        auto options = OptionsScene::create();
+        expectButtonWordsClearOfTheRim(options.get(), std::string(language.code) + " options");
+    }
+    ForceLanguage(0);
 }
 
 class AcceptAlertTest : public ScreenTest {
