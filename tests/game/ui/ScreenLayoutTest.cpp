@@ -24,7 +24,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <set>
 
 using namespace engine;
 using outlines::Outline;
@@ -195,10 +194,13 @@ TEST_P(ScreenLayoutTest, MainMenuKeepsItsCastClearOfTitleAndButtons) {
     saved::set(saved::accept, 1);
     show([&] { return MenuScene::scene(); });
     // The bar is in at 3.2 s; PLAY pulses from 2.8 s: widest at 3.4 s, tallest at 3.8 s.
-    seconds(3.4);
-    for (double at : {3.4, 3.8}) {
-        if (at > 3.4)
-            seconds(0.4);
+    struct Look {
+        double wait;
+        const char* moment;
+    };
+    for (const Look& look :
+         {Look{3.4, "menu, PLAY at its widest"}, Look{0.4, "menu, PLAY at its tallest"}}) {
+        seconds(look.wait);
         Node* menu = stage();
         Sheet s;
         s.add("logo", picture(menu, "SKV_Logo_En.png"));
@@ -213,7 +215,7 @@ TEST_P(ScreenLayoutTest, MainMenuKeepsItsCastClearOfTitleAndButtons) {
         s.keepApart({"logo", "title", "PLAY", "SHOP"}, {"Amrel", "Tisko", "Vondra", "Grelk"});
         s.keepApart({"title"}, {"PLAY"});
         s.keepApart({"Amrel", "Tisko", "Vondra"}, {"bar"});
-        expectLaidOut(s, "menu at " + std::to_string(at) + " s");
+        expectLaidOut(s, look.moment);
     }
 }
 
