@@ -21,6 +21,7 @@
 #include "ui/LevelSelectionScene.h"
 #include "ui/MenuScene.h"
 #include "ui/OptionsScene.h"
+#include "ui/UiParts.h"
 
 #include <cstdio>
 #include <functional>
@@ -37,13 +38,15 @@ constexpr float kEdgeSlack = 1; // points past the window edge
 
 struct WindowShape {
     int width, height;
-    int language; // device language number: 0 English, 7 Russian, 12 Arabic
+    int language; // device language number
     const char* name;
 };
-// The narrowest window also in the two languages with fonts of their own.
-const WindowShape kShapes[] = {{1024, 768, 0, "4x3"},    {1366, 768, 0, "16x9"},
-                               {2400, 1080, 0, "20x9"},  {1792, 768, 0, "21x9"},
-                               {1024, 768, 7, "4x3_ru"}, {1024, 768, 12, "4x3_ar"}};
+// The narrowest window also in every other language: their words and fonts differ in size.
+const WindowShape kShapes[] = {
+    {1024, 768, 0, "4x3"},     {1366, 768, 0, "16x9"},   {2400, 1080, 0, "20x9"},
+    {1792, 768, 0, "21x9"},    {1024, 768, 2, "4x3_fr"}, {1024, 768, 3, "4x3_it"},
+    {1024, 768, 4, "4x3_de"},  {1024, 768, 5, "4x3_es"}, {1024, 768, 7, "4x3_ru"},
+    {1024, 768, 11, "4x3_pt"}, {1024, 768, 12, "4x3_ar"}};
 
 // What one look at a screen must show: named outlines, and groups that must stay apart.
 struct Sheet {
@@ -204,7 +207,7 @@ TEST_P(ScreenLayoutTest, MainMenuKeepsItsCastClearOfTitleAndButtons) {
         Node* menu = stage();
         Sheet s;
         s.add("logo", picture(menu, "SKV_Logo_En.png"));
-        s.add("title", picture(menu, "SKV_Titolo_En.png"));
+        s.add("title", picture(menu, ui::titlePictureName(Utils::sharedUtils()->languageCode)));
         for (const char* who : {"Amrel", "Tisko", "Vondra", "Grelk"})
             s.add(who, picture(menu, std::string("Menu_") + who + ".png"));
         s.add("PLAY", picture(menu, "Menu_PlayVuoto.png"));
