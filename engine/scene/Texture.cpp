@@ -78,14 +78,14 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
         // Nothing is drawn: the size is all the game needs, and the header holds it.
         int width = 0, height = 0;
         if (!readImageFileSize(path, width, height, error)) {
-            reportOnce("cannot decode '" + path + "': " + error);
+            reportOnce("picture left out: " + error); // the error names the file
             return nullptr;
         }
         texture = Texture2D::createWithSize(width, height, fileName, path);
     } else {
         Image image;
         if (!loadImageFile(path, image, error)) {
-            reportOnce("cannot decode '" + path + "': " + error);
+            reportOnce("picture left out: " + error); // the error names the file
             return nullptr;
         }
         texture = Texture2D::createWithImage(image, fileName);
