@@ -66,6 +66,7 @@ void LogoScene::buildLoadingPicture(const Size& visible) {
     loading->setAnchorPoint(Vec2(0.5f, 0.5f));
     loading->setPosition(visible.width / 2, visible.height / 2);
     loading->setVisible(false);
+    loading->setCascadeOpacityEnabled(true); // its words fade in with it
     loading->setOpacity(0);
     addChild(loading.get(), 0);
 

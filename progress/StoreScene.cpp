@@ -197,9 +197,6 @@ void StoreScene::itemPressed(BoxItem* box, int index) {
     retired_.clear();
 
     veil_ = LayerColor::create(Color4B(0, 0, 0, kVeilOpacity), w, h);
-    // Only the veil itself is dark: the preview and the message on it keep their looks.
-    veil_->setCascadeColorEnabled(false);
-    veil_->setCascadeOpacityEnabled(false);
     addChild(veil_.get(), kVeilZ);
 
     box->getItem().set(ShopItem::kDesc, "");

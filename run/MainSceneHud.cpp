@@ -49,6 +49,7 @@ void MainScene::buildHud() {
     Utils& utils = *Utils::sharedUtils();
 
     distancePanel = picture("Menu_PlayVuoto.png");
+    distancePanel->setCascadeOpacityEnabled(true); // the meters on it are as see-through as the panel
     distancePanel->setOpacity(200);
     Size panel = distancePanel->getContentSize();
     distancePanel->setPosition(W / 2, H - 5 - panel.height / 2);
@@ -62,6 +63,7 @@ void MainScene::buildHud() {
     distancePanel->addChild(distanceBar.get(), 2);
 
     gemsPanel = picture("Menu_ShopVuoto.png");
+    gemsPanel->setCascadeOpacityEnabled(true); // the meters on it are as see-through as the panel
     gemsPanel->setOpacity(200);
     Size gemsSize = gemsPanel->getContentSize();
     gemsPanel->setPosition(W - 5 - gemsSize.width / 2, H - 5 - gemsSize.height / 2);

@@ -18,6 +18,9 @@ RefPtr<Menu> Menu::createWithArray(const std::vector<MenuItem*>& items) {
 }
 
 Menu::Menu() {
+    // A menu fades and tints as one, buttons and their words with it.
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
     // Like a layer, but its origin sits at the screen centre, so items placed at (0,0) are centred.
     Size visible = Director::getInstance().getVisibleSize();
     setPosition(Vec2(visible.width / 2, visible.height / 2));

@@ -6,7 +6,12 @@
 
 namespace engine {
 
-MenuItem::MenuItem() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+MenuItem::MenuItem() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    // A button's images and label fade and tint with it.
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
+}
 
 void MenuItem::activate() {
     if (!enabled_ || !callback_) return;

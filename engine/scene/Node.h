@@ -90,7 +90,9 @@ public:
     virtual void setVisible(bool visible) { visible_ = visible; }
     bool isVisible() const { return visible_; }
 
-    // Opacity and colour multiply down the tree while cascading is on (the default).
+    // Opacity and colour multiply down the tree only where cascading is turned on (off by
+    // default, so what sits on a dark veil keeps its own look; menus and their items turn it
+    // on, so a menu fades as one). Turn it on for a group that must fade as one.
     virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return opacity_; }
     uint8_t getDisplayedOpacity() const { return displayedOpacity_; }
@@ -100,6 +102,7 @@ public:
     const Color3B& getColor() const { return color_; }
     const Color3B& getDisplayedColor() const { return displayedColor_; }
     void setCascadeColorEnabled(bool on);
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
 
     // Axis-aligned box of the content in the parent's space.
     Rect getBoundingBox() const;
@@ -197,7 +200,7 @@ private:
     bool visible_ = true;
     uint8_t opacity_ = 255, displayedOpacity_ = 255;
     Color3B color_, displayedColor_;
-    bool cascadeOpacity_ = true, cascadeColor_ = true;
+    bool cascadeOpacity_ = false, cascadeColor_ = false;
     bool running_ = false;
     bool transitionFinished_ = false;
     friend class Director;

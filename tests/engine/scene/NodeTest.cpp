@@ -185,29 +185,34 @@ TEST_F(EngineTest, ChildrenSortByZAndKeepArrivalOrderForEqualZ) {
     EXPECT_EQ(journal, (std::vector<std::string>{"draw root", "draw e", "draw c", "draw a", "draw b", "draw d"}));
 }
 
-TEST_F(EngineTest, OpacityAndColourCascadeDownTheTree) {
-    auto parent = Node::create();
+// A dark veil keeps its darkness to itself unless it is asked to pass it on.
+TEST_F(EngineTest, OpacityAndColourPassDownOnlyWhereCascadingIsTurnedOn) {
+    auto veil = LayerColor::create(Color4B(0, 0, 0, 128));
     auto child = Node::create();
     auto grandchild = Node::create();
-    parent->setOpacity(128);
-    parent->addChild(child);
+    child->setColor(Color3B{128, 255, 255});
+    veil->addChild(child);
     child->addChild(grandchild);
     child->setOpacity(128);
+    EXPECT_FALSE(veil->isCascadeOpacityEnabled());
+    EXPECT_FALSE(veil->isCascadeColorEnabled());
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+    EXPECT_EQ(child->getDisplayedColor(), (Color3B{128, 255, 255}));
+    EXPECT_EQ(grandchild->getDisplayedOpacity(), 255);
+
+    veil->setCascadeOpacityEnabled(true);
+    veil->setCascadeColorEnabled(true);
+    child->setCascadeOpacityEnabled(true);
     EXPECT_EQ(child->getDisplayedOpacity(), 64);      // 128 * 128 / 255
     EXPECT_EQ(grandchild->getDisplayedOpacity(), 64); // 255 * 64 / 255
     EXPECT_EQ(grandchild->getOpacity(), 255);
-    child->setCascadeOpacityEnabled(false);
-    EXPECT_EQ(grandchild->getDisplayedOpacity(), 255);
-    EXPECT_EQ(child->getDisplayedOpacity(), 64);
+    EXPECT_EQ(child->getDisplayedColor(), (Color3B{0, 0, 0}));
+    EXPECT_EQ(child->getColor(), (Color3B{128, 255, 255}));
+    EXPECT_EQ(grandchild->getDisplayedColor(), (Color3B{255, 255, 255})) << "the child passes on no colour";
+
     child->removeFromParent();
     EXPECT_EQ(child->getDisplayedOpacity(), 128);
-
-    parent->setColor(Color3B{255, 0, 128});
-    auto tinted = Node::create();
-    tinted->setColor(Color3B{128, 255, 255});
-    parent->addChild(tinted);
-    EXPECT_EQ(tinted->getDisplayedColor(), (Color3B{128, 0, 128}));
-    EXPECT_EQ(tinted->getColor(), (Color3B{128, 255, 255}));
+    EXPECT_EQ(child->getDisplayedColor(), (Color3B{128, 255, 255}));
 }
 
 TEST_F(EngineTest, LifecycleRunsParentFirstOnEnterAndChildrenFirstOnExit) {

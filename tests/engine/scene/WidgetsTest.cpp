@@ -2,6 +2,8 @@
 
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/ParallaxNode.h"
 #include "engine/scene/ProgressTimer.h"
@@ -260,6 +262,27 @@ TEST_F(EngineTest, ALabelWithAMissingFontStaysEmptyAndSaysSoOnce) {
 namespace {
 
 // ---- Menu items ----
+
+// A menu fades as one, its buttons' pictures and words with it; a veil it sits on does not
+// darken it.
+TEST_F(EngineTest, MenusFadeAsOneButTakeNoColourFromAVeilBelow) {
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(blankImage(40, 20), "button.png");
+    auto picture = Sprite::createWithTexture(texture);
+    auto item = MenuItemSprite::create(picture.get(), nullptr, nullptr);
+    auto word = Node::create(); // stands for the button's label
+    item->addChild(word.get());
+    auto menu = Menu::create(item.get());
+    auto veil = LayerColor::create(Color4B(0, 0, 0, 200));
+    veil->addChild(menu.get());
+    EXPECT_EQ(picture->getDisplayedOpacity(), 255);
+    EXPECT_EQ(picture->getDisplayedColor(), Color3B::WHITE);
+
+    menu->setOpacity(51);
+    EXPECT_EQ(picture->getDisplayedOpacity(), 51);
+    EXPECT_EQ(word->getDisplayedOpacity(), 51);
+    item->setColor(Color3B{128, 128, 128});
+    EXPECT_EQ(word->getDisplayedColor(), (Color3B{128, 128, 128}));
+}
 
 TEST_F(EngineTest, MenuItemImagesShowOneImageForTheirStateAndFallBackToTheNormalOne) {
     RefPtr<Texture2D> texture = Texture2D::createWithImage(blankImage(64, 16), "items.png");
