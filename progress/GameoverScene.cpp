@@ -210,11 +210,8 @@ void GameoverScene::buildWon() {
     scheduleUpdate();
     utils.initAchievements();
 
-    // Turned about its top-left corner, the arrow points right from the bottom-right corner.
-    auto next = button("Menu_Indietro.png", [this] { gotoSelection(); });
-    next->setAnchorPoint(Vec2(0, 1));
-    next->setRotation(180);
-    next->setPosition(W, 0);
+    auto next = button(ui::kForwardArrowPicture, [this] { gotoSelection(); });
+    ui::placeInBottomRightCorner(next.get());
     mainMenu_ = Menu::create(next.get());
     mainMenu_->setPosition(0, 0);
     addChild(mainMenu_.get(), kMenuZ);

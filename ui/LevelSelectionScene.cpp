@@ -53,11 +53,10 @@ LevelSelectionScene::LevelSelectionScene() {
     back_->setPosition(0, h);
     Size arrow = back_->getContentSize();
 
-    next_ = MenuItemImage::create("Menu_Indietro.png", "Menu_Indietro.png", [this](Node*) { menuPressed(kNextPageTag); });
+    next_ = MenuItemImage::create(ui::kForwardArrowPicture, ui::kForwardArrowPicture,
+                                  [this](Node*) { menuPressed(kNextPageTag); });
     next_->setTag(kNextPageTag);
-    next_->setRotation(180);
-    next_->setAnchorPoint(Vec2(1, 0));
-    next_->setPosition(w - arrow.width, arrow.height);
+    ui::placeInBottomRightCorner(next_.get());
 
     Utils* utils = Utils::sharedUtils();
     utils->levelPage = LevelTable::pageOf(saved::get(saved::levels));

@@ -96,15 +96,14 @@ void launchSpaceship(Node* parent, int zOrder) {
     holder->runAction(Sequence::create(MoveTo::create(seconds, Vec2(-size.width / 2, y)), RemoveSelf::create()));
 }
 
+void placeInBottomRightCorner(Node* node) {
+    node->setAnchorPoint(Vec2(1, 0));
+    node->setPosition(Director::getInstance().getVisibleSize().width, 0);
+}
+
 RefPtr<Sprite> hintArrow() {
-    auto arrow = picture("Menu_Indietro.png");
-    if (!arrow) return nullptr;
-    Size visible = Director::getInstance().getVisibleSize();
-    Size size = arrow->getContentSize();
-    // Turned about its lower-right corner, the picture lands in the bottom-right corner.
-    arrow->setAnchorPoint(Vec2(1, 0));
-    arrow->setRotation(180);
-    arrow->setPosition(visible.width - size.width, size.height);
+    auto arrow = picture(kForwardArrowPicture);
+    if (arrow) placeInBottomRightCorner(arrow.get());
     return arrow;
 }
 

@@ -51,7 +51,12 @@ void launchSpaceship(engine::Node* parent, int zOrder);
 // none of the frames is known (the sprite then simply stands still).
 engine::RefPtr<engine::Action> frameLoop(const char* format, int count);
 
-// The right-pointing hint arrow: "Menu_Indietro.png" turned round in the bottom-right corner.
+// The forward arrow, drawn for the bottom-right corner with the back arrow's lighting (shine
+// above, rim below), so it is never the back arrow turned upside down.
+inline constexpr const char* kForwardArrowPicture = "Menu_Avanti.png";
+// Puts a node's bottom-right corner on the window's.
+void placeInBottomRightCorner(engine::Node* node);
+// The right-pointing hint arrow in the bottom-right corner.
 engine::RefPtr<engine::Sprite> hintArrow();
 // How far a box (world points) must rise to stay off the hint arrow; 0 when it is clear.
 float riseClearOfHintArrow(const engine::Rect& box);

@@ -1,49 +1,22 @@
 #include "FlowHarness.h"
-#include "engine/backend/ImageCodec.h"
+#include "Screenshot.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
 
 // Screens that lay a dark or tinted veil over the game: what sits on the veil keeps its own
 // colours. Checked on the headless screenshots (the software renderer) of a 1366 x 768 window.
 namespace {
 
-using Pixel = std::function<bool(const uint8_t* rgb)>;
+using screenshot::Box;
+using screenshot::count;
+using screenshot::Pixel;
+using screenshot::runAndRead;
 
 const Pixel kWhite = [](const uint8_t* p) { return p[0] >= 235 && p[1] >= 235 && p[2] >= 235; };
 // The face of the green buttons ("Menu_PlayVuoto.png", "Menu_Replay.png"), not darkened.
 const Pixel kBrightGreen = [](const uint8_t* p) {
     return p[1] >= 180 && p[1] > p[0] + 40 && p[1] > p[2] + 40;
 };
-
-struct Box {
-    int x0, y0, x1, y1; // design points = pixels, origin bottom left
-};
-
-int count(const engine::Image& image, Box box, const Pixel& wanted) {
-    int n = 0;
-    for (int y = box.y0; y < box.y1; ++y)
-        for (int x = box.x0; x < box.x1; ++x)
-            if (wanted(image.pixel(x, image.height - 1 - y)))
-                ++n;
-    return n;
-}
-
-// Runs the game and reads the screenshot its script wrote; empty (and a failure) otherwise.
-engine::Image runAndRead(FlowRun& game, const std::string& name) {
-    engine::Image image;
-    if (game.run() != 0) {
-        ADD_FAILURE() << game.errors();
-        return image;
-    }
-    std::string error;
-    EXPECT_TRUE(engine::loadImageFile(game.path(name), image, error)) << error;
-    EXPECT_EQ(image.width, 1366);
-    EXPECT_EQ(image.height, 768);
-    return image;
-}
 
 TEST(VeilFlow, TheExitQuestionIsWhiteAndYesAndNoKeepTheirOwnColours) {
     FlowRun game;

@@ -270,7 +270,7 @@ TEST_P(ScreenLayoutTest, WonResultsKeepStarsOffTheTextsAndPanels) {
     s.add("distance icon", picture(screen, "Gui_Lev4_FULL.png"));
     s.add("gems", label(screen, "30"));
     s.add("gems icon", picture(screen, "Gui_Cuore.png"));
-    s.add("next", picture(screen, "Menu_Indietro.png"));
+    s.add("next", picture(screen, ui::kForwardArrowPicture));
     expectFound(s, {"title", "win picture", "mission", "distance", "distance icon", "gems",
                     "gems icon", "next"});
     s.keepApart(s.named("star"),
@@ -431,7 +431,7 @@ TEST_P(ScreenLayoutTest, ConversationBalloonsStayInsideAndOffTheCheer) {
             Sheet s;
             s.add("balloon", picture(dialog, "Balloon.png"));
             s.add("words", dialog->text());
-            s.add("arrow", picture(dialog, "Menu_Indietro.png"));
+            s.add("arrow", picture(dialog, ui::kForwardArrowPicture));
             for (const char* cheer : {"t1078", "t1079", "t1080"})
                 if (const Label* l = label(dialog, LocalizedString(cheer, "")))
                     s.add("cheer", l);
@@ -453,7 +453,7 @@ TEST_P(ScreenLayoutTest, IntroBalloonStaysInsideOnEveryPage) {
         seconds(2.6); // pictures have slid in, the balloon has faded in
         Sheet s;
         s.add("balloon", picture(intro->balloon(), "Balloon.png"));
-        s.add("arrow", picture(intro, "Menu_Indietro.png"));
+        s.add("arrow", picture(intro, ui::kForwardArrowPicture));
         expectFound(s, {"balloon", "arrow"});
         s.keepApart({"balloon"}, {"arrow"});
         expectLaidOut(s, "intro step " + std::to_string(step));
