@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "platform/WrapperX.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -28,6 +29,21 @@ bool isWebAddress(const std::string& address) {
     return startsWith("https://") || startsWith("http://");
 }
 
+// The icon file's picture fitted into a button-sized square; nullptr when it does not load.
+RefPtr<Node> boxedIcon(const std::string& path) {
+    RefPtr<Sprite> picture = Sprite::create(path);
+    if (!picture) return nullptr;
+    const float side = PromotedGame::kButtonSide;
+    auto box = Node::create();
+    box->setContentSize(Size(side, side));
+    Size size = picture->getContentSize();
+    if (size.width > 0 && size.height > 0) picture->setScale(std::min(side / size.width, side / size.height));
+    picture->setAnchorPoint(Vec2(0.5f, 0.5f));
+    picture->setPosition(side / 2, side / 2);
+    box->addChild(picture.get());
+    return box;
+}
+
 } // namespace
 
 std::string PromotedGame::iconPath() { return FileUtils::getInstance().getWritablePath() + "icon.png"; }
@@ -44,8 +60,8 @@ MenuItemSprite* PromotedGame::addKIVIcon(Menu* menu, RefPtr<MenuItemSprite>& but
         return nullptr;
     }
     std::string path = iconPath();
-    RefPtr<Sprite> normal = Sprite::create(path);
-    RefPtr<Sprite> pressed = Sprite::create(path);
+    RefPtr<Node> normal = boxedIcon(path);
+    RefPtr<Node> pressed = boxedIcon(path);
     if (!normal || !pressed) {
         saved::set(saved::kivIconUrl, "");
         saved::flush();

@@ -16,6 +16,10 @@ public:
     // kRefreshSeconds or more back (an update time in the future counts as old).
     static bool needsRefresh();
 
+    // The button is a square of this side (points) whatever size of picture the feed sends: the
+    // icon is scaled to fit inside it, centred, and the square is what takes taps.
+    static constexpr float kButtonSide = 120;
+
     // The menu's addKIVIcon: asks the feed when needsRefresh(), else shows "icon.png" from the
     // writable directory on `button` (created in `menu`, anchored by its top-right corner at
     // (w - 15, h - 15), calling `onTap`). A picture that does not load clears the recorded icon

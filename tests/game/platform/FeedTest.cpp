@@ -5,6 +5,7 @@
 
 #include "app/LaunchOptions.h"
 #include "app/SavedKeys.h"
+#include "engine/backend/ImageCodec.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/director/Director.h"
 #include "engine/io/HttpClient.h"
@@ -115,6 +116,11 @@ protected:
         return names;
     }
     engine::MenuItemSprite* showIcon() { return PromotedGame::addKIVIcon(menu.get(), button, {}); }
+    // The picture inside the shown button's square.
+    engine::Node* shownPicture() const {
+        engine::Node* square = button ? button->getNormalImage() : nullptr;
+        return square && !square->getChildren().empty() ? square->getChildren().front().get() : nullptr;
+    }
 };
 
 TEST_F(FeedTest, FirstLaunchFetchesTheFeedAndTheIconAndAnnouncesIt) {
@@ -134,9 +140,9 @@ TEST_F(FeedTest, FirstLaunchFetchesTheFeedAndTheIconAndAnnouncesIt) {
     EXPECT_TRUE(logged("Save " + iconFile()));
 
     // The menu's answer to the announcement: the saved picture on its button.
-    auto* shown = showIcon();
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->getContentSize().width, 16);
+    ASSERT_NE(showIcon(), nullptr);
+    ASSERT_NE(shownPicture(), nullptr);
+    EXPECT_EQ(shownPicture()->getContentSize().width, 16);
     EXPECT_EQ(requests().size(), 2u);
 }
 
@@ -179,7 +185,8 @@ TEST_F(FeedTest, AfterFiveDaysTheSameIconCostsOnlyTheFeed) {
 TEST_F(FeedTest, ANewIconAddressDownloadsAgainAndTheMenuShowsTheNewPicture) {
     savePreviousUpdate(server.url("/icon_a.png"), iconA, 0);
     ASSERT_NE(showIcon(), nullptr); // the old picture is now in the texture cache
-    EXPECT_EQ(button->getNormalImage()->getContentSize().width, 16);
+    ASSERT_NE(shownPicture(), nullptr);
+    EXPECT_EQ(shownPicture()->getContentSize().width, 16);
 
     saved::set(saved::kivLastUpdate, int32_t(Utils::sharedUtils()->lowresTime()) - kSixDays);
     server.answer(kFeedPath, {200, feedBody("https://games.example/b", server.url("/icon_b.png"))});
@@ -189,7 +196,49 @@ TEST_F(FeedTest, ANewIconAddressDownloadsAgainAndTheMenuShowsTheNewPicture) {
     EXPECT_EQ(requests(), (std::vector<std::string>{kFeedPath, "/icon_b.png"}));
     EXPECT_EQ(readBytes(iconFile()), iconB);
     ASSERT_NE(showIcon(), nullptr);
-    EXPECT_EQ(button->getNormalImage()->getContentSize().width, 24);
+    ASSERT_NE(shownPicture(), nullptr);
+    EXPECT_EQ(shownPicture()->getContentSize().width, 24);
+}
+
+// Whatever size of picture the feed sends, the button is the same square in the top-right
+// corner and the picture fits inside it: a 1024-pixel icon no longer covers PLAY.
+TEST_F(FeedTest, TheIconSitsInAFixedSquareInTheTopRightCornerWhateverItsSize) {
+    const engine::Size visible = engine::Director::getInstance().getVisibleSize();
+    const float side = PromotedGame::kButtonSide;
+    const engine::Vec2 corner(visible.width - 15, visible.height - 15);
+    struct Case {
+        int width, height;
+        float shownWidth, shownHeight;
+    } cases[] = {{16, 16, side, side}, {1024, 1024, side, side}, {300, 100, side, side / 3}, {90, 180, side / 2, side}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        engine::Image picture;
+        picture.width = c.width;
+        picture.height = c.height;
+        picture.rgba.assign(size_t(c.width) * c.height * 4, 200);
+        ASSERT_TRUE(engine::savePng(dir + "/new.png", picture));
+        savePreviousUpdate(server.url("/icon.png"), readBytes(dir + "/new.png"), 0);
+        engine::TextureCache::getInstance().removeTextureForKey(iconFile()); // as a download does
+        button = nullptr;
+        menu = engine::Menu::create();
+        ASSERT_NE(showIcon(), nullptr);
+
+        // The tap area, in window points.
+        engine::Rect area = button->rect();
+        engine::Vec2 low = menu->convertToWorldSpace(area.origin);
+        EXPECT_NEAR(low.x, corner.x - side, 0.01f);
+        EXPECT_NEAR(low.y, corner.y - side, 0.01f);
+        EXPECT_NEAR(area.size.width, side, 0.01f);
+        EXPECT_NEAR(area.size.height, side, 0.01f);
+
+        engine::Node* shown = shownPicture();
+        ASSERT_NE(shown, nullptr);
+        engine::Rect inSquare = shown->getBoundingBox();
+        EXPECT_NEAR(inSquare.size.width, c.shownWidth, 0.01f);
+        EXPECT_NEAR(inSquare.size.height, c.shownHeight, 0.01f);
+        EXPECT_NEAR(inSquare.getMidX(), side / 2, 0.01f) << "centred";
+        EXPECT_NEAR(inSquare.getMidY(), side / 2, 0.01f) << "centred";
+    }
 }
 
 TEST_F(FeedTest, TheSameIconWithNoUsableFileIsDownloadedAgainInsteadOfLooping) {
