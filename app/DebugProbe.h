@@ -3,6 +3,8 @@
 // progress. The run scene publishes a snapshot provider while it exists.
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 struct RunSnapshot {
     float distance = 0; // metres flown
@@ -19,6 +21,12 @@ struct RunSnapshot {
     bool frozen = false;
     bool revived = false;
     bool ended = false;
+    std::vector<int> blocks; // file index of each block met, in order
+    struct Death {
+        std::string kind, picture;
+        int block = -1;
+    };
+    std::vector<Death> deaths; // what killed her, each time
 };
 
 namespace debug_probe {

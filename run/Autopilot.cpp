@@ -41,6 +41,14 @@ RefPtr<Autopilot> Autopilot::create(MainScene* scene) {
     return pilot;
 }
 
+RefPtr<Autopilot> Autopilot::createHuman(MainScene* scene, Human human) {
+    auto pilot = create(scene);
+    pilot->human_ = true;
+    pilot->humanRules_ = human;
+    pilot->slips_.seed(uint32_t(human.seed));
+    return pilot;
+}
+
 Autopilot::Autopilot(MainScene* scene) : scene_(scene) {}
 
 void Autopilot::press(bool down) {
@@ -289,7 +297,44 @@ void Autopilot::update(float) {
 
     watch();
     const flight::State now{player->sprite->getPositionY(), player->velocity};
+    if (human_) flyLikeAPerson(now);
+    else flyPerfectly(now);
+}
 
+float Autopilot::preferredHeight(float y, float screenHeight) const {
+    // Away from the middle, where the way between a block's top and bottom obstacles usually is.
+    for (const auto& [key, m] : memory_)
+        if (m.warningSeen >= 0 && m.obstacle->warning && frame_ - m.warningSeen <= 90)
+            return y < screenHeight / 2 ? screenHeight * 0.25f : screenHeight * 0.75f;
+    return screenHeight / 2;
+}
+
+plan::Result Autopilot::choose(const plan::Problem& p, flight::State now, float prefer, const Timeline& wide,
+                               const Timeline& narrow, const Timeline& soft, bool& partial) const {
+    struct Try {
+        float margin;
+        const Timeline* missiles;
+        bool enemies;
+    };
+    const Try tries[] = {{16, &wide, true}, {6, &wide, false}, {2, &narrow, false}, {0, nullptr, false}};
+    plan::Result found, longest;
+    for (const Try& t : tries) {
+        std::vector<const Timeline*> extra;
+        if (t.missiles) extra.push_back(t.missiles);
+        if (t.enemies) extra.push_back(&soft);
+        found = plan::searchDepthFirst(p, now, t.margin, prefer, extra);
+        if (found.found) break;
+        if (found.reached > longest.reached) longest = found;
+    }
+    partial = !found.found;
+    if (!found.found && longest.hold.size() > 1) {
+        found = std::move(longest);
+        found.found = true;
+    }
+    return found;
+}
+
+void Autopilot::flyPerfectly(const flight::State& now) {
     // Keep following the plan while she is where it said and nothing new came into view;
     // check it against what moves every third frame and look again every twenty.
     if (plan_.found) ++planAt_;
@@ -315,36 +360,8 @@ void Autopilot::update(float) {
     if (replan) {
         sinceReplan_ = 0;
         newSight_ = false;
-        // From the safest reading of what it sees to the boldest; failing all, the flight
-        // that lasts longest.
-        struct Try {
-            float margin;
-            const std::vector<std::vector<plan::Disc>>* missiles;
-            bool enemies;
-        };
-        const Try tries[] = {{16, &wide_, true}, {6, &wide_, false}, {2, &narrow_, false}, {0, nullptr, false}};
-        // While a missile is still aiming at her height, keep away from the middle, where
-        // the way between a block's top and bottom obstacles usually is.
-        float prefer = p.limits.screenHeight / 2;
-        for (const auto& [key, m] : memory_)
-            if (m.warningSeen >= 0 && m.obstacle->warning && frame_ - m.warningSeen <= 90) {
-                prefer = now.y < prefer ? p.limits.screenHeight * 0.25f : p.limits.screenHeight * 0.75f;
-                break;
-            }
-        plan::Result found, longest;
-        for (const Try& t : tries) {
-            std::vector<const plan::Timeline*> extra;
-            if (t.missiles) extra.push_back(t.missiles);
-            if (t.enemies) extra.push_back(&soft_);
-            found = plan::searchDepthFirst(p, now, t.margin, prefer, extra);
-            if (found.found) break;
-            if (found.reached > longest.reached) longest = found;
-        }
-        partial_ = !found.found;
-        if (!found.found && longest.hold.size() > 1) {
-            found = std::move(longest);
-            found.found = true;
-        }
+        plan::Result found =
+            choose(p, now, preferredHeight(now.y, p.limits.screenHeight), wide_, narrow_, soft_, partial_);
         if (found.found) {
             plan_ = std::move(found);
             planAt_ = 0;

@@ -4,10 +4,17 @@
 // hold/release sequence that keeps the heroine clear; it acts only by touching down and up
 // through the touch path, like a player's finger. It never draws random numbers and never
 // changes the run.
+//
+// Its human-like kind (`--autopilot human`) plans with the same eyes and the same planner but
+// as a person plays: it decides on what it saw 200 ms ago (guessing where she is now from
+// what its finger did since), holds and releases for at least 100 ms, and a seeded few of
+// its decisions come a further 100 ms late.
 #include "engine/scene/Node.h"
 #include "run/PathPlanner.h"
 
+#include <deque>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,7 +24,17 @@ class Player;
 
 class Autopilot : public engine::Node {
 public:
+    // How a person differs from the pilot, in frames of 1/60 s.
+    struct Human {
+        int lagFrames = 12;      // decides on the state of this long ago
+        int shortestHold = 6;    // a hold or a release lasts at least this long
+        int slipFrames = 6;      // how much later a slipped decision comes
+        int slipPercent = 3;     // how many decisions slip
+        uint64_t seed = 1;
+    };
+
     static engine::RefPtr<Autopilot> create(MainScene* scene);
+    static engine::RefPtr<Autopilot> createHuman(MainScene* scene, Human human);
     explicit Autopilot(MainScene* scene);
 
     void update(float dt) override;
@@ -32,7 +49,37 @@ public:
     bool holding() const { return holding_; }
 
 private:
+    using Timeline = plan::Timeline;
     void press(bool down);
+    // The plan from `now` over what `p` and the missile and enemy timelines show: from the
+    // safest reading to the boldest, failing all the flight that lasts longest.
+    plan::Result choose(const plan::Problem& p, flight::State now, float prefer, const Timeline& wide,
+                        const Timeline& narrow, const Timeline& soft, bool& partial) const;
+    // Where to keep while a missile is still aiming at her height.
+    float preferredHeight(float y, float screenHeight) const;
+    void flyPerfectly(const flight::State& now);
+
+    // The human-like kind (run/AutopilotHuman.cpp).
+    struct Sight {
+        plan::Problem problem;
+        Timeline wide, narrow, soft;
+        flight::State state;
+        float prefer = 0;
+    };
+    void flyLikeAPerson(const flight::State& now);
+    void rememberSight(const flight::State& now);
+    void planFromOldSight();
+    // Puts the finger as the plan asks, unless the last change is too recent or it slips.
+    void moveFinger(bool down);
+    bool human_ = false;
+    Human humanRules_;
+    std::mt19937 slips_;
+    std::deque<Sight> sights_;       // the last lag + 1 frames' sights, oldest first
+    std::deque<uint8_t> fingerLog_;  // the finger of each of the last lag frames, oldest first
+    int lastChange_ = -1000;         // frame the finger last changed
+    int slipUntil_ = -1;             // a slipped change waits until this frame
+    int lastFlown_ = -1;             // last frame it flew: a gap (death, freeze) starts afresh
+
     // Every frame: what it remembers of each obstacle and how fast the level scrolls.
     void watch();
     void addObstacle(plan::Problem& p, const ObstacleType& o, float scroll, bool free, float W);

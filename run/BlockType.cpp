@@ -2,6 +2,7 @@
 
 #include "run/ObstacleType.h"
 #include "run/ParallaxNodeExtras.h"
+#include "run/Player.h"
 
 using namespace engine;
 
@@ -23,15 +24,21 @@ void BlockType::Init(BlockReader::structBlock* block, ParallaxNodeExtras* parall
     hidden = false;
 }
 
-void BlockType::Update(Vec2 centre, float radius, Player* player, bool first, bool frozen,
-                       bool clearing, float dt) {
+ObstacleType* BlockType::Update(Vec2 centre, float radius, Player* player, bool first, bool frozen,
+                                bool clearing, float dt) {
     if (hidden || frozen || clearing)
-        return;
+        return nullptr;
     // A snapshot: a pickup may raise the stop-all, which empties the list from inside the call.
     auto snapshot = obstacles;
-    for (auto& obstacle : snapshot)
-        if (obstacle->Update(centre, radius, player, first, dt))
+    for (auto& obstacle : snapshot) {
+        const bool alive = !player->dead;
+        const bool picked = obstacle->Update(centre, radius, player, first, dt);
+        if (alive && player->dead)
+            return obstacle.get();
+        if (picked)
             break;
+    }
+    return nullptr;
 }
 
 void BlockType::Pause() {

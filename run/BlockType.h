@@ -23,8 +23,9 @@ class BlockType {
     void Init(BlockReader::structBlock* block, ParallaxNodeExtras* parallax, float start,
               SpriteLibrary sprites, int mode, float scale);
     // Tests the obstacles in order against one circle of the heroine; stops at the first
-    // obstacle that reports a pickup. Nothing while hidden, frozen or clearing.
-    void Update(engine::Vec2 centre, float radius, Player* player, bool first, bool frozen,
+    // obstacle that reports a pickup. Nothing while hidden, frozen or clearing. Returns the
+    // obstacle whose touch killed her in this call, if one did.
+    ObstacleType* Update(engine::Vec2 centre, float radius, Player* player, bool first, bool frozen,
                 bool clearing, float dt);
     void Pause();
     void UnPause();

@@ -87,6 +87,15 @@ class MainScene : public engine::Layer {
     float spacingFactor = 0;
     int32_t tileWidth = 1024;
     int32_t blockCursor = 0;
+    // For reports of what is hard: the file index of every block spawned, in order, and what
+    // killed her each time she died.
+    std::vector<int32_t> blocksMet;
+    struct Death {
+        std::string kind, picture;
+        int32_t block = -1; // the block in play, -1 before the first
+    };
+    std::vector<Death> deaths;
+    void noteDeath(const ObstacleType& killer);
     std::unique_ptr<Player> player;
     std::unique_ptr<Gems> gems;
     std::unique_ptr<BlockReader> blockReader;

@@ -25,8 +25,19 @@ bool isFreeFlyer(int kind) {
 
 void MainScene::startAutopilotIfAsked() {
     if (autopilot || !launchOptions().autopilot) return;
-    autopilot = Autopilot::create(this);
+    const LaunchOptions& launch = launchOptions();
+    if (launch.humanPilot) {
+        Autopilot::Human human;
+        human.seed = launch.pilotSeed;
+        autopilot = Autopilot::createHuman(this, human);
+    } else {
+        autopilot = Autopilot::create(this);
+    }
     addChild(autopilot.get());
+}
+
+void MainScene::noteDeath(const ObstacleType& killer) {
+    deaths.push_back({ObstacleType::kindName(killer.kind), killer.picture, blocksMet.empty() ? -1 : blocksMet.back()});
 }
 
 void MainScene::CheckCollisionsAndUpdate(float dt) {
@@ -49,7 +60,10 @@ void MainScene::CheckCollisionsAndUpdate(float dt) {
         for (const auto& c : circles) {
             const Vec2 centre(at.x + float(c.x), at.y - float(c.y));
             const float radius = float(c.radius);
-            if (currentBlock) currentBlock->Update(centre, radius, player.get(), first, frozen, clearRequested, dt);
+            if (currentBlock)
+                if (const ObstacleType* killer =
+                        currentBlock->Update(centre, radius, player.get(), first, frozen, clearRequested, dt))
+                    noteDeath(*killer);
             // A pickup or a bomb raised inside that update: the lists below are gone.
             if (frozen || clearRequested) return;
             if (gems) gems->Update(centre, radius, player.get(), first);
@@ -58,7 +72,9 @@ void MainScene::CheckCollisionsAndUpdate(float dt) {
                     if (tutorialDue(o->tutorialTopic) && o->CheckIfInScreen()) showTutorial(o->tutorialTopic);
             for (const auto& o : std::vector<RefPtr<ObstacleType>>(freeObstacles)) {
                 if (first && tutorialDue(o->tutorialTopic) && o->CheckIfInScreen()) showTutorial(o->tutorialTopic);
+                const bool alive = !player->dead;
                 o->Update(centre, radius, player.get(), first, dt);
+                if (alive && player->dead) noteDeath(*o);
             }
             first = false;
         }

@@ -40,6 +40,7 @@ void MainScene::CreateNormalLaser(float x) {
     blockCursor = next < 0 ? next + n : next;
     spacingFactor = std::max(spacingFactor - 0.1f, kTightestSpacing);
     BlockReader::structBlock* block = blockReader->blocks[size_t(blockCursor)].get();
+    blocksMet.push_back(blockCursor);
     currentBlock->Init(block, parallax.get(), x, spriteLibrary, 1, 1.0f);
     parallax->incrementOffset(Vec2(spacingFactor * float(block->length + 1024), 0), pivot.get());
     spawnToggle += 1;

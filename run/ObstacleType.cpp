@@ -116,9 +116,26 @@ void ObstacleType::setRealOffset(Node* node, Vec2 offset) {
     node->setPosition(Vec2(p.x * e->ratio.x + offset.x - p.x, p.y * e->ratio.y + offset.y - p.y));
 }
 
+const char* ObstacleType::kindName(int kind) {
+    switch (kind) {
+    case Grid: return "grid";
+    case StraightMissile: return "missile";
+    case FlyingEnemy: return "flying enemy";
+    case WavyMissile: return "wavy missile";
+    case PowerBall: return "power ball";
+    case DownEnemy: return "dropping enemy";
+    case StillEnemy: return "still enemy";
+    case LanceKind: return "lance";
+    case Bobbing: return "bobbing";
+    case LaserPowerUp: return "laser power-up";
+    default: return "inert";
+    }
+}
+
 void ObstacleType::Init(const BlockReader::structObstacle& record, ParallaxNode* parallax_, float xOffset,
                         const SpriteLibrary& descriptions, int) {
     parallax = parallax_;
+    picture = record.name;
     std::string name = record.name;
     if (Utils::sharedUtils()->world == 1) {
         if (name == "LamaRotante_0001.png") name = "Lance.png";
@@ -223,6 +240,7 @@ void ObstacleType::buildFlyer(const std::string& name, Node* layer_, const Sprit
                               const char* splatName) {
     tutorialTopic = 2;
     layer = layer_;
+    picture = name;
     sprite = Sprite::createWithSpriteFrameName(name);
     if (!sprite) {
         logUnknownOnce(name, "no picture");
@@ -259,6 +277,7 @@ void ObstacleType::InitMissile(const std::string& name, const std::string& alert
                                const SpriteLibrary& descriptions) {
     tutorialTopic = 1;
     layer = layer_;
+    picture = name;
     kind = wavy ? WavyMissile : StraightMissile;
     sprite = Sprite::createWithSpriteFrameName(name);
     if (!sprite) {

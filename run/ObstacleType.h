@@ -65,6 +65,9 @@ public:
     void UnPause();
     void cleanAnimation(engine::Node* node);
 
+    // What kind of hazard a kind is, in a word or two (for reports).
+    static const char* kindName(int kind);
+
     static int32_t GetMilliCount();
     static int32_t GetMilliSpan(int32_t start);
 
@@ -82,6 +85,7 @@ public:
     engine::RefPtr<engine::Sprite> sprite4, sprite5;
     engine::RefPtr<engine::SpriteFrame> splatFrame;
     int kind = Inert;
+    std::string picture; // the picture name it was made from, as the block file writes it
     int tutorialTopic = -1;
     std::vector<engine::RefPtr<engine::SpriteFrame>> frames;
     std::vector<std::vector<FrameADT::dimStruct>> shapes;

@@ -24,6 +24,11 @@ void mergeSorted(Intervals& out) {
 
 } // namespace
 
+bool decidesAt(const Problem& p, size_t t) {
+    const size_t first = size_t(std::max(0, p.firstDecision));
+    return t >= first && (t - first) % size_t(std::max(1, p.decisionFrames)) == 0;
+}
+
 Reach reachOf(const std::vector<Disc>& body) {
     Reach reach;
     for (const Disc& b : body) {
@@ -246,19 +251,17 @@ Result search(const Problem& p, flight::State start, float margin, float preferY
     const CellGrid grid(p);
     auto& stamps = scratch.stamps;
     if (stamps.size() < grid.places()) stamps.assign(grid.places(), 0);
-    const int every = std::max(1, p.decisionFrames);
-
     auto& layers = scratch.layers;
     if (layers.size() < T) layers.resize(T);
     for (size_t t = 0; t < T; ++t) layers[t].clear();
-    layers[0].push_back({start, -1, 0});
+    layers[0].push_back({start, -1, p.startHold});
     size_t depth = T;
     for (size_t t = 1; t < T; ++t) {
         const uint32_t stamp = ++scratch.generation;
         if (stamp == 0) std::fill(stamps.begin(), stamps.end(), 0);
         const auto& prev = layers[t - 1];
         auto& next = layers[t];
-        const bool decide = (t - 1) % size_t(every) == 0;
+        const bool decide = decidesAt(p, t - 1);
         for (size_t i = 0; i < prev.size(); ++i)
             for (uint8_t hold = 0; hold < 2; ++hold) {
                 if (!decide && hold != prev[i].hold) continue;
@@ -316,8 +319,6 @@ Result searchDepthFirst(const Problem& p, flight::State start, float margin, flo
         std::fill(seen.begin(), seen.end(), 0);
         generation = 1;
     }
-    const size_t every = size_t(std::max(1, p.decisionFrames));
-
     struct Frame {
         flight::State s;
         uint8_t hold;  // the choice that led here
@@ -325,7 +326,7 @@ Result searchDepthFirst(const Problem& p, flight::State start, float margin, flo
     };
     std::vector<Frame> stack;
     stack.reserve(T);
-    stack.push_back({start, 0, 0});
+    stack.push_back({start, p.startHold, 0});
     std::vector<Frame> deepest;
     while (!stack.empty()) {
         const size_t t = stack.size() - 1;
@@ -335,7 +336,7 @@ Result searchDepthFirst(const Problem& p, flight::State start, float margin, flo
             break;
         }
         Frame& here = stack.back();
-        const bool decide = t % every == 0;
+        const bool decide = decidesAt(p, t);
         const uint8_t choices = decide ? 2 : 1;
         if (here.tried >= choices) {
             if (t + 1 > deepest.size()) deepest = stack;
@@ -360,7 +361,7 @@ Result searchDepthFirst(const Problem& p, flight::State start, float margin, flo
         mark = generation;
         stack.push_back({s, hold, 0});
     }
-    if (deepest.empty()) deepest.push_back({start, 0, 0});
+    if (deepest.empty()) deepest.push_back({start, p.startHold, 0});
     result.reached = deepest.size() - 1;
     result.path.resize(deepest.size());
     result.hold.assign(deepest.size(), 0);

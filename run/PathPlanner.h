@@ -26,9 +26,15 @@ struct Problem {
     std::vector<std::vector<Disc>> hazards;
     float cellHeight = 2.f;   // merging cell
     float cellVelocity = 0.25f;
-    // The finger changes only every this many frames (1: any frame).
+    // The finger changes only every this many frames (1: any frame), counted from
+    // `firstDecision`; before it the finger stays as `startHold` says.
     int decisionFrames = 1;
+    int firstDecision = 0;
+    uint8_t startHold = 0;
 };
+
+// Whether the finger may change for the step from frame t to t + 1.
+bool decidesAt(const Problem& p, size_t t);
 
 struct Result {
     bool found = false;

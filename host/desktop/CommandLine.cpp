@@ -10,6 +10,7 @@ namespace {
 
 // A simulated ad network slower than a day is no ad network.
 constexpr double kMaxAdLatencySeconds = 24 * 3600;
+constexpr const char* kHumanPilot = "human";
 
 template <class T> bool parseInteger(const std::string& text, T& out) {
     if (text.empty()) return false;
@@ -37,7 +38,7 @@ const char* commandLineUsage() {
     return "usage: skyvane [--headless] [--frames N] [--seed S] [--script FILE] [--dump-state PATH]\n"
            "               [--data-dir DIR] [--assets DIR] [--size WxH] [--language N]\n"
            "               [--wall-clock UNIX_SECONDS] [--ads sim|manual|off] [--feed-url URL]\n"
-           "               [--level N] [--autopilot] [--set KEY=VALUE]... [--record FILE]\n"
+           "               [--level N] [--autopilot [human]] [--set KEY=VALUE]... [--record FILE]\n"
            "               [--ad-fill PERCENT] [--ad-latency SECONDS]\n";
 }
 
@@ -60,7 +61,12 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         if (option == "--headless") {
             out.headless = true;
         } else if (option == "--autopilot") {
+            // The pilot's kind is optional: a following option is not taken for it.
             out.autopilot = true;
+            if (i + 1 < args.size() && args[i + 1] == kHumanPilot) {
+                out.humanPilot = true;
+                ++i;
+            }
         } else if (option == "--help" || option == "-h") {
             out.help = true;
         } else if (option == "--frames") {

@@ -23,6 +23,7 @@ struct CommandLine {
     std::string feedUrl;
     std::optional<int> level;
     bool autopilot = false;
+    bool humanPilot = false; // `--autopilot human`: the human-like pilot
     std::vector<std::pair<std::string, std::string>> settings; // --set KEY=VALUE, in order
     std::string recordFile;
     int adFillPercent = 100;   // desktop ad network: share of requests filled

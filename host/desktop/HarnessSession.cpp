@@ -183,6 +183,8 @@ bool HarnessSession::start() {
     auto& launch = launchOptions();
     launch.directLevel = options_.level.value_or(0);
     launch.autopilot = options_.autopilot;
+    launch.humanPilot = options_.humanPilot;
+    launch.pilotSeed = options_.seed;
     launch.feedUrl = options_.feedUrl;
 
     hostStartup()->applicationDidFinishLaunching();

@@ -53,6 +53,18 @@ JsonValue runObject() {
     r["frozen"] = run->frozen;
     r["revived"] = run->revived;
     r["ended"] = run->ended;
+    JsonValue blocks = JsonValue::array();
+    for (int b : run->blocks) blocks.push(b);
+    r["blocks"] = blocks;
+    JsonValue deaths = JsonValue::array();
+    for (const auto& d : run->deaths) {
+        JsonValue death = JsonValue::object();
+        death["kind"] = d.kind;
+        death["picture"] = d.picture;
+        death["block"] = d.block;
+        deaths.push(death);
+    }
+    r["deaths"] = deaths;
     return r;
 }
 

@@ -26,6 +26,32 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(c.settings[1].second, "a=b");
 }
 
+TEST(CommandLine, AutopilotTakesAnOptionalKindWithoutSwallowingTheNextOption) {
+    struct Case {
+        std::vector<std::string> args;
+        bool human;
+        int level;
+    } cases[] = {
+        {{"--autopilot"}, false, 0},
+        {{"--autopilot", "--level", "3"}, false, 3},
+        {{"--autopilot", "human"}, true, 0},
+        {{"--autopilot", "human", "--level", "4"}, true, 4},
+        {{"--level", "5", "--autopilot", "human"}, true, 5},
+    };
+    for (const auto& c : cases) {
+        CommandLine line;
+        std::string error;
+        ASSERT_TRUE(parseCommandLine(c.args, line, error)) << error;
+        EXPECT_TRUE(line.autopilot);
+        EXPECT_EQ(line.humanPilot, c.human) << c.args.size();
+        EXPECT_EQ(line.level.value_or(0), c.level);
+    }
+    CommandLine line;
+    std::string error;
+    EXPECT_FALSE(parseCommandLine({"--autopilot", "robot"}, line, error));
+    EXPECT_NE(error.find("robot"), std::string::npos) << error;
+}
+
 TEST(CommandLine, DefaultsFollowTheMode) {
     CommandLine c;
     std::string error;

@@ -51,4 +51,32 @@ TEST(PilotFlow, KeepsFlyingAfterAPlayersTapsDuringTheRun) {
     EXPECT_FALSE(flag(*run, "dead")) << "died at " << run->find("distance")->asNumber() << " m";
 }
 
+// `--autopilot human` flies the same level otherwise than the pilot, the same way for the
+// same seed, and the dump tells the blocks she met and what killed her.
+TEST(PilotFlow, HumanLikePilotIsItsOwnFlierRepeatableBySeed) {
+    auto fly = [](const std::vector<std::string>& pilot) {
+        FlowRun game;
+        game.frames = 900;
+        game.args = {"--level", "2", "--seed", "3"};
+        game.args.insert(game.args.end(), pilot.begin(), pilot.end());
+        EXPECT_EQ(game.run(), 0) << game.errors();
+        const engine::JsonValue dump = game.dump();
+        const engine::JsonValue* run = dump.find("run");
+        EXPECT_TRUE(run && run->isObject());
+        return run ? *run : engine::JsonValue();
+    };
+    const engine::JsonValue human = fly({"--autopilot", "human"});
+    const engine::JsonValue again = fly({"--autopilot", "human"});
+    const engine::JsonValue perfect = fly({"--autopilot"});
+    ASSERT_TRUE(human.isObject() && again.isObject() && perfect.isObject());
+    EXPECT_EQ(human.find("y")->asNumber(), again.find("y")->asNumber());
+    EXPECT_NE(human.find("y")->asNumber(), perfect.find("y")->asNumber());
+    const engine::JsonValue* blocks = human.find("blocks");
+    ASSERT_TRUE(blocks && blocks->isArray());
+    EXPECT_GE(blocks->size(), 1u);
+    const engine::JsonValue* deaths = human.find("deaths");
+    ASSERT_TRUE(deaths && deaths->isArray());
+    EXPECT_EQ(deaths->size(), flag(human, "dead") ? 1u : 0u);
+}
+
 } // namespace

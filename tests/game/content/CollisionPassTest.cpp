@@ -4,6 +4,7 @@
 
 #include "app/LaunchOptions.h"
 #include "progress/LevelTable.h"
+#include "run/Autopilot.h"
 #include "run/BlockType.h"
 #include "run/Gems.h"
 #include "run/MainScene.h"
@@ -75,6 +76,39 @@ TEST_F(CollisionPassTest, WithoutAPickupTheFreeObstaclesAreAsked) {
     run->CheckCollisionsAndUpdate(kDt);
     EXPECT_FALSE(run->frozen);
     EXPECT_TRUE(flyer->hit);
+}
+
+// The report of what is hard names the killer and the block in play: for a block obstacle,
+// for a free missile, and never for a touch that does not kill.
+TEST_F(CollisionPassTest, ADeathNamesWhatKilledHerAndTheBlockInPlay) {
+    struct Case {
+        bool fromBlock;
+        const char* picture;
+    } cases[] = {{true, "Lance.png"}, {false, "Proiettile_0001.png"}};
+    for (const Case& c : cases) {
+        run->deaths.clear();
+        heroine().dead = false;
+        run->currentBlock->Destroy();
+        run->freeObstacles.clear();
+        run->blocksMet = {5, 7};
+        const Vec2 h = heroine().sprite->getPosition();
+        RefPtr<ObstacleType> killer;
+        if (c.fromBlock) {
+            killer = blockObstacle(c.picture, h);
+        } else {
+            killer = missile(h);
+            killer->warning = false; // flying, at her height
+            killer->laneY = h.y;
+        }
+        enemy(h); // slimes her, does not kill: no entry of its own
+        run->CheckCollisionsAndUpdate(kDt);
+        ASSERT_TRUE(heroine().dead) << c.picture;
+        ASSERT_EQ(run->deaths.size(), 1u) << c.picture;
+        EXPECT_EQ(run->deaths[0].kind, ObstacleType::kindName(killer->kind));
+        EXPECT_NE(killer->kind, ObstacleType::Inert);
+        EXPECT_EQ(run->deaths[0].picture, c.picture);
+        EXPECT_EQ(run->deaths[0].block, 7);
+    }
 }
 
 TEST_F(CollisionPassTest, DeadHeroineHidesFreeObstaclesAndTheBlock) {
@@ -229,6 +263,49 @@ TEST_F(CollisionPassTest, WavesComeByTheirTablesAndSpacing) {
 } // namespace
 
 namespace {
+
+// The finger of a pilot flying this run from rest on the floor, frame by frame.
+std::vector<bool> flyFromTheFloor(MainScene& run, bool human, int frames) {
+    RefPtr<Autopilot> pilot = human ? Autopilot::createHuman(&run, Autopilot::Human{}) : Autopilot::create(&run);
+    run.addChild(pilot.get());
+    Player& p = *run.player;
+    p.sprite->setPosition(p.sprite->getPositionX(), p.sprite->getContentSize().height / 2);
+    p.velocity = 0;
+    std::vector<bool> finger;
+    for (int i = 0; i < frames; ++i) {
+        pilot->update(kDt);
+        run.update(kDt);
+        finger.push_back(pilot->holding());
+    }
+    run.removeChild(pilot.get());
+    return finger;
+}
+
+int firstPress(const std::vector<bool>& finger) {
+    return int(std::find(finger.begin(), finger.end(), true) - finger.begin());
+}
+
+// Rising from the floor is the first thing either pilot wants; a person sees it 200 ms late.
+// Then every hold and every release lasts at least 100 ms.
+TEST_F(CollisionPassTest, HumanLikePilotReactsOnOldSightsAndHoldsAtLeastATenthOfASecond) {
+    const Autopilot::Human rules;
+    const int perfect = firstPress(flyFromTheFloor(*run, false, 60));
+    ASSERT_LT(perfect, 60);
+    const std::vector<bool> finger = flyFromTheFloor(*run, true, 900);
+    EXPECT_GE(firstPress(finger), perfect + rules.lagFrames);
+    EXPECT_LE(firstPress(finger), perfect + rules.lagFrames + rules.slipFrames + 3);
+    int changes = 0, since = 0;
+    for (size_t i = 1; i < finger.size(); ++i) {
+        ++since;
+        if (finger[i] == finger[i - 1]) continue;
+        if (changes > 0) {
+            EXPECT_GE(since, rules.shortestHold) << "at frame " << i;
+        }
+        ++changes;
+        since = 0;
+    }
+    EXPECT_GE(changes, 6); // it really flew
+}
 
 TEST_F(CollisionPassTest, PilotActsOnlyThroughTouchesAndDrawsNoRandomNumbers) {
     launchOptions().autopilot = true;
