@@ -7,9 +7,11 @@
 # tools/difficulty/order.py to build/difficulty/figures.json (--out DIR elsewhere).
 # Usage: tools/difficulty/report.sh [--game PATH] [--jobs J] [--seeds N] [--perfect-seeds N]
 #                                   [--levels "1 2 ..."] [--out DIR] [--label TEXT]
+#                                   [--blocks FILE: the authored block file the game was built from]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 game="" jobs=$(nproc) seeds=40 perfect=10 levels=$(seq 1 32) out="$root/build/difficulty" label=""
+blocks="$root/assets/blocks/blocks.txt"
 while [[ $# -gt 0 ]]; do
   case $1 in
     --game) game=$2; shift 2 ;;
@@ -19,6 +21,7 @@ while [[ $# -gt 0 ]]; do
     --levels) levels=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --label) label=$2; shift 2 ;;
+    --blocks) blocks=$2; shift 2 ;;
     *) echo "difficulty: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -58,5 +61,5 @@ started=$SECONDS
 } | xargs -P "$jobs" -L 1 bash -c 'fly "$@"' _
 echo "difficulty: $(find "$work" -name state.json | wc -l) runs in $((SECONDS - started)) s on $jobs jobs" >&2
 
-/usr/bin/python3 "$root/tools/difficulty/report.py" --runs "$work" --blocks "$root/assets/blocks/blocks.txt" \
+/usr/bin/python3 "$root/tools/difficulty/report.py" --runs "$work" --blocks "$blocks" \
   --table "$out/report.md" --plot "$out/curve.png" --json "$out/figures.json" --label "$label"
