@@ -259,21 +259,21 @@ void StoreScene::buyElement(BoxItem* box) {
         return;
     ShopItem record = box->getItem();
 
+    // The price and the gadget are one commit: a kill between two flushes would take the
+    // gems and give nothing.
     wallet_ -= record.getInt(ShopItem::kCost);
     saved::set(saved::coins, wallet_);
-    saved::flush();
-
     int id = record.getInt(ShopItem::kId);
     for (const Stock& stock : kStocks) {
         if (stock.id != id)
             continue;
         saved::add(stock.key, 1);
         int count = saved::get(stock.key);
-        saved::flush();
         char badge[32];
         std::snprintf(badge, sizeof badge, "x%d", count);
         box->getItem().set(ShopItem::kBadge, badge);
     }
+    saved::flush();
 
     header_.wallet->setString(std::to_string(wallet_));
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +24,6 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
-std::string shellQuote(const std::string& s) { return "'" + replaceAll(s, "'", "'\\''") + "'"; }
-
 } // namespace
 
 FlowRun::FlowRun() {
@@ -40,19 +39,36 @@ FlowRun::~FlowRun() {
     }
 }
 
-int FlowRun::run() {
+int FlowRun::run() { return finish(start()); }
+
+pid_t FlowRun::start() {
     std::string scriptPath = dir_ + "/script.txt";
     {
         std::ofstream out(scriptPath);
         for (auto& line : script) out << replaceAll(line, "{dir}", dir_) << '\n';
     }
-    std::string command = shellQuote(SKYVANE_BINARY) + " --headless --assets " + shellQuote(SKYVANE_ASSET_DIR) +
-                          " --data-dir " + shellQuote(dir_) + " --script " + shellQuote(scriptPath) +
-                          " --dump-state " + shellQuote(dir_ + "/final.json");
-    if (frames) command += " --frames " + std::to_string(*frames);
-    for (auto& a : args) command += " " + shellQuote(replaceAll(a, "{dir}", dir_));
-    command += " 2> " + shellQuote(dir_ + "/stderr.txt");
-    int status = std::system(command.c_str());
+    std::vector<std::string> words = {SKYVANE_BINARY, "--headless",   "--assets",   SKYVANE_ASSET_DIR,
+                                      "--data-dir",   dir_,           "--script",   scriptPath,
+                                      "--dump-state", dir_ + "/final.json"};
+    if (frames) words.insert(words.end(), {"--frames", std::to_string(*frames)});
+    for (auto& a : args) words.push_back(replaceAll(a, "{dir}", dir_));
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::string errorsPath = dir_ + "/stderr.txt";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int fd = ::open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) ::dup2(fd, STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int FlowRun::finish(pid_t pid) {
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
     stderr_ = readFile(dir_ + "/stderr.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

@@ -4,6 +4,7 @@
 #include "engine/io/Json.h"
 
 #include <optional>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,13 @@ public:
     std::vector<std::string> args; // extra command-line words
     std::optional<unsigned> frames;
 
-    // Runs the program; the final dump is written to "{dir}/final.json".
+    // Runs the program; the final dump is written to "{dir}/final.json". Returns its exit
+    // status, or 128 + the signal that ended it.
     int run();
+    // The same run started in the background: start() returns the process id (or -1), finish()
+    // waits for it and returns what run() would.
+    pid_t start();
+    int finish(pid_t pid);
     const std::string& dir() const { return dir_; }
     const std::string& errors() const { return stderr_; }
     // A dump written by a "dump" line (file name relative to the data directory) or "final.json".
