@@ -249,4 +249,19 @@ bool FileUtils::removeFile(const std::string& path) {
     return false;
 }
 
+const char* FileUtils::nonRegularFileKind(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return nullptr;
+    if (S_ISFIFO(st.st_mode))
+        return "a FIFO";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return "a device";
+    if (S_ISDIR(st.st_mode))
+        return "a directory";
+    if (S_ISSOCK(st.st_mode))
+        return "a socket";
+    return "not a regular file";
+}
+
 } // namespace engine

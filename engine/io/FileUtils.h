@@ -38,6 +38,9 @@ public:
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
     // True when the file was removed; a missing file gives false without a log line.
     static bool removeFile(const std::string& path);
+    // What stands at `path` when it is there and is not a regular file (symbolic links
+    // followed): "a FIFO", "a device", "a directory", ...; nullptr for a regular file or none.
+    static const char* nonRegularFileKind(const std::string& path);
 
 private:
     std::vector<std::string> searchPaths_;

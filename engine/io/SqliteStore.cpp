@@ -1,8 +1,11 @@
 #include "engine/io/SqliteStore.h"
+#include "engine/io/FileUtils.h"
 #include "engine/system/Services.h"
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <sys/stat.h>
 #include <utility>
 
 namespace engine {
@@ -108,37 +111,179 @@ bool bindValue(sqlite3_stmt* st, const StoredValue& value) {
 } // namespace
 
 namespace {
-// Only a file that is not a database or is corrupt counts as damaged; a full or read-only disk
-// and I/O errors leave the file as it is.
-bool isDamage(sqlite3* db) {
-    int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_OK;
-    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_SCHEMA ||
-           code == SQLITE_FORMAT || code == SQLITE_ERROR;
+
+constexpr int kBusyTimeoutMs = 2000;
+constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS entries ("
+                                     "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
+
+// Only a file that is not a database, is corrupt or holds someone else's schema counts as
+// damaged; a full or read-only disk, I/O errors and locks held by others leave it as it is.
+SqliteStore::Fault faultOf(sqlite3* db) {
+    switch (db ? sqlite3_errcode(db) & 0xff : SQLITE_OK) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return SqliteStore::Fault::Busy;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_SCHEMA:
+    case SQLITE_FORMAT:
+    case SQLITE_ERROR:
+        return SqliteStore::Fault::Damaged;
+    default:
+        return SqliteStore::Fault::Refused;
+    }
 }
+
+enum class Schema { Empty, Ours, Foreign, Unreadable };
+
+// Our schema is the entries table with its three columns and the index of its key, nothing
+// more: a view, a trigger or another table in its place would make every commit fail or
+// do something else than store the values.
+Schema readSchema(sqlite3* db, std::string& why) {
+    bool table = false;
+    {
+        Statement st(db, "SELECT type, name FROM sqlite_master");
+        if (!st.ok()) {
+            why = std::string("reading the schema: ") + sqlite3_errmsg(db);
+            return Schema::Unreadable;
+        }
+        int rc;
+        int objects = 0;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            ++objects;
+            auto text = [&](int column) {
+                auto t = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), column));
+                return std::string(t ? t : "");
+            };
+            std::string type = text(0), name = text(1);
+            if (type == "table" && name == "entries")
+                table = true;
+            else if (!(type == "index" && name == "sqlite_autoindex_entries_1")) {
+                why = "the schema is not a store's: it holds the " + type + " " + name;
+                return Schema::Foreign;
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            why = std::string("reading the schema: ") + sqlite3_errmsg(db);
+            return Schema::Unreadable;
+        }
+        if (objects == 0)
+            return Schema::Empty;
+    }
+    if (!table) {
+        why = "the schema is not a store's: it has no entries table";
+        return Schema::Foreign;
+    }
+    Statement columns(db, "PRAGMA table_info(entries)");
+    if (!columns.ok()) {
+        why = std::string("reading the schema: ") + sqlite3_errmsg(db);
+        return Schema::Unreadable;
+    }
+    const char* expected[] = {"key", "type", "value"};
+    int n = 0;
+    bool keyIsPrimary = false;
+    while (sqlite3_step(columns.get()) == SQLITE_ROW) {
+        auto name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1));
+        if (n >= 3 || !name || std::string(name) != expected[n]) {
+            n = -1;
+            break;
+        }
+        keyIsPrimary |= n == 0 && sqlite3_column_int(columns.get(), 5) == 1;
+        ++n;
+    }
+    if (n != 3 || !keyIsPrimary) {
+        why = "the schema is not a store's: the entries table has other columns";
+        return Schema::Foreign;
+    }
+    return Schema::Ours;
+}
+
+// The file name as an SQLite URI path: the characters that end or escape a path are escaped.
+std::string uriPath(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Reads a store through an open read-only handle; no table at all reads as no entries.
+bool readFrom(sqlite3* db, std::map<std::string, StoredValue>& entries, std::string& why) {
+    entries.clear();
+    switch (readSchema(db, why)) {
+    case Schema::Empty:
+        return true;
+    case Schema::Ours:
+        return readEntries(db, entries, why);
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+std::string SqliteStore::specialFileAt(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::string name = path + suffix;
+        if (const char* kind = FileUtils::nonRegularFileKind(name))
+            return name + " is " + kind + ", not a regular file";
+    }
+    return "";
+}
 
 bool SqliteStore::readOnly(const std::string& path, std::map<std::string, StoredValue>& entries,
                            std::string& why) {
-    sqlite3* raw = nullptr;
-    std::string uri = "file:" + path + "?immutable=1";
-    int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    SqliteStore store(raw);
-    if (rc != SQLITE_OK) {
-        why = std::string("cannot open to read: ") + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+    if (std::string special = specialFileAt(path); !special.empty()) {
+        why = special;
         return false;
     }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        entries.clear(); // nothing saved yet
+        return true;
+    }
+    // First as a reader beside any writer, so the journal's commits are seen; when that cannot
+    // be (no room or no right to make the shared-memory file, a lock held), the file alone.
+    std::string uri = "file:" + uriPath(path);
+    for (const char* query : {"?mode=ro", "?immutable=1"}) {
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2((uri + query).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 nullptr);
+        SqliteStore store(raw);
+        if (rc != SQLITE_OK) {
+            why = std::string("cannot open to read: ") +
+                  (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+            continue;
+        }
+        if (readFrom(raw, entries, why))
+            return true;
+    }
     entries.clear();
-    return readEntries(raw, entries, why);
+    return false;
 }
 
 std::optional<SqliteStore> SqliteStore::open(const std::string& path, std::string& why,
                                              std::map<std::string, StoredValue>& entries,
-                                             bool& damaged) {
-    damaged = false;
+                                             Fault& fault) {
+    fault = Fault::None;
     auto fail = [&](sqlite3* db) {
-        damaged = isDamage(db);
+        fault = faultOf(db);
         return std::nullopt;
     };
+    auto refuse = [&](Fault kind, std::string reason) {
+        fault = kind;
+        why = std::move(reason);
+        return std::nullopt;
+    };
+    // Opening a FIFO would wait for a writer for ever, and a device is nobody's store.
+    if (std::string special = specialFileAt(path); !special.empty())
+        return refuse(Fault::NotAFile, special);
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
@@ -149,33 +294,34 @@ std::optional<SqliteStore> SqliteStore::open(const std::string& path, std::strin
         return fail(raw);
     }
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, 2000);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    // A file without write permission opens read-only without a word, and then every commit
+    // would fail.
+    if (sqlite3_db_readonly(raw, "main") == 1)
+        return refuse(Fault::Refused, "the file is read-only");
 
-    // Reading the journal mode is the first access to the file, so a file that is not a
-    // database shows up here.
-    auto mode = queryText(raw, "PRAGMA journal_mode=WAL", why);
-    if (!mode)
-        return fail(raw);
-    if (*mode != "wal") {
-        why = "journal mode stays " + *mode; // the disk would not take the journal files
-        return std::nullopt;
-    }
-    if (!exec(raw, "PRAGMA synchronous=FULL", why))
+    // Reading the schema is the first access to the file, so a file that is not a database
+    // shows up here; and someone else's file is left exactly as it was found.
+    Schema schema = readSchema(raw, why);
+    if (schema == Schema::Foreign)
+        return refuse(Fault::Damaged, why);
+    if (schema == Schema::Unreadable)
         return fail(raw);
     // The full check: a damaged schema record passes quick_check, and then every later
     // commit fails, so nothing would ever be saved again.
     auto check = queryText(raw, "PRAGMA integrity_check", why);
     if (!check)
         return fail(raw);
-    if (*check != "ok") {
-        why = "integrity check failed: " + *check;
-        damaged = true;
-        return std::nullopt;
-    }
-    if (!exec(raw,
-              "CREATE TABLE IF NOT EXISTS entries ("
-              "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
-              why))
+    if (*check != "ok")
+        return refuse(Fault::Damaged, "integrity check failed: " + *check);
+    auto mode = queryText(raw, "PRAGMA journal_mode=WAL", why);
+    if (!mode)
+        return fail(raw);
+    if (*mode != "wal") // the disk would not take the journal files
+        return refuse(Fault::Refused, "journal mode stays " + *mode);
+    if (!exec(raw, "PRAGMA synchronous=FULL", why))
+        return fail(raw);
+    if (schema == Schema::Empty && !exec(raw, kCreateTable, why))
         return fail(raw);
     entries.clear();
     if (!readEntries(raw, entries, why))

@@ -40,9 +40,14 @@ std::optional<std::string> moveAside(const std::string& path) {
     return std::nullopt;
 }
 
-std::string& configuredStoreFile() {
-    static std::string path;
-    return path;
+struct StoreFileSetting {
+    std::string path;
+    UserDefault::Access access = UserDefault::Access::ReadWrite;
+};
+
+StoreFileSetting& configuredStoreFile() {
+    static StoreFileSetting setting;
+    return setting;
 }
 
 std::unique_ptr<UserDefault>& instanceSlot() {
@@ -67,42 +72,57 @@ std::optional<T> lookup(const std::map<std::string, StoredValue>& pending,
 } // namespace
 
 struct UserDefault::Impl {
-    std::optional<SqliteStore> store; // empty when no file could be used at all
+    std::optional<SqliteStore> store; // empty while no file can be written
     std::map<std::string, StoredValue> stored;
     std::map<std::string, StoredValue> pending;
-    bool retryOpen = false; // the file is sound but the disk refused it
+    bool neverWrite = false; // opened read-only on purpose
+    bool retryOpen = false;  // the file is sound and was read, but refused writes at start
+    bool complained = false; // a refusal was logged; quiet until a flush succeeds
 };
 
-UserDefault::UserDefault(const std::string& path) : impl_(std::make_unique<Impl>()), path_(path) {
+UserDefault::UserDefault(const std::string& path, Access access)
+    : impl_(std::make_unique<Impl>()), path_(path) {
+    if (access == Access::ReadOnly) {
+        impl_->neverWrite = true;
+        std::string why;
+        if (SqliteStore::readOnly(path, impl_->stored, why))
+            logInfo(kTag, "store " + path + " is read and never written; changes are kept in memory");
+        else
+            logError(kTag, "store " + path + " cannot be read (" + why +
+                               "); starting with defaults, kept in memory");
+        return;
+    }
     auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(parent, ec);
     }
     std::string why;
-    bool damaged = false;
-    impl_->store = SqliteStore::open(path, why, impl_->stored, damaged);
+    auto fault = SqliteStore::Fault::None;
+    impl_->store = SqliteStore::open(path, why, impl_->stored, fault);
     if (impl_->store)
         return;
-    if (!damaged && std::filesystem::exists(path)) {
-        // The disk refuses (full, read-only): keep the file untouched, read what it holds, and
-        // try again at the next flush.
-        std::string readWhy;
-        if (SqliteStore::readOnly(path, impl_->stored, readWhy)) {
-            logError(kTag, "store " + path + " cannot be written (" + why +
-                               "); its values are read and changes wait for the next flush");
-            impl_->retryOpen = true;
-            return;
-        }
-        why += "; reading it failed too: " + readWhy;
+    impl_->stored.clear();
+    impl_->complained = true; // said below, once
+    switch (fault) {
+    case SqliteStore::Fault::NotAFile:
+        logError(kTag, "store unusable: " + why + "; values are kept in memory only");
+        return;
+    case SqliteStore::Fault::Busy:
+        openUnwritable("in use by another process: " + why, false);
+        return;
+    case SqliteStore::Fault::Refused:
+    case SqliteStore::Fault::None:
+        openUnwritable(why, true);
+        return;
+    case SqliteStore::Fault::Damaged:
+        break;
     }
 
-    impl_->stored.clear();
     auto movedTo = moveAside(path);
     std::string retryWhy;
-    bool retryDamaged = false;
     if (movedTo)
-        impl_->store = SqliteStore::open(path, retryWhy, impl_->stored, retryDamaged);
+        impl_->store = SqliteStore::open(path, retryWhy, impl_->stored, fault);
     wasReset_ = true;
     if (impl_->store)
         logError(kTag, "store " + path + " unusable (" + why + "); moved to " + *movedTo +
@@ -113,24 +133,50 @@ UserDefault::UserDefault(const std::string& path) : impl_(std::make_unique<Impl>
                            "); values are kept in memory only");
 }
 
+// The file stays as it is: what it holds is read, and changes wait in memory. They go out at
+// a later flush only when the file was read, so a store that could not even be read is never
+// overwritten with values built on defaults, nor one that another process holds.
+void UserDefault::openUnwritable(const std::string& why, bool retry) {
+    std::string readWhy;
+    bool read = SqliteStore::readOnly(path_, impl_->stored, readWhy);
+    impl_->retryOpen = read && retry;
+    if (read)
+        logError(kTag, "store " + path_ + " cannot be written (" + why +
+                           "); its values are read and changes are kept in memory" +
+                           (impl_->retryOpen ? " until it takes them" : ""));
+    else
+        logError(kTag, "store " + path_ + " cannot be written (" + why + ") nor read (" + readWhy +
+                           "); starting with defaults, kept in memory");
+}
+
+bool UserDefault::reopen() {
+    std::string why;
+    auto fault = SqliteStore::Fault::None;
+    std::map<std::string, StoredValue> onDisk;
+    impl_->store = SqliteStore::open(path_, why, onDisk, fault);
+    if (impl_->store)
+        logInfo(kTag, "store " + path_ + " can be written again");
+    return impl_->store.has_value();
+}
+
 UserDefault::~UserDefault() = default;
 
 UserDefault& UserDefault::getInstance() {
     auto& slot = instanceSlot();
     if (!slot) {
-        std::string path = configuredStoreFile();
+        auto [path, access] = configuredStoreFile();
         if (path.empty())
             path = FileUtils::getInstance().getWritablePath() + "UserDefault.sqlite";
-        slot = std::make_unique<UserDefault>(path);
+        slot = std::make_unique<UserDefault>(path, access);
     }
     return *slot;
 }
 
-void UserDefault::setStoreFile(const std::string& path) {
+void UserDefault::setStoreFile(const std::string& path, Access access) {
     if (instanceSlot())
         logWarn(kTag,
                 "setStoreFile after the store was opened; it applies after destroyInstance()");
-    configuredStoreFile() = path;
+    configuredStoreFile() = {path, access};
 }
 
 void UserDefault::destroyInstance() {
@@ -165,26 +211,26 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
 bool UserDefault::flush() {
     if (impl_->pending.empty())
         return true;
-    if (!impl_->store && impl_->retryOpen) {
-        // The disk refused at start-up; it may take the file now.
-        std::string why;
-        bool damaged = false;
-        std::map<std::string, StoredValue> onDisk;
-        impl_->store = SqliteStore::open(path_, why, onDisk, damaged);
-    }
-    if (!impl_->store) {
-        logWarn(kTag, "flush of " + std::to_string(impl_->pending.size()) +
-                          " values refused: no usable store file");
+    if (impl_->neverWrite)
         return false;
-    }
+    auto complainOnce = [&](const std::string& message) {
+        if (!impl_->complained)
+            logError(kTag, message);
+        impl_->complained = true;
+        return false;
+    };
+    if (!impl_->store && impl_->retryOpen)
+        reopen(); // the disk refused at start-up; it may take the file now
+    if (!impl_->store)
+        return complainOnce("flush of " + std::to_string(impl_->pending.size()) +
+                            " values refused: no usable store file");
     std::string why;
-    if (!impl_->store->commit(impl_->pending, why)) {
-        logError(kTag, "flush failed, values stay pending: " + why);
-        return false;
-    }
+    if (!impl_->store->commit(impl_->pending, why))
+        return complainOnce("flush failed, values stay pending: " + why);
     for (auto& [key, value] : impl_->pending)
         impl_->stored[key] = std::move(value);
     impl_->pending.clear();
+    impl_->complained = false;
     return true;
 }
 
@@ -193,6 +239,13 @@ std::map<std::string, StoredValue> UserDefault::allEntries() const {
     for (const auto& [key, value] : impl_->pending)
         all[key] = value;
     return all;
+}
+
+std::vector<std::string> UserDefault::unsavedKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& entry : impl_->pending)
+        keys.push_back(entry.first);
+    return keys;
 }
 
 } // namespace engine

@@ -4,6 +4,7 @@
 
 #include "ChildProcess.h"
 #include "ScratchDir.h"
+#include "StoreLog.h"
 
 #include <gtest/gtest.h>
 
@@ -190,20 +191,8 @@ TEST_F(UserDefaultTest, AFailedFlushKeepsTheValuesPendingAndTheFileIntact) {
 }
 
 struct CorruptStoreTest : UserDefaultTest {
-    engine::RecordingLog* log = nullptr;
-    void SetUp() override {
-        auto sink = std::make_unique<engine::RecordingLog>();
-        log = sink.get();
-        engine::services::setLog(std::move(sink));
-    }
-    void TearDown() override { engine::services::setLog(nullptr); }
-
-    size_t storeLogLines() const {
-        size_t n = 0;
-        for (const auto& line : log->lines)
-            n += line.tag == "UserDefault";
-        return n;
-    }
+    StoreLog log;
+    size_t storeLogLines() const { return log.lines().size(); }
     // After a reset the fresh store must work like any other.
     void expectFreshStoreWorks() {
         {
@@ -231,8 +220,8 @@ TEST_F(CorruptStoreTest, AGarbageFileIsMovedAsideAndDefaultsAreUsed) {
     EXPECT_EQ(readFile(path + ".corrupt-1"), "an earlier casualty");
     EXPECT_EQ(readFile(path + ".corrupt-2"), garbage);
     ASSERT_EQ(storeLogLines(), 1u);
-    EXPECT_NE(log->lines.back().message.find(".corrupt-2"), std::string::npos)
-        << log->lines.back().message;
+    EXPECT_NE(log.lines().back().find(".corrupt-2"), std::string::npos)
+        << log.lines().back();
     store.reset();
     expectFreshStoreWorks();
 }
@@ -262,9 +251,10 @@ TEST_F(CorruptStoreTest, ATruncatedStoreIsMovedAside) {
 TEST_F(CorruptStoreTest, AStoreThatCannotBeCreatedKeepsValuesInMemory) {
     writeFile(scratch / "not-a-dir", "a file where a directory should be");
     UserDefault store(scratch / "not-a-dir/UserDefault.sqlite");
-    EXPECT_TRUE(store.wasReset());
+    EXPECT_FALSE(store.wasReset()); // nothing was there to reset
     store.setIntegerForKey("saved_coins", 1);
     EXPECT_FALSE(store.flush());
+    EXPECT_EQ(storeLogLines(), 1u); // said once, at start
     EXPECT_EQ(store.getIntegerForKey("saved_coins"), 1);
     EXPECT_EQ(readFile(scratch / "not-a-dir"), "a file where a directory should be");
 }
