@@ -39,7 +39,7 @@ const char* commandLineUsage() {
            "               [--data-dir DIR] [--assets DIR] [--size WxH] [--language N]\n"
            "               [--wall-clock UNIX_SECONDS] [--ads sim|manual|off] [--feed-url URL]\n"
            "               [--level N] [--autopilot [human]] [--set KEY=VALUE]... [--record FILE]\n"
-           "               [--ad-fill PERCENT] [--ad-latency SECONDS]\n";
+           "               [--ad-fill PERCENT] [--ad-latency SECONDS] [--no-save]\n";
 }
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -67,6 +67,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 out.humanPilot = true;
                 ++i;
             }
+        } else if (option == "--no-save") {
+            out.noSave = true;
         } else if (option == "--help" || option == "-h") {
             out.help = true;
         } else if (option == "--frames") {

@@ -28,6 +28,7 @@ struct CommandLine {
     std::string recordFile;
     int adFillPercent = 100;   // desktop ad network: share of requests filled
     double adLatencySeconds = 1.0;
+    bool noSave = false;       // read the store, never write it
     bool help = false;
 
     AdsMode adsMode() const { return ads.value_or(headless ? AdsMode::Manual : AdsMode::Sim); }

@@ -8,6 +8,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/UserDefault.h"
+#include "host/desktop/OutputFile.h"
 #include "host/desktop/StateDump.h"
 #include "platform/WrapperX.h"
 
@@ -90,7 +91,9 @@ bool HarnessSession::setUpDirectories() {
     auto& files = FileUtils::getInstance();
     files.setSearchPaths({options_.assetsDir});
     files.setWritablePath(options_.dataDir);
-    UserDefault::setStoreFile(options_.dataDir + "/UserDefault.sqlite");
+    if (!claimDataDir(dataDirLock_, options_.dataDir, options_.noSave)) return false;
+    UserDefault::setStoreFile(options_.dataDir + "/UserDefault.sqlite",
+                              options_.noSave ? UserDefault::Access::ReadOnly : UserDefault::Access::ReadWrite);
     return true;
 }
 
@@ -238,7 +241,9 @@ void HarnessSession::applyAfterStep(uint64_t frame) {
 
 void HarnessSession::takeScreenshot(const std::string& path) {
     Image image;
-    if (!platform_->screenshot(image) || !savePng(path, image))
+    if (std::string refused = refusedOutputPath(path); !refused.empty())
+        std::fprintf(stderr, "skyvane: cannot write the screenshot %s: %s\n", path.c_str(), refused.c_str());
+    else if (!platform_->screenshot(image) || !savePng(path, image))
         std::fprintf(stderr, "skyvane: cannot write the screenshot %s\n", path.c_str());
 }
 
@@ -290,6 +295,7 @@ int HarnessSession::run() {
     }
     if (!options_.dumpStatePath.empty() && !writeStateDump(options_.dumpStatePath, framesRun_, *activity_))
         return 1;
-    UserDefault::getInstance().flush();
+    // No flush here: a phone's host ends the game without one, so a value a screen forgot to
+    // flush must be lost here too, where a test reopening the store sees it.
     return 0;
 }

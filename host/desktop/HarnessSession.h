@@ -3,6 +3,7 @@
 // loop with the script applied frame by frame.
 #include "host/desktop/AppLifecycle.h"
 #include "host/desktop/CommandLine.h"
+#include "host/desktop/DataDirLock.h"
 #include "host/desktop/DesktopActivity.h"
 #include "host/desktop/Script.h"
 #include "host/desktop/TouchRecorder.h"
@@ -37,6 +38,7 @@ private:
     engine::Vec2 keyTouchPoint() const;
 
     CommandLine options_;
+    DataDirLock dataDirLock_; // held until the store is closed
     std::vector<ScriptEvent> script_;
     size_t nextEvent_ = 0;
     bool quitRequested_ = false;

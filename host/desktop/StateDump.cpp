@@ -8,6 +8,7 @@
 #include "engine/scene/Label.h"
 #include "engine/system/Services.h"
 #include "host/desktop/DesktopActivity.h"
+#include "host/desktop/OutputFile.h"
 
 #include <algorithm>
 #include <variant>
@@ -94,6 +95,10 @@ JsonValue buildStateDump(uint64_t frame, const DesktopActivity& activity) {
         }, value);
     }
     dump["saved"] = saved;
+    // Written but not committed: lost if the process died now.
+    JsonValue unsaved = JsonValue::array();
+    for (auto& key : engine::UserDefault::getInstance().unsavedKeys()) unsaved.push(key);
+    dump["unsaved"] = unsaved;
 
     JsonValue analytics = JsonValue::array();
     for (auto& event : activity.analytics()) {
@@ -129,6 +134,10 @@ JsonValue buildStateDump(uint64_t frame, const DesktopActivity& activity) {
 }
 
 bool writeStateDump(const std::string& path, uint64_t frame, const DesktopActivity& activity) {
+    if (std::string refused = refusedOutputPath(path); !refused.empty()) {
+        engine::logError("harness", "cannot write the state dump to " + path + ": " + refused);
+        return false;
+    }
     std::string text = buildStateDump(frame, activity).dump(2) + "\n";
     if (engine::FileUtils::writeFileAtomically(path, text.data(), text.size())) return true;
     engine::logError("harness", "cannot write the state dump to " + path);

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <csignal>
 #include <fcntl.h>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,11 +68,25 @@ pid_t FlowRun::start() {
     return pid;
 }
 
-int FlowRun::finish(pid_t pid) {
+int FlowRun::finish(pid_t pid, std::chrono::seconds limit) {
+    if (pid < 0) return -1;
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    pid_t done = 0;
+    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    bool hung = done == 0;
+    if (hung) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
     stderr_ = readFile(dir_ + "/stderr.txt");
+    if (hung || done < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::map<std::string, engine::StoredValue> FlowRun::storeFile() const {
+    return engine::UserDefault(path("UserDefault.sqlite"), engine::UserDefault::Access::ReadOnly).allEntries();
 }
 
 engine::JsonValue FlowRun::dump(const std::string& name) const {
@@ -133,4 +149,13 @@ std::string music(const engine::JsonValue& dump) {
 
 bool contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+std::vector<std::string> unsavedKeys(const engine::JsonValue& dump) {
+    std::vector<std::string> keys;
+    if (auto* unsaved = dump.find("unsaved"))
+        for (auto& k : unsaved->items()) keys.push_back(k.asString());
+    else
+        keys.push_back("<no unsaved list>");
+    return keys;
 }

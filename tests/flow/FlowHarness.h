@@ -2,6 +2,10 @@
 // Runs the real `skyvane` program headless in a fresh data directory and reads its state
 // dumps. Used by every flow test.
 #include "engine/io/Json.h"
+#include "engine/io/UserDefault.h"
+
+#include <chrono>
+#include <map>
 
 #include <optional>
 #include <sys/types.h>
@@ -24,14 +28,17 @@ public:
     // status, or 128 + the signal that ended it.
     int run();
     // The same run started in the background: start() returns the process id (or -1), finish()
-    // waits for it and returns what run() would.
+    // waits for it and returns what run() would; past `limit` it kills the program and
+    // returns -1 (a hang).
     pid_t start();
-    int finish(pid_t pid);
+    int finish(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(600));
     const std::string& dir() const { return dir_; }
     const std::string& errors() const { return stderr_; }
     // A dump written by a "dump" line (file name relative to the data directory) or "final.json".
     engine::JsonValue dump(const std::string& name = "final.json") const;
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    // What the store file holds now, read without writing it: what a next launch would find.
+    std::map<std::string, engine::StoredValue> storeFile() const;
 
 private:
     std::string dir_;
@@ -52,3 +59,5 @@ int savedInt(const engine::JsonValue& dump, const std::string& key, int fallback
 // a missing dump fails a comparison rather than passing as silence.
 std::string music(const engine::JsonValue& dump);
 bool contains(const std::vector<std::string>& list, const std::string& item);
+// The keys a dump lists as written but not yet committed to the store file.
+std::vector<std::string> unsavedKeys(const engine::JsonValue& dump);

@@ -48,6 +48,10 @@ TEST(RunEndFlow, AutopilotWinsLevelOneAndTheResultsBankTheRun) {
     EXPECT_EQ(savedInt(dump, "saved_gems", 0), gems);
     EXPECT_EQ(savedInt(dump, "saved_coins", 500), 500 + gems);
     EXPECT_EQ(dump.find("saved")->find("tut_disable"), nullptr) << "level 1 leaves the tutorial on";
+    EXPECT_EQ(unsavedKeys(dump), std::vector<std::string>{}) << "the banking waits for a flush";
+    auto stored = game.storeFile(); // what the next launch finds
+    for (const char* key : {"saved_levels", "saved_meters", "saved_enemies", "saved_bonuses", "saved_gems", "saved_coins"})
+        EXPECT_EQ(stored[key], engine::StoredValue(int32_t(savedInt(dump, key, -1)))) << key;
 
     auto* win = event(dump, "LevelWin");
     ASSERT_NE(win, nullptr);

@@ -56,10 +56,14 @@ TEST(StoreFlow, FromTheMenuABoughtGadgetAndBackAgain) {
     EXPECT_TRUE(contains(labelTexts(bought), "x2"));
     EXPECT_FALSE(contains(labelTexts(bought), "Are you sure?"));
     EXPECT_EQ(analyticsEvents(bought), Strings{"LevelShop coins=1500 gems=501 name=Atomic powerups=0"});
+    EXPECT_EQ(unsavedKeys(bought), Strings{}); // committed in the frame of the purchase
 
     auto menu = game.dump("menu.json");
     EXPECT_EQ(sceneNames(menu), Strings{"MenuScene"});
     EXPECT_EQ(savedInt(menu, "saved_coins"), 1500);
+    auto stored = game.storeFile(); // what the next launch finds
+    EXPECT_EQ(stored["saved_coins"], engine::StoredValue(int32_t(1500)));
+    EXPECT_EQ(stored["saved_atomic"], engine::StoredValue(int32_t(2)));
 }
 
 TEST(StoreFlow, ANewPlayerIsShortOfGemsAndOkLeavesEverythingAsItWas) {
@@ -114,6 +118,7 @@ TEST(StoreFlow, TheAchievementsScreenCollectsTierOneAndTheStoreOpensTheShield) {
     auto collected = game.dump("collected.json");
     EXPECT_EQ(savedInt(collected, "saved_powerups"), 1);
     EXPECT_EQ(savedInt(collected, "saved_coins"), 1500);
+    EXPECT_EQ(unsavedKeys(collected), Strings{}); // committed in the frame of the collection
     EXPECT_TRUE(contains(labelTexts(collected), "Shield"));
     EXPECT_TRUE(contains(labelTexts(collected), "1500"));
     EXPECT_FALSE(contains(labelTexts(collected), "MYSTERY"));
@@ -123,6 +128,10 @@ TEST(StoreFlow, TheAchievementsScreenCollectsTierOneAndTheStoreOpensTheShield) {
     Strings gadgets = labelTexts(store);
     EXPECT_TRUE(contains(gadgets, "Shield"));
     EXPECT_EQ(std::count(gadgets.begin(), gadgets.end(), "MYSTERY"), 2);
+
+    auto stored = game.storeFile(); // what the next launch finds
+    EXPECT_EQ(stored["saved_powerups"], engine::StoredValue(int32_t(1)));
+    EXPECT_EQ(stored["saved_coins"], engine::StoredValue(int32_t(1500)));
 }
 
 TEST(StoreFlow, LeavingTheAchievementsScreenAtOnceCollectsNothing) {
