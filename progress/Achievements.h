@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class Achievements : public engine::Layer {
+class Achievements : public engine::Layer, public BackKeyHandler {
   public:
     static constexpr float kCollectDelay = 2;
 
@@ -22,6 +22,7 @@ class Achievements : public engine::Layer {
     std::string getDescription() const override { return "Achievements"; }
 
     void backToMenu();
+    bool handleBackKey() override { return back_key::pressButton(header_.back.get()); }
     void activateBox(BoxItem* box);
 
     // Position in the achievements list of the tier's first record: tier 1, 2 or, from two

@@ -150,6 +150,7 @@ StoreScene::Header StoreScene::addHeader(Layer* layer, const std::string& title,
     header.title->setPosition(backSize.width, h);
     layer->addChild(header.title.get());
 
+    header.back = backButton;
     header.backMenu = Menu::create(backButton.get());
     header.backMenu->setPosition(0, 0);
     layer->addChild(header.backMenu.get());
@@ -238,6 +239,12 @@ void StoreScene::itemPressed(BoxItem* box, int index) {
 
     boxes_->setVisible(false);
     addChild(dialogMenu_.get(), kDialogMenuZ);
+}
+
+bool StoreScene::handleBackKey() {
+    if (!isDialogOpen()) return back_key::pressButton(header_.back.get());
+    dialogBack();
+    return true;
 }
 
 void StoreScene::dialogBack() {

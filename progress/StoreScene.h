@@ -2,6 +2,7 @@
 // The store: the wallet, the five gadgets as swaying boxes, and the confirmation over a dark
 // veil. A purchase pays 1000 gems, adds one to the gadget's stock and is reported at once.
 #include "engine/scene/Label.h"
+#include "app/BackKey.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class StoreScene : public engine::Layer {
+class StoreScene : public engine::Layer, public BackKeyHandler {
   public:
     static engine::RefPtr<engine::Scene> scene();
     static engine::RefPtr<StoreScene> create();
@@ -19,6 +20,8 @@ class StoreScene : public engine::Layer {
     std::string getDescription() const override { return "StoreScene"; }
 
     void backToMenu();
+    // Closes the purchase dialog as its No or OK does, or leaves as the back button does.
+    bool handleBackKey() override;
     void itemPressed(BoxItem* box, int index);
     void dialogBack();
     void buyElement(BoxItem* box);
@@ -37,6 +40,7 @@ class StoreScene : public engine::Layer {
     // (drawn at `panelZ`) and title.
     struct Header {
         engine::RefPtr<engine::Menu> backMenu;
+        engine::RefPtr<engine::MenuItem> back;
         engine::RefPtr<engine::Label> wallet, title;
     };
     static Header addHeader(engine::Layer* layer, const std::string& title, int panelZ, int wallet,

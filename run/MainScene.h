@@ -3,6 +3,7 @@
 // set, the block reader, the one reused block object, the free obstacles, the scrolling
 // parallax with its background tiles, the sprite library and the heads-up display, and
 // drives all of them from its per-frame step.
+#include "app/BackKey.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -26,7 +27,7 @@ class ParallaxNodeExtras;
 class PauseDialog;
 class Player;
 
-class MainScene : public engine::Layer {
+class MainScene : public engine::Layer, public BackKeyHandler {
   public:
     static engine::RefPtr<engine::Scene> scene();
     static engine::RefPtr<MainScene> create();
@@ -51,6 +52,8 @@ class MainScene : public engine::Layer {
     int32_t fingersDown = 0;
 
     void pauseGame();
+    // In play, pauses as the pause button does.
+    bool handleBackKey() override { return isLive() && back_key::pressButton(pausePicture.get()); }
     void continueGame();
 
     // The four run notifications.

@@ -46,6 +46,7 @@ bool PauseDialog::init(Action continueAction, Action exitAction) {
                                    if (continueAction)
                                        continueAction();
                                });
+    continueButton = play;
     play->setPosition(W / 2, H / 2 + 50);
     play->runAction(RepeatForever::create(
         Sequence::create(ScaleTo::create(0.2f, 0.9f, 1.2f), ScaleTo::create(0.2f, 1, 1),

@@ -1,11 +1,12 @@
 #pragma once
 // The dialog over a paused run: continue, or leave for the menu.
+#include "app/BackKey.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 
 #include <functional>
 
-class PauseDialog : public engine::Layer {
+class PauseDialog : public engine::Layer, public BackKeyHandler {
   public:
     using Action = std::function<void()>;
     // nullptr when the layer cannot be built.
@@ -13,10 +14,13 @@ class PauseDialog : public engine::Layer {
     ~PauseDialog() override;
 
     std::string getDescription() const override { return "PauseDialog"; }
+    // Continues the run, as the continue button does.
+    bool handleBackKey() override { return back_key::pressButton(continueButton.get()); }
 
     bool open = false;
     engine::RefPtr<engine::LayerColor> dimmer;
     engine::RefPtr<engine::Menu> menu;
+    engine::RefPtr<engine::MenuItem> continueButton;
 
   private:
     PauseDialog() = default;

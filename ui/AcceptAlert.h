@@ -2,10 +2,11 @@
 // Asks the player to accept the terms of use and the privacy policy before playing. The two
 // link buttons open the pages and leave the alert up; only Accept closes it, and the dimmed
 // background ignores taps.
+#include "app/BackKey.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 
-class AcceptAlert : public engine::Layer {
+class AcceptAlert : public engine::Layer, public BackKeyHandler {
 public:
     static engine::RefPtr<AcceptAlert> createAcceptAlert();
 
@@ -14,6 +15,9 @@ public:
     void gotoTerms();
     void gotoPrivacy();
     void alertOut(int answer);
+    // Only Accept closes this alert: the key is taken and nothing happens, as for a tap on its
+    // background.
+    bool handleBackKey() override { return true; }
 
     bool isShown() const { return shown_; }
     bool isClosing() const { return closing_; }

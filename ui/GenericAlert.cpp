@@ -60,6 +60,11 @@ GenericAlert::GenericAlert(const std::string& picture, const std::string& messag
 
 bool GenericAlert::isLoading() const { return loadingItem_->isVisible(); }
 
+bool GenericAlert::handleBackKey() {
+    closeAlert(isLoading() ? Loading : Background);
+    return true;
+}
+
 void GenericAlert::closeAlert(int answer) {
     if (closing_ || !Utils::sharedUtils()->clickDelayer()) return;
     RefPtr<GenericAlert> keep(this); // onFirst may dismiss the alert and drop its owner's hold

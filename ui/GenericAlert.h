@@ -2,13 +2,14 @@
 // The modal yes/no alert: a panel that slides up over a dimmed background with a picture, a
 // message and two buttons. The first button switches it to a "Loading..." state while a
 // rewarded video is fetched; its owner removes it then (dismiss) or the player taps it away.
+#include "app/BackKey.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 
 #include <functional>
 #include <string>
 
-class GenericAlert : public engine::Layer {
+class GenericAlert : public engine::Layer, public BackKeyHandler {
 public:
     enum Answer { Background = 0, First = 1, Second = 2, Loading = 3 };
 
@@ -23,6 +24,8 @@ public:
     void alertOut(int answer);
     // Removes the alert at once, without callbacks.
     void dismiss();
+    // Closes the alert as a tap on its background (or on "Loading...", while it shows) does.
+    bool handleBackKey() override;
 
     bool isShown() const { return shown_; }
     bool isLoading() const;

@@ -64,6 +64,7 @@ HelpScene::HelpScene() {
     addChild(LayerColor::create(kBackground).get());
 
     auto back = MenuItemImage::create("Menu_Indietro.png", "Menu_Indietro.png", [this](Node*) { backToMenu(); });
+    back_ = back;
     Size backSize = back->getContentSize();
     back->setAnchorPoint(Vec2(0, 1));
     back->setPosition(0, h);

@@ -3,6 +3,7 @@
 // in one by one and piling up. A tap or five seconds move on a page; the back button, or the
 // end of page ten, closes the screen.
 #include "engine/scene/Label.h"
+#include "app/BackKey.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
@@ -10,7 +11,7 @@
 
 #include <array>
 
-class HelpScene : public engine::Layer {
+class HelpScene : public engine::Layer, public BackKeyHandler {
 public:
     static constexpr int kPageCount = 10;
     static constexpr float kPageSeconds = 5.0f;
@@ -21,6 +22,7 @@ public:
     std::string getDescription() const override { return "HelpScene"; }
 
     void backToMenu();
+    bool handleBackKey() override { return back_key::pressButton(back_.get()); }
     // Shows `page` when it lies beyond the current page; otherwise does nothing.
     void continueHelp(int page);
     int currentPage() const { return page_; }
@@ -32,6 +34,7 @@ private:
     void close();
     static void removeNode(engine::Node* node);
 
+    engine::RefPtr<engine::MenuItem> back_;
     int page_ = 0;
     bool closed_ = false;
     // Index 0 is page 1. Pictures or texts that could not be made stay empty.

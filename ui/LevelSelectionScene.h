@@ -3,6 +3,7 @@
 // light path. Levels open one after another up to "saved_levels"; the newest one bounces.
 // Choosing a level may first offer a rewarded video for a 2x gem multiplier, then starts it.
 #include "engine/scene/DrawNode.h"
+#include "app/BackKey.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
@@ -11,7 +12,7 @@
 
 class GenericAlert;
 
-class LevelSelectionScene : public engine::Layer, public AdsListener {
+class LevelSelectionScene : public engine::Layer, public AdsListener, public BackKeyHandler {
 public:
     static constexpr int kBackTag = -99;
     static constexpr int kNextPageTag = -98;
@@ -31,6 +32,8 @@ public:
     void startLevel(int level);
 
     void onRewardLoaded(bool) override {}
+    // As the back button: the first page of levels, or back to the menu from it.
+    bool handleBackKey() override { return back_key::pressButton(back_.get()); }
     void onRewardResult(bool rewarded) override;
 
     // Where a level's button sits on a window of this size.

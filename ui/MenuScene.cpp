@@ -90,6 +90,7 @@ MenuScene::MenuScene() {
         auto item = MenuItemImage::create(b.picture, b.picture, [this, action](Node*) { (this->*action)(); });
         item->setPosition(barSize.width - b.fromRight, 60);
         barMenu_->addChild(item.get());
+        if (b.action == &MenuScene::showConfirm) exitButton_ = item;
     }
     bar_->addChild(barMenu_.get());
 
@@ -269,6 +270,12 @@ void MenuScene::showConfirm() {
     confirmMenu_->setEnabled(true);
     playMenu_->setEnabled(false);
     barMenu_->setEnabled(false);
+}
+
+bool MenuScene::handleBackKey() {
+    if (!isConfirmShown()) return back_key::pressButton(exitButton_.get());
+    closeConfirm();
+    return true;
 }
 
 bool MenuScene::isConfirmShown() const { return confirm_ && confirm_->isVisible(); }

@@ -7,10 +7,11 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "app/BackKey.h"
 #include "platform/AdsHandler.h"
 #include "platform/AdsListener.h"
 
-class MenuScene : public engine::Layer, public AdsListener {
+class MenuScene : public engine::Layer, public AdsListener, public BackKeyHandler {
 public:
     static engine::RefPtr<engine::Scene> scene();
     static engine::RefPtr<MenuScene> create();
@@ -21,6 +22,8 @@ public:
 
     void onRewardResult(bool) override {}
     void onRewardLoaded(bool) override {}
+    // Closes the exit confirmation, or opens it as the exit button does.
+    bool handleBackKey() override;
 
     void gotoGame();
     void gotoGameNow();
@@ -65,4 +68,5 @@ private:
     engine::RefPtr<engine::LayerColor> loading_;
     engine::RefPtr<engine::Sprite> loadingLogo_;
     engine::RefPtr<engine::MenuItemSprite> kivButton_;
+    engine::RefPtr<engine::MenuItem> exitButton_;
 };

@@ -3,6 +3,7 @@
 // terms and more-games pages, invitations and the credits line. Settings live in the saved
 // state and take effect at once; the screen keeps nothing but its controls.
 #include "engine/scene/Label.h"
+#include "app/BackKey.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
@@ -11,7 +12,7 @@
 
 #include <vector>
 
-class OptionsScene : public engine::Layer {
+class OptionsScene : public engine::Layer, public BackKeyHandler {
 public:
     static engine::RefPtr<engine::Scene> scene();
     static engine::RefPtr<OptionsScene> create();
@@ -19,6 +20,7 @@ public:
     std::string getDescription() const override { return "OptionsScene"; }
 
     void backToMenu();
+    bool handleBackKey() override { return back_key::pressButton(back_.get()); }
     void handleSound();
     void handleTut();
     void changeLang();

@@ -2,12 +2,14 @@
 
 #include "app/GameApplication.h"
 #include "app/EssentialFiles.h"
+#include "app/BackKey.h"
 #include "app/LaunchOptions.h"
 #include "engine/backend/ImageCodec.h"
 #include "engine/director/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/UserDefault.h"
+#include "host/desktop/DesktopKeys.h"
 #include "host/desktop/OutputFile.h"
 #include "host/desktop/StateDump.h"
 #include "platform/WrapperX.h"
@@ -24,7 +26,6 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60;
 constexpr int kScriptTouchId = 0;
 constexpr int kKeyTouchId = 1000;
-constexpr int kSpaceKey = 32;
 // Headless runs without --frames or a quit line stop here at the latest (about 46 hours).
 constexpr uint64_t kHeadlessFrameCap = 10'000'000;
 constexpr double kNetworkWaitSeconds = 120;
@@ -33,6 +34,18 @@ std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/skyvane";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/skyvane";
     return "./skyvane-data";
+}
+
+// An installed game finds its assets beside its own program; one run from the build tree
+// finds the build's.
+std::string defaultAssetDir() {
+    std::error_code ec;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        std::filesystem::path installed = program.parent_path() / SKYVANE_INSTALLED_ASSET_DIR;
+        if (std::filesystem::is_directory(installed, ec)) return installed.string();
+    }
+    return SKYVANE_DEFAULT_ASSET_DIR;
 }
 
 // Relative directories are made absolute once, here: the game keeps full paths (the saved
@@ -82,7 +95,7 @@ bool HarnessSession::setUpDirectories() {
                      ec.message().c_str());
         return false;
     }
-    if (options_.assetsDir.empty()) options_.assetsDir = SKYVANE_DEFAULT_ASSET_DIR;
+    if (options_.assetsDir.empty()) options_.assetsDir = defaultAssetDir();
     options_.assetsDir = absoluteDirectory(options_.assetsDir);
     if (!std::filesystem::is_directory(options_.assetsDir, ec)) {
         std::fprintf(stderr, "skyvane: the asset directory %s does not exist\n", options_.assetsDir.c_str());
@@ -166,13 +179,7 @@ bool HarnessSession::start() {
         auto kind = phase == 0 ? ScriptEvent::Kind::Down : phase == 1 ? ScriptEvent::Kind::Move : ScriptEvent::Kind::Up;
         recorder_.record(framesRun_, kind, p.x, p.y);
     };
-    hooks.key = [this](int key, bool down) {
-        // Space held stands for a finger held where no button sits, for flying by keyboard.
-        if (key != kSpaceKey || down == spaceHeld_) return;
-        spaceHeld_ = down;
-        Vec2 p = keyTouchPoint();
-        touch(down ? ScriptEvent::Kind::Down : ScriptEvent::Kind::Up, kKeyTouchId, p.x, p.y);
-    };
+    hooks.key = [this](int key, bool down) { keyChanged(key, down); };
     platform_->setHooks(std::move(hooks));
 
     activity_ = std::make_unique<DesktopActivity>(options_.adsMode(), options_.dataDir, options_.adFillPercent,
@@ -192,6 +199,25 @@ bool HarnessSession::start() {
 
     hostStartup()->applicationDidFinishLaunching();
     return true;
+}
+
+void HarnessSession::keyChanged(int keycode, bool down) {
+    switch (desktop_keys::roleOf(keycode)) {
+    case desktop_keys::Role::Back:
+        if (down) back_key::press();
+        break;
+    case desktop_keys::Role::Fly: {
+        // Fly keys held together are one finger: down with the first, up with the last.
+        bool wasHeld = !flyKeysHeld_.empty();
+        if (down) flyKeysHeld_.insert(keycode);
+        else flyKeysHeld_.erase(keycode);
+        if (wasHeld == !flyKeysHeld_.empty()) break;
+        Vec2 p = keyTouchPoint();
+        touch(wasHeld ? ScriptEvent::Kind::Up : ScriptEvent::Kind::Down, kKeyTouchId, p.x, p.y);
+        break;
+    }
+    case desktop_keys::Role::None: break;
+    }
 }
 
 // Below the menu's buttons and above its bar, and clear of the run's HUD.
@@ -217,6 +243,8 @@ void HarnessSession::applyBeforeStep(uint64_t frame) {
         case ScriptEvent::Kind::Down:
         case ScriptEvent::Kind::Move:
         case ScriptEvent::Kind::Up: touch(e.kind, kScriptTouchId, e.x, e.y); break;
+        case ScriptEvent::Kind::KeyDown:
+        case ScriptEvent::Kind::KeyUp: keyChanged(e.argument, e.kind == ScriptEvent::Kind::KeyDown); break;
         case ScriptEvent::Kind::Host:
             if (e.text == "interstitialMsg") native_callbacks::interstitialMsg(e.argument);
             else if (e.text == "videoMsg") native_callbacks::videoMsg(e.argument);

@@ -12,6 +12,7 @@
 #include "engine/system/SimulatedServices.h"
 
 #include <memory>
+#include <set>
 #include <vector>
 
 class HarnessSession {
@@ -36,6 +37,7 @@ private:
     bool finished(uint64_t frame) const;
     void takeScreenshot(const std::string& path);
     engine::Vec2 keyTouchPoint() const;
+    void keyChanged(int keycode, bool down);
 
     CommandLine options_;
     DataDirLock dataDirLock_; // held until the store is closed
@@ -47,6 +49,6 @@ private:
     std::unique_ptr<engine::Platform> platform_;
     TouchRecorder recorder_;
     uint64_t framesRun_ = 0;
-    bool spaceHeld_ = false;
+    std::set<int> flyKeysHeld_;
     AppLifecycle lifecycle_;
 };

@@ -1,5 +1,7 @@
 #include "host/desktop/Script.h"
 
+#include "host/desktop/DesktopKeys.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -69,6 +71,17 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
                 up.frame = e.frame + 1;
                 parsed.push_back(up);
             }
+        } else if (cmd == "key") {
+            std::optional<int> keycode = w.size() == 3 ? desktop_keys::keycodeNamed(w[2]) : std::nullopt;
+            if (!keycode) return fail("key needs one of escape, space, enter");
+            e.kind = ScriptEvent::Kind::KeyDown;
+            e.text = w[2];
+            e.argument = *keycode;
+            parsed.push_back(e);
+            ScriptEvent up = e;
+            up.kind = ScriptEvent::Kind::KeyUp;
+            up.frame = e.frame + 1;
+            parsed.push_back(up);
         } else if (cmd == "host") {
             if (w.size() < 3 || w.size() > 4 || !isCallback(w[2])) return fail("host needs a known callback");
             e.kind = ScriptEvent::Kind::Host;

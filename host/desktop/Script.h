@@ -3,6 +3,7 @@
 //   <frame> down|move|up|tap <x> <y>      design points, origin bottom left
 //   <frame> host <callback> [<int>]       interstitialMsg, videoMsg, rewardedVideoCallBack,
 //                                         closeInterstitialCallBack
+//   <frame> key <name>                    escape, space or enter: pressed, released a frame later
 //   <frame> background | foreground | quit
 //   <frame> screenshot <file.png> | dump <file.json>
 // "#" starts a comment. Frames count from 0, the first frame after launch.
@@ -11,13 +12,13 @@
 #include <vector>
 
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Host, Background, Foreground, Screenshot, Dump, Quit };
+    enum class Kind { Down, Move, Up, KeyDown, KeyUp, Host, Background, Foreground, Screenshot, Dump, Quit };
     uint64_t frame = 0;
     Kind kind = Kind::Quit;
     float x = 0, y = 0;
     std::string text; // callback name or file
     bool hasArgument = false;
-    int argument = 0;
+    int argument = 0; // a callback's argument, or a key's keycode
     int line = 0;
 };
 

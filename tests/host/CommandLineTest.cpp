@@ -103,4 +103,19 @@ TEST(Script, TapsBecomeDownAndUpAndEventsSortByFrame) {
     EXPECT_EQ(events[4].kind, ScriptEvent::Kind::Dump);
 }
 
+TEST(Script, AKeyIsPressedAndReleasedOnTheNextFrame) {
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(parseScript("7 key enter\n8 key escape\n", events, error)) << error;
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].kind, ScriptEvent::Kind::KeyDown);
+    // The release of Enter comes before Escape's press on frame 8: lines keep their order.
+    EXPECT_EQ(events[1].kind, ScriptEvent::Kind::KeyUp);
+    EXPECT_EQ(events[1].frame, 8u);
+    EXPECT_EQ(events[1].argument, events[0].argument);
+    EXPECT_EQ(events[2].kind, ScriptEvent::Kind::KeyDown);
+    EXPECT_NE(events[2].argument, events[0].argument);
+    EXPECT_EQ(events[3].frame, 9u);
+}
+
 } // namespace
