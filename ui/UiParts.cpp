@@ -107,12 +107,8 @@ RefPtr<Sprite> hintArrow() {
     return arrow;
 }
 
-} // namespace ui
-
-namespace ui {
-
 float riseClearOfHintArrow(const Rect& box) {
-    auto* arrow = SpriteFrameCache::getInstance().getSpriteFrameByName("Menu_Indietro.png");
+    auto* arrow = SpriteFrameCache::getInstance().getSpriteFrameByName(kForwardArrowPicture);
     if (!arrow) return 0;
     Size size = arrow->getOriginalSize();
     Rect corner(Director::getInstance().getVisibleSize().width - size.width, 0, size.width, size.height);
