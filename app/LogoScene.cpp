@@ -9,6 +9,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "ui/ScreenFit.h"
 
 using namespace engine;
 
@@ -65,6 +66,8 @@ void LogoScene::buildLoadingPicture(const Size& visible) {
     if (!loading) loading = Node::create(); // the sequence still runs and leads on to the menu
     loading->setAnchorPoint(Vec2(0.5f, 0.5f));
     loading->setPosition(visible.width / 2, visible.height / 2);
+    // Drawn for a 16:9 window; a narrower one shows all of it, smaller.
+    loading->setScale(ui::narrowScale(loading->getContentSize().width));
     loading->setVisible(false);
     loading->setCascadeOpacityEnabled(true); // its words fade in with it
     loading->setOpacity(0);

@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 
 #include "../run/StartLevelRun.h"
+#include "app/LogoScene.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
@@ -250,6 +251,21 @@ TEST_P(ScreenLayoutTest, ExitConfirmationAndLoadingPictureFitTheWindow) {
             s.add("loading logo", logo);
     expectFound(s, {"loading logo"});
     expectLaidOut(s, "loading");
+}
+
+TEST_P(ScreenLayoutTest, StartUpLoadingPictureFitsTheWindow) {
+    show([&] { return LogoScene::scene(); });
+    seconds(3.3); // the picture has faded in; the menu comes at 3.4 s
+    Sheet s;
+    walk(stage(), [&](const Node* n) {
+        auto* sprite = dynamic_cast<const Sprite*>(n);
+        if (sprite && sprite->getTexture() && sprite->getTexture()->getName() == "Loading.png" &&
+            shown(sprite))
+            s.add("loading picture", sprite);
+    });
+    s.add("words", label(stage(), LocalizedString("t1001", "")));
+    expectFound(s, {"loading picture", "words"});
+    expectLaidOut(s, "loading picture");
 }
 
 TEST_P(ScreenLayoutTest, WonResultsKeepStarsOffTheTextsAndPanels) {
