@@ -229,8 +229,9 @@ void Director::stepFrame() {
     inStep_ = true;
     MainThreadQueue::shared().drain();
     const float dt = float(animationInterval_);
-    scheduler_.update(dt);
-    actionManager_.update(dt);
+    const float gameDt = dt * timeScale_;
+    scheduler_.update(gameDt);
+    actionManager_.update(gameDt);
     if (TransitionScene* transition = currentTransition()) transition->advance(dt);
     inStep_ = false;
     if (TransitionScene* transition = currentTransition(); transition && transition->finished_)

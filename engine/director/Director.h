@@ -56,6 +56,10 @@ public:
     // ---- loop ----
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
     double getAnimationInterval() const { return animationInterval_; }
+    // Game time per real time for timers, updates and actions (scene transitions keep real
+    // time): below 1 the whole game runs slower, each step a shorter stretch of game time.
+    void setTimeScale(float scale) { timeScale_ = scale; }
+    float getTimeScale() const { return timeScale_; }
     void setDisplayStats(bool on) { displayStats_ = on; }
     // One fixed step: main-thread tasks, scheduler, actions, pending scene switch.
     void stepFrame();
@@ -95,6 +99,7 @@ private:
     ResolutionPolicy policy_ = ResolutionPolicy::FIXED_HEIGHT;
     Size visibleSize_{1366, 768};
     double animationInterval_ = 1.0 / 60;
+    float timeScale_ = 1;
     bool displayStats_ = false;
     uint64_t totalFrames_ = 0;
     bool paused_ = false, animating_ = true, endRequested_ = false;
