@@ -47,6 +47,11 @@ inline constexpr BoolKey audioDisable{"audio_disable", false};
 inline constexpr BoolKey tutDisable{"tut_disable", false};
 inline constexpr IntKey language{"saved_language", -1};
 inline constexpr IntKey accept{"saved_accept", 0};
+// Accessibility: a tap starts lift and the next ends it; the run at a slower pace; no shaking,
+// turning or blinking decoration.
+inline constexpr BoolKey toggleFlight{"saved_toggle_flight", false};
+inline constexpr BoolKey slowGame{"saved_slow_game", false};
+inline constexpr BoolKey reducedMotion{"saved_reduced_motion", false};
 
 // Ads and cross-promotion.
 inline constexpr IntKey interstitialLastUpdate{"saved_interstitial_last_update", 0};

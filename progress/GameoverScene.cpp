@@ -30,6 +30,7 @@ constexpr int kMenuZ = 102;
 constexpr int kOverlayZ = 105;
 constexpr float kSlideEvery = 3.0; // seconds between mission lines
 const Size kCounterBox(120, 60);      // the distance and gem counters
+constexpr float kMissionSideRoom = 554; // the window width the mission line leaves free, both sides
 const Color4B kLaughColour(182, 240, 60, 255), kArtInk(42, 31, 61, 255); // as the lost picture
 
 RefPtr<Label> outlinedLabel(const std::string& text, float size, const Size& box) {
@@ -87,7 +88,21 @@ void GameoverScene::loadScene(bool won, float distance, int gems, const RunTotal
         buildWon();
     else
         buildLost();
+    // Options cannot change during a run: the saved choice is the one the run was played with.
+    if (saved::get(saved::slowGame))
+        addSlowedLine();
     buildOverlay();
+}
+
+void GameoverScene::addSlowedLine() {
+    // The bottom-left corner, left of the mission line, is free on both screens.
+    float missionLeft = kMissionSideRoom / 2, margin = 15;
+    auto line = ui::localizedLabel(LocalizedString("t4510", "Run slowed to 80 % speed"), kMissionFont, 24,
+                                   Size(missionLeft - 2 * margin, 110));
+    line->setShrinkToFit(true);
+    line->setTextColor(Color4B::BLACK);
+    line->setPosition(missionLeft / 2, 65);
+    addChild(line.get());
 }
 
 void GameoverScene::buildLost() {
@@ -115,7 +130,7 @@ void GameoverScene::buildLost() {
     addChild(picture.get());
 
     missionLabel_ = ui::localizedLabel(LocalizedString("t1004", "Your gadgets are mine!"),
-                                       kMissionFont, 30, Size(W - 554, 130));
+                                       kMissionFont, 30, Size(W - kMissionSideRoom, 130));
     missionLabel_->setTextColor(Color4B::BLACK);
     missionLabel_->setPosition(W / 2, 65);
     missionLabel_->setOpacity(0);
@@ -173,7 +188,7 @@ void GameoverScene::buildWon() {
         addChild(star.get());
     }
 
-    missionLabel_ = ui::localizedLabel("", kMissionFont, 28, Size(W - 554, 130));
+    missionLabel_ = ui::localizedLabel("", kMissionFont, 28, Size(W - kMissionSideRoom, 130));
     missionLabel_->setTextColor(Color4B::BLACK);
     missionLabel_->setPosition(W / 2, 65);
     addChild(missionLabel_.get());

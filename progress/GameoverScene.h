@@ -56,6 +56,8 @@ class GameoverScene : public engine::Layer {
     GameoverScene() = default;
     void buildLost();
     void buildWon();
+    // Says the run was played at the slower game speed.
+    void addSlowedLine();
     void buildOverlay();
 
     bool won_ = false;

@@ -77,7 +77,9 @@ MainScene::~MainScene() {
 }
 
 bool MainScene::init() {
-    RunClock::restart();
+    // A slowed run is slowed whole, its clock with its motion, so it stays fair.
+    runRate = saved::get(saved::slowGame) ? kSlowGameRate : 1.f;
+    RunClock::restart(runRate);
     Utils& utils = *Utils::sharedUtils();
     Size visible = Director::getInstance().getVisibleSize();
 
@@ -293,22 +295,39 @@ void MainScene::loadGemPatterns() {
 }
 
 bool MainScene::onTouchBegan() {
-    ++fingersDown;
-    // A finger added to one that already holds her changes nothing.
-    if (!player->dead && !player->rising) {
-        player->rising = true;
-        player->touchBegan();
+    bool firstFinger = fingersDown++ == 0;
+    if (saved::get(saved::toggleFlight)) {
+        // A tap flips lift; fingers added to one already down change nothing.
+        if (firstFinger && !player->dead) {
+            if (player->rising)
+                endLift();
+            else
+                beginLift();
+        }
+        return true;
     }
+    // A finger added to one that already holds her changes nothing.
+    if (!player->dead && !player->rising)
+        beginLift();
     return true;
+}
+
+void MainScene::beginLift() {
+    player->rising = true;
+    player->touchBegan();
+}
+
+void MainScene::endLift() {
+    player->rising = false;
+    if (!player->dead)
+        player->touchEnded();
 }
 
 void MainScene::onTouchEnded() {
     fingersDown = std::max(fingersDown - 1, 0);
-    if (fingersDown > 0)
-        return; // another finger still holds her
-    player->rising = false;
-    if (!player->dead)
-        player->touchEnded();
+    if (fingersDown > 0 || saved::get(saved::toggleFlight))
+        return; // another finger still holds her, or lift waits for the next tap
+    endLift();
 }
 
 void MainScene::update(float dt) {
@@ -381,6 +400,7 @@ void MainScene::onEnter() {
     if (onStage)
         return;
     onStage = true;
+    Director::getInstance().setTimeScale(runRate);
     AudioEngine::getInstance().beginEffectGroup();
     AdsHandler::getShared()->setRunLive(true);
 }
@@ -396,6 +416,7 @@ void MainScene::leaveStage() {
     if (!onStage)
         return;
     onStage = false;
+    Director::getInstance().setTimeScale(1);
     AudioEngine::getInstance().stopEffectGroup();
     RunClock::release(RunClock::Paused);
     AdsHandler::getShared()->setRunLive(false);

@@ -46,10 +46,17 @@ class MainScene : public engine::Layer, public BackKeyHandler {
     bool isLive() const;
 
     // Touch path of the whole screen (the HUD's menus are asked first). She rises from the
-    // first finger down until the last one lifts.
+    // first finger down until the last one lifts; with toggle flight, from one first finger
+    // down to the next.
     bool onTouchBegan();
     void onTouchEnded();
     int32_t fingersDown = 0;
+
+    // Game time per real time of a run with the slower-game option, and of this run.
+    static constexpr float kSlowGameRate = 0.8f;
+    float runRate = 1;
+    void beginLift();
+    void endLift();
 
     void pauseGame();
     // In play, pauses as the pause button does.

@@ -293,7 +293,7 @@ void ObstacleType::InitMissile(const std::string& name, const std::string& alert
         if (s && layer) layer->addChild(s);
     if (sprite3) sprite3->setScale(0.5f);
     if (sprite5) sprite5->setScale(1.5f);
-    if (sprite2) sprite2->runAction(Blink::create(2.f, 3));
+    if (sprite2 && !saved::get(saved::reducedMotion)) sprite2->runAction(Blink::create(2.f, 3));
     for (Sprite* s : {sprite.get(), sprite2.get(), sprite3.get(), sprite4.get(), sprite5.get()})
         if (s) s->setVisible(false);
     copyDescription(findDescription(descriptions, name));

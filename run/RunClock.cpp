@@ -9,6 +9,7 @@ namespace {
 unsigned holds = 0;
 int64_t standingMs = 0; // time held, up to the last release
 int64_t heldSinceMs = 0;
+double clockRate = 1;
 
 // Seconds x 1000 plus whole milliseconds of the nanoseconds.
 int64_t monotonicMs() {
@@ -23,7 +24,10 @@ int64_t monotonicMs() {
 int32_t RunClock::now() {
     int64_t raw = monotonicMs();
     int64_t stood = standingMs + (holds ? raw - heldSinceMs : 0);
-    return int32_t(uint32_t(uint64_t(raw - stood)));
+    int64_t running = raw - stood;
+    if (clockRate != 1)
+        running = int64_t(std::floor(double(running) * clockRate));
+    return int32_t(uint32_t(uint64_t(running)));
 }
 
 void RunClock::hold(Hold reason) {
@@ -40,7 +44,8 @@ void RunClock::release(Hold reason) {
         standingMs += monotonicMs() - heldSinceMs;
 }
 
-void RunClock::restart() {
+void RunClock::restart(double rate) {
+    clockRate = rate;
     standingMs = 0;
     if (holds)
         heldSinceMs = monotonicMs();

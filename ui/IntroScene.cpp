@@ -1,6 +1,7 @@
 #include "ui/IntroScene.h"
 
 #include "app/LocalizedString.h"
+#include "app/SavedKeys.h"
 #include "app/SceneFlow.h"
 #include "app/Utils.h"
 #include "engine/action/ActionInstant.h"
@@ -107,7 +108,8 @@ void IntroScene::buildPages() {
         float width = rays->getContentSize().width;
         if (width > 0) rays->setScale(1.4142f * w / width);
         rays->setPosition(visible.width / 2, visible.height / 2);
-        rays->runAction(RepeatForever::create(RotateBy::create(4.5f, 360)));
+        if (!saved::get(saved::reducedMotion))
+            rays->runAction(RepeatForever::create(RotateBy::create(4.5f, 360)));
         pages_[Villain]->addChild(rays.get());
     }
     closeUp_ = ui::picture("Grelk_PrimoPiano.png");
@@ -301,8 +303,14 @@ void IntroScene::continueIntro(int step) {
 
 void IntroScene::startBandCycle() {
     band_->setPosition(bandRest_);
-    band_->runAction(Sequence::create(MoveTo::create(float(periodHundredths_) / 100.f, bandEnd_),
-                                      CallFunc::create([this] { swapSpeed(); })));
+    float period = float(periodHundredths_) / 100.f;
+    // With reduced motion the band rests, but its cycles still time the finale.
+    RefPtr<FiniteTimeAction> cycle;
+    if (saved::get(saved::reducedMotion))
+        cycle = DelayTime::create(period);
+    else
+        cycle = MoveTo::create(period, bandEnd_);
+    band_->runAction(Sequence::create(cycle, CallFunc::create([this] { swapSpeed(); })));
 }
 
 void IntroScene::swapSpeed() {
@@ -310,7 +318,7 @@ void IntroScene::swapSpeed() {
     if (cycles_ == 7) {
         if (logo_) logo_->runAction(FadeIn::create(0.2f));
         if (title_) title_->runAction(Sequence::create(DelayTime::create(0.2f), FadeIn::create(0.2f)));
-    } else if (cycles_ == 10) {
+    } else if (cycles_ == 10 && !saved::get(saved::reducedMotion)) {
         bandParent_->runAction(RotateBy::create(1.0f, -20));
     } else if (cycles_ == 15) {
         for (size_t i = 0; i < heroines_.size(); ++i) {

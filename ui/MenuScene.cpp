@@ -136,7 +136,10 @@ void MenuScene::playEntrance() {
     Size visible = Director::getInstance().getVisibleSize();
     float w = visible.width, h = visible.height;
 
-    if (stripes_) {
+    if (stripes_ && saved::get(saved::reducedMotion)) {
+        stripes_->stopAllActions();
+        stripes_->setOpacity(0); // the sweeping stripe band is decoration
+    } else if (stripes_) {
         Size size = stripes_->getContentSize();
         stripes_->stopAllActions();
         if (size.width > 0 && size.height > 0) stripes_->setScale(4 * w / size.width, h / size.height);

@@ -22,6 +22,7 @@ namespace {
 constexpr const char* kOnPicture = "Menu_PlayVuoto.png";
 constexpr const char* kOffPicture = "Menu_ShopVuoto.png";
 constexpr const char* kBackPicture = "Menu_Indietro.png";
+constexpr const char* kForwardPicture = "Menu_Avanti.png";
 constexpr const char* kMenuMusic = "city-POL-hello-sunshine-short.mp3";
 constexpr float kMenuHiddenSeconds = 0.5f;
 constexpr float kSlideSeconds = 0.3f;
@@ -61,7 +62,12 @@ int OptionsScene::nextLanguage(int current) {
 
 RefPtr<MenuItemSprite> OptionsScene::button(const char* picture, const char* key, const char* english,
                                             void (OptionsScene::*action)()) {
-    auto item = MenuItemImage::create(picture, picture, [this, action](Node*) { (this->*action)(); });
+    return button(picture, key, english, [this, action](Node*) { (this->*action)(); });
+}
+
+RefPtr<MenuItemSprite> OptionsScene::button(const char* picture, const char* key, const char* english,
+                                            MenuItem::Callback callback) {
+    auto item = MenuItemImage::create(picture, picture, std::move(callback));
     Size size = item->getContentSize();
     auto label = ui::localizedLabel(LocalizedString(key, english), ui::kInterfaceFont, 36, ui::buttonTextBox(size));
     label->setShrinkToFit(true);
@@ -86,21 +92,21 @@ void OptionsScene::enter(MenuItem* item, float x, float y, float fromSide, float
 }
 
 void OptionsScene::refreshPage() {
+    if (accessPage_) {
+        buildAccessPage();
+        return;
+    }
     Size visible = Director::getInstance().getVisibleSize();
     float w = visible.width, h = visible.height;
 
     back_ = MenuItemImage::create(kBackPicture, kBackPicture, [this](Node*) { backToMenu(); });
-    Size backSize = back_->getContentSize();
     back_->setAnchorPoint(Vec2(0, 1));
     back_->setPosition(0, h);
+    access_ = MenuItemImage::create(kForwardPicture, kForwardPicture, [this](Node*) { showAccessPage(true); });
+    access_->setAnchorPoint(Vec2(1, 1));
+    access_->setPosition(w, h);
 
-    title_ = ui::localizedLabel(LocalizedString("t1065", "OPTIONS"), ui::kInterfaceFont, 48,
-                                Size(w - 2 * backSize.width, backSize.height));
-    title_->setTextColor(Color4B::WHITE);
-    title_->enableOutline(Color4B::BLACK, 2);
-    title_->setAnchorPoint(Vec2(0.5f, 0.5f));
-    title_->setPosition(w / 2, h - backSize.height / 2);
-    addChild(title_.get());
+    addTitle("t1065", "OPTIONS");
 
     audioOn_ = button(kOnPicture, "t1061", "Audio ON", &OptionsScene::handleSound);
     audioOff_ = button(kOffPicture, "t1062", "Audio OFF", &OptionsScene::handleSound);
@@ -123,13 +129,9 @@ void OptionsScene::refreshPage() {
     showPair(audioOn_.get(), audioOff_.get(), !saved::get(saved::audioDisable));
     showPair(tutorialOn_.get(), tutorialOff_.get(), !saved::get(saved::tutDisable));
 
-    menu_ = Menu::create(back_.get(), audioOn_.get(), audioOff_.get(), tutorialOn_.get(), tutorialOff_.get(),
+    menu_ = Menu::create(back_.get(), access_.get(), audioOn_.get(), audioOff_.get(), tutorialOn_.get(), tutorialOff_.get(),
                          language_.get(), policy_.get(), terms_.get(), invite_.get(), moreGames_.get());
-    menu_->setPosition(0, 0);
-    // Hidden at first, so a tap while the page is still being built does nothing.
-    menu_->setVisible(false);
-    menu_->runAction(Sequence::create(DelayTime::create(kMenuHiddenSeconds), Show::create()));
-    addChild(menu_.get());
+    showMenuLater();
 
     const float right = 0.7f * w, left = 0.3f * w;
     enter(audioOn_.get(), right, h - 170, 1, 0.5f);
@@ -145,6 +147,75 @@ void OptionsScene::refreshPage() {
     credits_->runAction(FadeIn::create(kCreditsFadeSeconds));
 }
 
+void OptionsScene::addTitle(const char* key, const char* english) {
+    Size visible = Director::getInstance().getVisibleSize();
+    Size backSize = back_->getContentSize();
+    title_ = ui::localizedLabel(LocalizedString(key, english), ui::kInterfaceFont, 48,
+                                Size(visible.width - 2 * backSize.width, backSize.height));
+    title_->setTextColor(Color4B::WHITE);
+    title_->enableOutline(Color4B::BLACK, 2);
+    title_->setAnchorPoint(Vec2(0.5f, 0.5f));
+    title_->setPosition(visible.width / 2, visible.height - backSize.height / 2);
+    addChild(title_.get());
+}
+
+void OptionsScene::showMenuLater() {
+    menu_->setPosition(0, 0);
+    // Hidden at first, so a tap while the page is still being built does nothing.
+    menu_->setVisible(false);
+    menu_->runAction(Sequence::create(DelayTime::create(kMenuHiddenSeconds), Show::create()));
+    addChild(menu_.get());
+}
+
+// The accessibility switches: each an ON/OFF pair over one saved flag, laid out as the first
+// page's pairs, alternating right and left from the top.
+const OptionsScene::AccessSwitch OptionsScene::kAccessSwitches[] = {
+    {&saved::toggleFlight, "t4501", "Toggle flight ON", "t4502", "Toggle flight OFF"},
+    {&saved::slowGame, "t4503", "Slower game ON", "t4504", "Slower game OFF"},
+    {&saved::reducedMotion, "t4505", "Reduced motion ON", "t4506", "Reduced motion OFF"},
+};
+
+void OptionsScene::buildAccessPage() {
+    Size visible = Director::getInstance().getVisibleSize();
+    float w = visible.width, h = visible.height;
+    back_ = MenuItemImage::create(kBackPicture, kBackPicture, [this](Node*) { showAccessPage(false); });
+    back_->setAnchorPoint(Vec2(0, 1));
+    back_->setPosition(0, h);
+    addTitle("t4500", "ACCESSIBILITY");
+
+    menu_ = Menu::create(back_.get());
+    for (size_t i = 0; i < std::size(kAccessSwitches); ++i) {
+        const AccessSwitch& sw = kAccessSwitches[i];
+        auto flip = [this, i](Node*) { flipAccess(i); };
+        auto on = button(kOnPicture, sw.onKey, sw.onEnglish, flip);
+        auto off = button(kOffPicture, sw.offKey, sw.offEnglish, flip);
+        showPair(on.get(), off.get(), saved::get(*sw.key));
+        bool right = i % 2 == 0;
+        float y = h - 170 - 75 * float(i), wait = 0.5f + 0.2f * float(i);
+        for (auto* item : {on.get(), off.get()}) {
+            enter(item, right ? 0.7f * w : 0.3f * w, y, right ? 1 : -1, wait);
+            menu_->addChild(item);
+        }
+        accessOn_[i] = on;
+        accessOff_[i] = off;
+    }
+    showMenuLater();
+}
+
+void OptionsScene::showAccessPage(bool show) {
+    accessPage_ = show;
+    removeControls();
+    refreshPage();
+}
+
+void OptionsScene::flipAccess(size_t which) {
+    const saved::BoolKey& key = *kAccessSwitches[which].key;
+    bool now = !saved::get(key);
+    saved::set(key, now);
+    saved::flush();
+    showPair(accessOn_[which].get(), accessOff_[which].get(), now);
+}
+
 void OptionsScene::removeControls() {
     // The language button's own touch is still being handled: the old page stays alive until
     // the next rebuild.
@@ -153,7 +224,9 @@ void OptionsScene::removeControls() {
         if (node) node->removeFromParent();
     menu_ = nullptr;
     title_ = credits_ = nullptr;
-    back_ = audioOn_ = audioOff_ = tutorialOn_ = tutorialOff_ = nullptr;
+    back_ = access_ = audioOn_ = audioOff_ = tutorialOn_ = tutorialOff_ = nullptr;
+    for (size_t i = 0; i < std::size(kAccessSwitches); ++i)
+        accessOn_[i] = accessOff_[i] = nullptr;
     language_ = policy_ = terms_ = invite_ = moreGames_ = nullptr;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The options screen: sound and in-run tutorial switches, the language cycle, the policy,
 // terms and more-games pages, invitations and the credits line. Settings live in the saved
-// state and take effect at once; the screen keeps nothing but its controls.
+// state and take effect at once; the screen keeps nothing but its controls. A second page,
+// behind the forward arrow, holds the accessibility switches.
+#include "app/SavedKeys.h"
 #include "engine/scene/Label.h"
 #include "app/BackKey.h"
 #include "engine/scene/Layer.h"
@@ -30,6 +32,8 @@ public:
     void gotoMoreGames();
     // Builds every control in the language in force and plays the entrance.
     void refreshPage();
+    // Turns to the accessibility page, or back to the first one.
+    void showAccessPage(bool show);
 
     // The next language after `current` in the options' cycle; anything outside it gives English.
     static int nextLanguage(int current);
@@ -40,10 +44,27 @@ protected:
 private:
     engine::RefPtr<engine::MenuItemSprite> button(const char* picture, const char* key, const char* english,
                                                   void (OptionsScene::*action)());
+    engine::RefPtr<engine::MenuItemSprite> button(const char* picture, const char* key, const char* english,
+                                                  engine::MenuItem::Callback callback);
     void showPair(engine::MenuItem* on, engine::MenuItem* off, bool isOn);
     // Puts `item` one window width to the side of (x, y) and moves it there after `wait`.
     void enter(engine::MenuItem* item, float x, float y, float fromSide, float wait);
     void removeControls();
+    void addTitle(const char* key, const char* english);
+    // Adds the page's menu, hidden for the first moments.
+    void showMenuLater();
+    void buildAccessPage();
+    void flipAccess(size_t which);
+
+    struct AccessSwitch {
+        const saved::BoolKey* key;
+        const char *onKey, *onEnglish, *offKey, *offEnglish;
+    };
+    static constexpr size_t kAccessSwitchCount = 3;
+    static const AccessSwitch kAccessSwitches[kAccessSwitchCount];
+    bool accessPage_ = false;
+    engine::RefPtr<engine::MenuItemSprite> access_;
+    engine::RefPtr<engine::MenuItemSprite> accessOn_[kAccessSwitchCount], accessOff_[kAccessSwitchCount];
 
     bool closed_ = false;
     std::vector<engine::RefPtr<engine::Node>> retired_;

@@ -24,6 +24,11 @@ const std::string kPolicy = "956 298";
 const std::string kTerms = "410 373";
 const std::string kInvite = "410 223";
 const std::string kMoreGames = "956 148";
+const std::string kAccessibility = "1291 706"; // the forward arrow, top right
+// The accessibility page's switches, alternating right and left from the top.
+const std::string kToggleFlight = "956 598";
+const std::string kSlowerGame = "410 523";
+const std::string kReducedMotion = "956 448";
 // Every button is in place 2 s after the page was built (the last waits 1.7 s, then 0.3 s),
 // with room for the slide-in.
 constexpr int kSettled = kOptionsOpen + 170;
@@ -138,6 +143,35 @@ TEST(OptionsFlow, TheTutorialPairFlipsTheSetting) {
     auto on = game.dump();
     EXPECT_FALSE(savedBool(on, "tut_disable", true));
     EXPECT_TRUE(contains(labelTexts(on), "Tutorial ON"));
+}
+
+TEST(OptionsFlow, TheAccessibilityPageFlipsEachSwitchAndLeadsBackToTheOptions) {
+    constexpr int kPageSettled = kSettled + 90;
+    FlowRun game;
+    openOptions(game, kPageSettled + 60);
+    game.args.insert(game.args.end(), {"--set", "saved_slow_game=true"});
+    game.script.push_back(tap(kSettled, kAccessibility));
+    game.script.push_back(dumpAt(kPageSettled - 1, "page.json"));
+    for (auto [i, where] : {std::pair{0, kToggleFlight}, {1, kSlowerGame}, {2, kReducedMotion}})
+        game.script.push_back(tap(kPageSettled + 10 * i, where));
+    game.script.push_back(dumpAt(kPageSettled + 21, "flipped.json"));
+    game.script.push_back(tap(kPageSettled + 30, kBackButton));
+    game.script.push_back(dumpAt(kPageSettled + 31, "back.json"));
+    ASSERT_EQ(game.run(), 0) << game.errors();
+    auto page = labelTexts(game.dump("page.json"));
+    for (const char* word : {"ACCESSIBILITY", "Toggle flight OFF", "Slower game ON", "Reduced motion OFF"})
+        EXPECT_TRUE(contains(page, word)) << word;
+    EXPECT_FALSE(contains(page, "Policy"));
+    auto flipped = game.dump("flipped.json");
+    EXPECT_TRUE(savedBool(flipped, "saved_toggle_flight", false));
+    EXPECT_FALSE(savedBool(flipped, "saved_slow_game", true));
+    EXPECT_TRUE(savedBool(flipped, "saved_reduced_motion", false));
+    for (const char* word : {"Toggle flight ON", "Slower game OFF", "Reduced motion ON"})
+        EXPECT_TRUE(contains(labelTexts(flipped), word)) << word;
+    auto back = game.dump("back.json");
+    EXPECT_EQ(sceneNames(back), (std::vector<std::string>{"MenuScene", "OptionsScene"}));
+    EXPECT_TRUE(contains(labelTexts(back), "OPTIONS"));
+    EXPECT_FALSE(contains(labelTexts(back), "ACCESSIBILITY"));
 }
 
 TEST(OptionsFlow, EightLanguageTapsFromEnglishPassEveryLanguageOnceAndComeBack) {

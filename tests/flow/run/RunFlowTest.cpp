@@ -39,6 +39,19 @@ TEST(RunFlow, HoldingKeepsHerAtTheTopAndReleasingRestsHerAtTheBottom) {
     EXPECT_EQ(game.dump("rest.json").find("sounds")->find("flap.ogg")->asNumber(), 1);
 }
 
+TEST(RunFlow, WithToggleFlightATapLiftsHerAndTheNextTapRestsHer) {
+    FlowRun game;
+    game.frames = 460;
+    game.args = {"--level", "1", "--set", "saved_shield=1", "--set", "saved_toggle_flight=true"};
+    game.script = {"30 tap 600 300", "200 dump {dir}/lifted.json", "261 tap 600 300",
+                   "450 dump {dir}/rest.json"};
+    ASSERT_EQ(game.run(), 0) << game.errors();
+    auto lifted = runOf(game.dump("lifted.json"));
+    EXPECT_DOUBLE_EQ(number(lifted, "y"), 688);
+    EXPECT_FALSE(flag(lifted, "dead"));
+    EXPECT_DOUBLE_EQ(number(runOf(game.dump("rest.json")), "y"), 80);
+}
+
 TEST(RunFlow, DistanceGrowsAtTheScrollSpeed) {
     FlowRun game;
     game.frames = 130;
@@ -62,6 +75,21 @@ TEST(RunFlow, DistanceGrowsAtTheScrollSpeed) {
         shown =
             shown || text == std::to_string(int(number(b, "distance") - 1000.0 / 60 / 50)) + " m";
     EXPECT_TRUE(shown);
+}
+
+TEST(RunFlow, TheSlowerGameFliesEightTenthsOfTheDistanceEachSecond) {
+    auto metresInASecond = [](bool slow) {
+        FlowRun game;
+        game.frames = 130;
+        game.args = {"--level", "1", "--set", "saved_shield=1", "--set",
+                     std::string("saved_slow_game=") + (slow ? "true" : "false")};
+        game.script = {"60 dump {dir}/a.json", "120 dump {dir}/b.json"};
+        EXPECT_EQ(game.run(), 0) << game.errors();
+        return number(runOf(game.dump("b.json")), "distance") - number(runOf(game.dump("a.json")), "distance");
+    };
+    double full = metresInASecond(false), slowed = metresInASecond(true);
+    EXPECT_NEAR(full, 20.0, 1e-3);
+    EXPECT_NEAR(slowed, 0.8 * full, 1e-4);
 }
 
 TEST(RunFlow, LevelGoalIsDetectedAtTheFirstRecycleBeyondItsLength) {

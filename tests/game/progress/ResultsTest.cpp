@@ -1,5 +1,6 @@
 // The results screen: banking a won run, the counters, the mission line and the buttons.
 #include "ProgressTestSupport.h"
+#include "../ui/StillnessProbe.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "app/LocalizedTable.h"
@@ -187,6 +188,22 @@ TEST_F(ResultsScreenTest, LostPictureLaughsInThePlayersLanguage) {
         const auto shown = topTexts();
         EXPECT_EQ(std::count(shown.begin(), shown.end(), laugh), 2) << "language " << language;
     }
+}
+
+TEST_F(ResultsScreenTest, ASlowedRunIsSaidOnBothScreensAndNothingTurns) {
+    for (bool won : {true, false})
+        for (bool slowed : {false, true}) {
+            SCOPED_TRACE(std::string(won ? "won" : "lost") + (slowed ? ", slowed" : ""));
+            TearDown();
+            SetUp();
+            saved::set(saved::slowGame, slowed);
+            saved::set(saved::reducedMotion, true);
+            GameoverScene* screen = show(won);
+            ASSERT_NE(screen, nullptr);
+            Stillness seen = watch(screen, 12, [&] { frames(15); });
+            EXPECT_EQ(has(topTexts(), "Run slowed to 80 % speed"), slowed);
+            EXPECT_TRUE(seen.turned.empty()) << seen.turned.size() << " nodes turned";
+        }
 }
 
 TEST_F(ResultsScreenTest, ButtonOfTheWonScreenOpensTheClosingConversation) {

@@ -593,6 +593,41 @@ TEST_F(MainSceneTest, SheKeepsRisingUntilTheLastFingerLifts) {
     EXPECT_FALSE(heroine().rising);
 }
 
+TEST_F(MainSceneTest, WithToggleFlightEachFirstFingerDownFlipsLift) {
+    saved::set(saved::toggleFlight, true);
+    start(1);
+    frame();
+    auto& dispatcher = director().getEventDispatcher();
+    const Vec2 left(width() / 3, height() / 2), right(2 * width() / 3, height() / 2);
+    dispatcher.touchBegan(1, left);
+    dispatcher.touchEnded(1, left);
+    EXPECT_TRUE(heroine().rising) << "a tap starts lift and lifting the finger keeps it";
+    // A second thumb landing while the first is down is one press, not two taps.
+    dispatcher.touchBegan(2, left);
+    dispatcher.touchBegan(3, right);
+    dispatcher.touchEnded(2, left);
+    dispatcher.touchEnded(3, right);
+    EXPECT_FALSE(heroine().rising);
+    EXPECT_FALSE(heroine().touching);
+    dispatcher.touchBegan(4, right);
+    dispatcher.cancelAllTouches();
+    EXPECT_TRUE(heroine().rising) << "touches taken away are no tap";
+    dispatcher.touchBegan(5, left);
+    EXPECT_FALSE(heroine().rising);
+}
+
+TEST_F(MainSceneTest, ASlowedRunRunsItsClockAndItsActionsAtEightTenthsAndTheMenusAtFullSpeed) {
+    saved::set(saved::slowGame, true);
+    start(1);
+    frame();
+    EXPECT_FLOAT_EQ(director().getTimeScale(), 0.8f);
+    int32_t before = Player::GetMilliCount();
+    frames(300);
+    EXPECT_NEAR(Player::GetMilliCount() - before, 4000, 1);
+    run->removeFromParent(); // leaving the run gives the rest of the game its own pace back
+    EXPECT_FLOAT_EQ(director().getTimeScale(), 1.f);
+}
+
 TEST_F(MainSceneTest, ATouchThatCannotMoveHerMakesNoFlap) {
     start(1);
     frame();

@@ -1,3 +1,4 @@
+#include "StillnessProbe.h"
 #include "UiTestSupport.h"
 
 #include "ui/IntroScene.h"
@@ -105,6 +106,28 @@ TEST_F(IntroSceneTest, TheFinaleBandSpeedsUpToItsFloor) {
     seconds(3);
     EXPECT_GT(intro->bandCycles(), 15);
     EXPECT_FLOAT_EQ(intro->bandPeriod(), 0.12f);
+}
+
+TEST_F(IntroSceneTest, ReducedMotionStillsTheRaysAndTheBandButTheFinaleKeepsItsTime) {
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        TearDown();
+        SetUp();
+        saved::set(saved::reducedMotion, reduced);
+        IntroScene* intro = open();
+        for (int step = 1; step <= 6; ++step) intro->continueIntro(step);
+        Stillness seen = watch(intro, 16, [&] { seconds(0.25); });
+        // The band's cycles still time the finale: the heroines fly off after the fifteenth.
+        EXPECT_GT(intro->bandCycles(), 15);
+        EXPECT_EQ(seen.turned.empty(), reduced) << seen.turned.size() << " nodes turned";
+        bool bandMoved = false;
+        eachNode(intro, [&](const Node* node) {
+            auto* sprite = dynamic_cast<const Sprite*>(node);
+            if (sprite && sprite->getSpriteFrame() && sprite->getSpriteFrame()->getName() == "Righe_SIZED.png")
+                bandMoved = bandMoved || seen.moved.count(sprite->getParent());
+        });
+        EXPECT_EQ(bandMoved, !reduced);
+    }
 }
 
 } // namespace

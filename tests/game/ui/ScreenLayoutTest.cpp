@@ -499,7 +499,12 @@ TEST_P(ScreenLayoutTest, LevelMapOptionsPauseAndHudButtonsFitAndStayApart) {
     buttonsApart(stage(), "level map", {LocalizedString("t1066", "")});
     pushOverEmpty([&] { return OptionsScene::scene(); });
     seconds(2);
-    buttonsApart(stage(), "options");
+    buttonsApart(stage(), "options", {LocalizedString("t1065", "")});
+    OptionsScene* options = top<OptionsScene>();
+    ASSERT_NE(options, nullptr);
+    options->showAccessPage(true);
+    seconds(2);
+    buttonsApart(stage(), "accessibility options", {LocalizedString("t4500", "")});
 
     freshWindow();
     MainScene* run = startLevelRun(1);
