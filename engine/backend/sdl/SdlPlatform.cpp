@@ -46,8 +46,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const PlatformConfig& config, s
         }
         auto device = SdlRenderDevice::createForWindow(p->window_, true, error);
         if (!device) return nullptr;
+        p->vsync_ = device->presentsWithVsync();
         p->device_ = std::move(device);
-        p->vsync_ = true;
         break;
     }
     case VideoMode::Offscreen: {

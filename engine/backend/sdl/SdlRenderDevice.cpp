@@ -97,17 +97,59 @@ bool asAxisAlignedQuad(const Vertex* v, const int* idx, int textureWidth, int te
 
 } // namespace
 
+namespace {
+
+constexpr const char* kSoftwareDriver = "software";
+
+// The index of the render driver called `name`, or -1.
+int renderDriverIndex(const char* name) {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && SDL_strcasecmp(info.name, name) == 0) return i;
+    }
+    return -1;
+}
+
+// The accelerated renderer, or the one SDL_HINT_RENDER_DRIVER names; SDL itself would quietly
+// pick another driver when the named one does not exist.
+SDL_Renderer* createAccelerated(SDL_Window* window, Uint32 flags, std::string& error) {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    int index = -1;
+    if (asked && *asked) {
+        index = renderDriverIndex(asked);
+        if (index < 0) {
+            error = std::string("no render driver named ") + asked;
+            return nullptr;
+        }
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, index, flags | SDL_RENDERER_ACCELERATED);
+    if (!renderer) error = SDL_GetError();
+    return renderer;
+}
+
+} // namespace
+
 std::unique_ptr<SdlRenderDevice> SdlRenderDevice::createForWindow(SDL_Window* window, bool vsync,
                                                                   std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    Uint32 flags = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    std::string acceleratedError;
+    if (SDL_Renderer* renderer = createAccelerated(window, flags, acceleratedError)) {
+        auto device = std::make_unique<SdlRenderDevice>(renderer);
+        logInfo("render", "renderer: " + device->rendererName());
+        return device;
+    }
+    // A machine without working GL still gets a picture, drawn by the CPU.
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, renderDriverIndex(kSoftwareDriver), flags);
     if (!renderer) {
-        error = std::string("no accelerated renderer: ") + SDL_GetError();
+        error = "no accelerated renderer (" + acceleratedError + ") and no software one: " + SDL_GetError();
         return nullptr;
     }
-    return std::make_unique<SdlRenderDevice>(renderer);
+    logWarn("render", "no accelerated renderer (" + acceleratedError + "); renderer: " + kSoftwareDriver);
+    auto device = std::make_unique<SdlRenderDevice>(renderer);
+    device->setAvoidRectShortcut(true); // the same rasteriser as the offscreen software device
+    return device;
 }
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -125,6 +167,16 @@ void SdlRenderDevice::releaseRenderer() {
 std::string SdlRenderDevice::rendererName() const {
     SDL_RendererInfo info;
     return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "";
+}
+
+bool SdlRenderDevice::accelerated() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+}
+
+bool SdlRenderDevice::presentsWithVsync() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 }
 
 std::shared_ptr<DeviceTexture> SdlRenderDevice::createTexture(const Image& image) {

@@ -16,7 +16,8 @@ namespace engine {
 
 class SdlRenderDevice : public RenderDevice {
 public:
-    // The accelerated renderer of `window` (not owned), batching forced on.
+    // The accelerated renderer of `window` (not owned), batching forced on; SDL's software
+    // renderer, with one log line, where there is none. Logs the renderer it uses.
     static std::unique_ptr<SdlRenderDevice> createForWindow(SDL_Window* window, bool vsync,
                                                             std::string& error);
     explicit SdlRenderDevice(SDL_Renderer* renderer); // takes ownership
@@ -37,6 +38,9 @@ public:
     // The SDL texture behind a texture made by this device, else nullptr.
     SDL_Texture* sdlTextureOf(DeviceTexture* texture) const;
     std::string rendererName() const;
+    // False on SDL's software renderer.
+    bool accelerated() const;
+    bool presentsWithVsync() const;
 
 protected:
     void setPresents(bool presents) { presents_ = presents; }
