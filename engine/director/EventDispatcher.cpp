@@ -44,7 +44,14 @@ bool EventDispatcher::isLive(const EventListener* listener) {
 void EventDispatcher::addListener(const RefPtr<EventListener>& listener) {
     listener->serial_ = ++serial_;
     listener->registered_ = true;
-    listeners_.push_back(listener);
+    listeners_.emplace(listener->serial_, listener);
+    if (listener->owner_) byOwner_[listener->owner_].push_back(listener.get());
+    if (auto* custom = dynamic_cast<EventListenerCustom*>(listener.get()))
+        customByName_[custom->getEventName()].emplace(listener->serial_, custom);
+    if (auto* touch = dynamic_cast<EventListenerTouchOneByOne*>(listener.get())) {
+        touchListeners_.emplace(listener->serial_, touch);
+        touchOrderValid_ = false;
+    }
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(const RefPtr<EventListener>& listener, Node* node) {
@@ -92,11 +99,26 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
 void EventDispatcher::unregister(EventListener* listener) {
     RefPtr<EventListener> keep(listener); // released only after every container is consistent
     listener->registered_ = false;
-    std::erase_if(listeners_, [&](const RefPtr<EventListener>& l) { return l.get() == listener; });
-    for (auto it = claimed_.begin(); it != claimed_.end();) {
-        std::erase_if(it->second.listeners, [&](const auto& l) { return l.get() == listener; });
-        if (it->second.listeners.empty()) it = claimed_.erase(it);
-        else ++it;
+    listeners_.erase(listener->serial_);
+    if (auto owned = byOwner_.find(listener->owner_); owned != byOwner_.end()) {
+        std::erase(owned->second, listener);
+        if (owned->second.empty()) byOwner_.erase(owned);
+    }
+    if (auto* custom = dynamic_cast<EventListenerCustom*>(listener)) {
+        if (auto named = customByName_.find(custom->getEventName()); named != customByName_.end()) {
+            named->second.erase(listener->serial_);
+            if (named->second.empty()) customByName_.erase(named);
+        }
+    }
+    std::vector<RefPtr<EventListenerTouchOneByOne>> staleOrder; // released last, like `keep`
+    if (touchListeners_.erase(listener->serial_)) {
+        touchOrderValid_ = false;
+        staleOrder.swap(touchOrder_); // holds no removed listener alive until the next touch
+        for (auto it = claimed_.begin(); it != claimed_.end();) {
+            std::erase_if(it->second.listeners, [&](const auto& l) { return l.get() == listener; });
+            if (it->second.listeners.empty()) it = claimed_.erase(it);
+            else ++it;
+        }
     }
 }
 
@@ -106,49 +128,60 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
     if (!node) return;
-    std::vector<RefPtr<EventListener>> owned;
-    for (auto& l : listeners_)
-        if (l->owner_ == node) owned.push_back(l);
-    for (auto& l : owned) unregister(l.get());
+    auto owned = byOwner_.find(node);
+    if (owned == byOwner_.end()) return;
+    std::vector<RefPtr<EventListener>> doomed(owned->second.begin(), owned->second.end());
+    for (auto& l : doomed)
+        if (l->registered_) unregister(l.get());
 }
 
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
-    std::vector<RefPtr<EventListener>> named;
-    for (auto& l : listeners_)
-        if (auto* custom = dynamic_cast<EventListenerCustom*>(l.get()); custom && custom->getEventName() == eventName)
-            named.push_back(l);
-    for (auto& l : named) unregister(l.get());
+    auto named = customByName_.find(eventName);
+    if (named == customByName_.end()) return;
+    std::vector<RefPtr<EventListener>> doomed;
+    for (auto& [serial, l] : named->second) doomed.emplace_back(l);
+    for (auto& l : doomed)
+        if (l->registered_) unregister(l.get());
 }
 
 void EventDispatcher::removeAllEventListeners() {
     // Swapped out first: releasing a listener may free nodes that come back here.
-    std::vector<RefPtr<EventListener>> old;
+    std::map<unsigned, RefPtr<EventListener>> old;
     old.swap(listeners_);
     std::map<int, Claim> oldClaims;
     oldClaims.swap(claimed_);
-    for (auto& l : old) l->registered_ = false;
+    std::vector<RefPtr<EventListenerTouchOneByOne>> oldOrder;
+    oldOrder.swap(touchOrder_);
+    byOwner_.clear();
+    customByName_.clear();
+    touchListeners_.clear();
+    touchOrderValid_ = false;
+    for (auto& [serial, l] : old) l->registered_ = false;
 }
 
-void EventDispatcher::pauseEventListenersForTarget(Node* node) {
-    for (auto& l : listeners_)
-        if (l->owner_ == node) l->paused_ = true;
+void EventDispatcher::setPausedForTarget(Node* node, bool paused) {
+    auto owned = byOwner_.find(node);
+    if (owned == byOwner_.end()) return;
+    for (EventListener* l : owned->second) {
+        if (l->paused_ != paused && dynamic_cast<EventListenerTouchOneByOne*>(l)) touchOrderValid_ = false;
+        l->paused_ = paused;
+    }
 }
 
-void EventDispatcher::resumeEventListenersForTarget(Node* node) {
-    for (auto& l : listeners_)
-        if (l->owner_ == node) l->paused_ = false;
-}
+void EventDispatcher::pauseEventListenersForTarget(Node* node) { setPausedForTarget(node, true); }
+void EventDispatcher::resumeEventListenersForTarget(Node* node) { setPausedForTarget(node, false); }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
     // A snapshot: handlers may add listeners (they hear the next event) or remove any
     // (removed ones are skipped from then on).
+    auto named = customByName_.find(eventName);
+    if (named == customByName_.end()) return;
     std::vector<RefPtr<EventListenerCustom>> targets;
-    for (auto& l : listeners_)
-        if (auto* custom = dynamic_cast<EventListenerCustom*>(l.get()); custom && custom->getEventName() == eventName)
-            targets.emplace_back(custom);
+    targets.reserve(named->second.size());
+    for (auto& [serial, l] : named->second) targets.emplace_back(l);
     std::stable_sort(targets.begin(), targets.end(), [](const auto& a, const auto& b) {
         int pa = a->sceneGraph_ ? 0 : a->fixedPriority_, pb = b->sceneGraph_ ? 0 : b->fixedPriority_;
-        return pa != pb ? pa < pb : a->serial_ < b->serial_;
+        return pa < pb; // stable: registration order within a priority
     });
     EventCustom event(eventName, userData);
     for (auto& l : targets) {
@@ -159,28 +192,33 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
     }
 }
 
-std::vector<RefPtr<EventListenerTouchOneByOne>> EventDispatcher::touchListenersInOrder() {
+const std::vector<RefPtr<EventListenerTouchOneByOne>>& EventDispatcher::touchListenersInOrder() {
+    Scene* scene = Director::getInstance().getRunningScene();
+    if (touchOrderValid_ && touchOrderTree_ == Node::treeRevision() && touchOrderScene_ == scene) return touchOrder_;
+    touchOrderValid_ = true;
+    touchOrderTree_ = Node::treeRevision();
+    touchOrderScene_ = scene;
+    // Enabled and on-stage are asked at each touch; the order holds for every listener.
     std::vector<const Node*> owners;
-    for (auto& l : listeners_)
-        if (l->sceneGraph_ && l->owner_) owners.push_back(l->owner_);
+    for (auto& [serial, touch] : touchListeners_)
+        if (touch->sceneGraph_ && touch->owner_ && !touch->paused_) owners.push_back(touch->owner_);
     std::sort(owners.begin(), owners.end());
     DrawingOrder drawing{owners, {}};
-    if (Scene* scene = Director::getInstance().getRunningScene(); scene && !owners.empty()) drawing.visit(scene);
+    if (scene && !owners.empty()) drawing.visit(scene);
     const auto& order = drawing.found;
     struct Ranked {
-        RefPtr<EventListenerTouchOneByOne> listener;
+        EventListenerTouchOneByOne* listener;
         size_t drawIndex;
     };
     std::vector<Ranked> before, graph, after;
-    for (auto& l : listeners_) {
-        auto* touch = dynamic_cast<EventListenerTouchOneByOne*>(l.get());
-        if (!touch || !isLive(touch)) continue;
+    for (auto& [serial, touch] : touchListeners_) {
+        if (touch->paused_) continue;
         if (touch->sceneGraph_) {
             auto it = order.find(touch->owner_);
-            if (it != order.end()) graph.push_back({RefPtr<EventListenerTouchOneByOne>(touch), it->second});
+            if (it != order.end()) graph.push_back({touch, it->second});
         } else {
             // Priority 0 is not meant for fixed listeners; it is asked after the scene graph.
-            (touch->fixedPriority_ < 0 ? before : after).push_back({RefPtr<EventListenerTouchOneByOne>(touch), 0});
+            (touch->fixedPriority_ < 0 ? before : after).push_back({touch, 0});
         }
     }
     auto byPriority = [](const Ranked& a, const Ranked& b) {
@@ -194,11 +232,11 @@ std::vector<RefPtr<EventListenerTouchOneByOne>> EventDispatcher::touchListenersI
     std::sort(graph.begin(), graph.end(), [](const Ranked& a, const Ranked& b) {
         return a.drawIndex != b.drawIndex ? a.drawIndex > b.drawIndex : a.listener->serial_ < b.listener->serial_;
     });
-    std::vector<RefPtr<EventListenerTouchOneByOne>> result;
-    result.reserve(before.size() + graph.size() + after.size());
+    touchOrder_.clear();
+    touchOrder_.reserve(before.size() + graph.size() + after.size());
     for (auto* group : {&before, &graph, &after})
-        for (auto& r : *group) result.push_back(std::move(r.listener));
-    return result;
+        for (auto& r : *group) touchOrder_.emplace_back(r.listener);
+    return touchOrder_;
 }
 
 void EventDispatcher::touchBegan(int id, Vec2 location) {
@@ -207,7 +245,9 @@ void EventDispatcher::touchBegan(int id, Vec2 location) {
     if (Director::getInstance().isTransitionRunning()) return;
     RefPtr<Touch> touch = makeRef<Touch>(id, location);
     Claim claim{touch, {}};
-    for (auto& l : touchListenersInOrder()) {
+    // A copy: handlers may add or remove listeners and change the tree.
+    std::vector<RefPtr<EventListenerTouchOneByOne>> asked = touchListenersInOrder();
+    for (auto& l : asked) {
         if (!isLive(l.get()) || !l->onTouchBegan) continue;
         RefPtr<Node> keep = holdOwner(l.get());
         auto began = l->onTouchBegan;

@@ -6,8 +6,10 @@
 #include "engine/director/EventListener.h"
 #include "engine/director/Touch.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -53,14 +55,27 @@ private:
         RefPtr<Touch> touch;
         std::vector<RefPtr<EventListenerTouchOneByOne>> listeners;
     };
-    std::vector<RefPtr<EventListenerTouchOneByOne>> touchListenersInOrder();
+    // The touch listeners in the order they are asked, paused ones left out; kept until a
+    // listener, a pause or the tree changes.
+    const std::vector<RefPtr<EventListenerTouchOneByOne>>& touchListenersInOrder();
     void deliverTouchEnd(int id, Vec2 location, bool cancelled);
     void addListener(const RefPtr<EventListener>& listener);
     void unregister(EventListener* listener);
+    void setPausedForTarget(Node* node, bool paused);
     // May this listener be called now (registered, enabled, not paused, its node on stage)?
     static bool isLive(const EventListener* listener);
 
-    std::vector<RefPtr<EventListener>> listeners_;
+    // Every listener by serial, that is in order of registration.
+    std::map<unsigned, RefPtr<EventListener>> listeners_;
+    // Indexes into listeners_, so that a node's clean-up, pause and resume and an event's
+    // delivery touch only the listeners concerned, however many kept scenes hold others.
+    std::unordered_map<const Node*, std::vector<EventListener*>> byOwner_;
+    std::unordered_map<std::string, std::map<unsigned, EventListenerCustom*>> customByName_;
+    std::map<unsigned, EventListenerTouchOneByOne*> touchListeners_;
+    std::vector<RefPtr<EventListenerTouchOneByOne>> touchOrder_;
+    bool touchOrderValid_ = false;
+    uint64_t touchOrderTree_ = 0;
+    const Node* touchOrderScene_ = nullptr;
     std::map<int, Claim> claimed_;
     unsigned serial_ = 0;
 };

@@ -15,6 +15,8 @@ namespace {
 unsigned nextOrderOfArrival = 0;
 // Bumped by every change that can move a node on the screen; 0 is never current.
 uint64_t transformRevision = 1;
+// Bumped by every change of a parent's children or their order.
+uint64_t treeRevisionCount = 1;
 
 // A reference for the duration of a call, unless the node is not reference-managed (a node
 // built on the stack must never be deleted by its own callbacks).
@@ -37,8 +39,13 @@ Node::~Node() {
         director.getEventDispatcher().removeEventListenersForTarget(this);
     }
     for (auto& child : children_) child->parent_ = nullptr;
-    if (!children_.empty()) ++transformRevision;
+    if (!children_.empty()) {
+        ++transformRevision;
+        ++treeRevisionCount;
+    }
 }
+
+uint64_t Node::treeRevision() { return treeRevisionCount; }
 
 // ---- hierarchy ----
 
@@ -57,6 +64,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
     child->orderOfArrival_ = ++nextOrderOfArrival;
     child->parent_ = this;
     ++transformRevision;
+    ++treeRevisionCount;
     // Kept sorted on insertion: getChildren() is always in drawing order.
     auto at = std::upper_bound(children_.begin(), children_.end(), localZOrder,
                                [](int z, const RefPtr<Node>& c) { return z < c->getLocalZOrder(); });
@@ -78,6 +86,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     // parent link stays until the child has exited.
     RefPtr<Node> keep = *it;
     children_.erase(it);
+    ++treeRevisionCount;
     if (child->running_) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -115,6 +124,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
 void Node::sortChildrenIfNeeded() {
     if (!childrenNeedSort_) return;
     childrenNeedSort_ = false;
+    ++treeRevisionCount;
     std::stable_sort(children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
         return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
                                                   : a->orderOfArrival_ < b->orderOfArrival_;

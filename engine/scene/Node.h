@@ -5,6 +5,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ public:
     virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
     void removeAllChildrenWithCleanup(bool cleanup);
     void reorderChild(Node* child, int localZOrder);
+    // Changes whenever any node gains, loses or reorders children.
+    static uint64_t treeRevision();
 
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;

@@ -203,6 +203,72 @@ TEST_F(EngineTest, FixedPrioritiesSurroundTheSceneGraphWhichFollowsTheDrawingOrd
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "high began"), 1);
 }
 
+// The order is worked out once and kept; every change of the tree between two touches must
+// still show in the next one.
+TEST_F(EngineTest, TreeChangesBetweenTouchesShowInTheNextTouchsOrder) {
+    auto scene = Scene::create();
+    auto back = Node::create(), front = Node::create(), box = Node::create(), inBox = Node::create();
+    scene->addChild(back, 0);
+    scene->addChild(front, 2);
+    scene->addChild(box, 1);
+    box->addChild(inBox);
+    director().runWithScene(scene);
+    auto& d = director().getEventDispatcher();
+    for (auto& [name, node] : {std::pair{"back", back}, {"front", front}, {"inBox", inBox}})
+        d.addEventListenerWithSceneGraphPriority(recorder(&journal, name, false), node);
+    int id = 0;
+    auto order = [&] {
+        journal.clear();
+        d.touchBegan(id, Vec2());
+        d.touchEnded(id, Vec2());
+        ++id;
+        return journal;
+    };
+    using Names = std::vector<std::string>;
+    ASSERT_EQ(order(), (Names{"front began", "inBox began", "back began"}));
+
+    RefPtr<Node> added;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Names want;
+    } cases[] = {
+        {"a node moved to the front", [&] { back->setLocalZOrder(3); }, {"back began", "front began", "inBox began"}},
+        {"a parent moved behind everything", [&] { scene->reorderChild(box, -1); },
+         {"back began", "front began", "inBox began"}},
+        {"a node added in front with its listener",
+         [&] {
+             added = Node::create();
+             scene->addChild(added, 9);
+             d.addEventListenerWithSceneGraphPriority(recorder(&journal, "added", false), added);
+         },
+         {"added began", "back began", "front began", "inBox began"}},
+        {"a node taken out without clean-up", [&] { front->removeFromParentAndCleanup(false); },
+         {"added began", "back began", "inBox began"}},
+        {"the same node put back inside the box", [&] { box->addChild(front, -1); },
+         {"added began", "back began", "inBox began", "front began"}},
+        {"a node paused", [&] { back->pause(); }, {"added began", "inBox began", "front began"}},
+        {"and resumed", [&] { back->resume(); }, {"added began", "back began", "inBox began", "front began"}},
+        {"a node cleaned up", [&] { added->removeFromParent(); }, {"back began", "inBox began", "front began"}},
+    };
+    for (auto& c : cases) {
+        c.change();
+        EXPECT_EQ(order(), c.want) << c.what;
+    }
+
+    // A scene pushed over it asks only its own listeners; popped, the old order is back.
+    auto over = Scene::create();
+    auto onTop = Node::create();
+    over->addChild(onTop);
+    d.addEventListenerWithSceneGraphPriority(recorder(&journal, "onTop", false), onTop);
+    director().pushScene(over);
+    director().stepFrame();
+    EXPECT_EQ(order(), (Names{"onTop began"}));
+    director().popScene();
+    director().stepFrame();
+    EXPECT_EQ(order(), (Names{"back began", "inBox began", "front began"}));
+}
+
 TEST_F(EngineTest, ListenersChangedDuringADispatchTakeEffectSafely) {
     auto scene = Scene::create();
     director().runWithScene(scene);
