@@ -49,7 +49,7 @@ void EventDispatcher::addListener(const RefPtr<EventListener>& listener) {
     if (auto* custom = dynamic_cast<EventListenerCustom*>(listener.get()))
         customByName_[custom->getEventName()].emplace(listener->serial_, custom);
     if (auto* touch = dynamic_cast<EventListenerTouchOneByOne*>(listener.get())) {
-        touchListeners_.emplace(listener->serial_, touch);
+        (touch->paused_ ? pausedTouchListeners_ : touchListeners_).emplace(listener->serial_, touch);
         touchOrderValid_ = false;
     }
 }
@@ -111,7 +111,7 @@ void EventDispatcher::unregister(EventListener* listener) {
         }
     }
     std::vector<RefPtr<EventListenerTouchOneByOne>> staleOrder; // released last, like `keep`
-    if (touchListeners_.erase(listener->serial_)) {
+    if (touchListeners_.erase(listener->serial_) + pausedTouchListeners_.erase(listener->serial_)) {
         touchOrderValid_ = false;
         staleOrder.swap(touchOrder_); // holds no removed listener alive until the next touch
         for (auto it = claimed_.begin(); it != claimed_.end();) {
@@ -155,6 +155,7 @@ void EventDispatcher::removeAllEventListeners() {
     byOwner_.clear();
     customByName_.clear();
     touchListeners_.clear();
+    pausedTouchListeners_.clear();
     touchOrderValid_ = false;
     for (auto& [serial, l] : old) l->registered_ = false;
 }
@@ -163,8 +164,13 @@ void EventDispatcher::setPausedForTarget(Node* node, bool paused) {
     auto owned = byOwner_.find(node);
     if (owned == byOwner_.end()) return;
     for (EventListener* l : owned->second) {
-        if (l->paused_ != paused && dynamic_cast<EventListenerTouchOneByOne*>(l)) touchOrderValid_ = false;
+        if (l->paused_ == paused) continue;
         l->paused_ = paused;
+        if (auto* touch = dynamic_cast<EventListenerTouchOneByOne*>(l)) {
+            (paused ? touchListeners_ : pausedTouchListeners_).erase(touch->serial_);
+            (paused ? pausedTouchListeners_ : touchListeners_).emplace(touch->serial_, touch);
+            touchOrderValid_ = false;
+        }
     }
 }
 
@@ -201,7 +207,7 @@ const std::vector<RefPtr<EventListenerTouchOneByOne>>& EventDispatcher::touchLis
     // Enabled and on-stage are asked at each touch; the order holds for every listener.
     std::vector<const Node*> owners;
     for (auto& [serial, touch] : touchListeners_)
-        if (touch->sceneGraph_ && touch->owner_ && !touch->paused_) owners.push_back(touch->owner_);
+        if (touch->sceneGraph_ && touch->owner_) owners.push_back(touch->owner_);
     std::sort(owners.begin(), owners.end());
     DrawingOrder drawing{owners, {}};
     if (scene && !owners.empty()) drawing.visit(scene);
@@ -212,7 +218,6 @@ const std::vector<RefPtr<EventListenerTouchOneByOne>>& EventDispatcher::touchLis
     };
     std::vector<Ranked> before, graph, after;
     for (auto& [serial, touch] : touchListeners_) {
-        if (touch->paused_) continue;
         if (touch->sceneGraph_) {
             auto it = order.find(touch->owner_);
             if (it != order.end()) graph.push_back({touch, it->second});

@@ -71,7 +71,8 @@ private:
     // delivery touch only the listeners concerned, however many kept scenes hold others.
     std::unordered_map<const Node*, std::vector<EventListener*>> byOwner_;
     std::unordered_map<std::string, std::map<unsigned, EventListenerCustom*>> customByName_;
-    std::map<unsigned, EventListenerTouchOneByOne*> touchListeners_;
+    // Touch listeners by serial, the paused ones (kept scenes') apart so no touch walks them.
+    std::map<unsigned, EventListenerTouchOneByOne*> touchListeners_, pausedTouchListeners_;
     std::vector<RefPtr<EventListenerTouchOneByOne>> touchOrder_;
     bool touchOrderValid_ = false;
     uint64_t touchOrderTree_ = 0;

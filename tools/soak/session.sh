@@ -87,6 +87,26 @@ if len(rss) < cycles or 0 in rss:
     print(f"session: memory read after {sum(1 for r in rss if r)} of {cycles} cycles")
 if len(rss) >= 2 and rss[0] > 0 and rss[-1] > 0:
     print(f"session: {cycles} cycles; resident memory final / after the first cycle {rss[-1] / rss[0]:.3f}")
+# Each cycle's time: between the game's writes of menu dumps (their modification times, which
+# the file system keeps to a few milliseconds, so ten cycles are averaged).
+stamps = {}
+for c in range(cycles):
+    try:
+        stamps[c] = os.stat(os.path.join(work, f"menu-{c}.json")).st_mtime_ns
+    except OSError:
+        pass
+def per_cycle(first, last):
+    return (stamps[last] - stamps[first]) / (last - first) / 1e6 if first in stamps and last in stamps else None
+early, late = per_cycle(4, 14), per_cycle(cycles - 11, cycles - 1)
+if cycles >= 30 and early and late:
+    print(f"session: time per cycle {early:.1f} ms over cycles 6-15, {late:.1f} ms over the last ten; "
+          f"ratio {late / early:.2f}")
+# Over the second half, past the start-up's own growth.
+half = cycles // 2
+if cycles >= 30 and len(rss) == cycles and len(depths) == cycles and rss[half] and rss[-1] and depths[-1] > depths[half]:
+    per_scene = (rss[-1] - rss[half]) / (depths[-1] - depths[half])
+    print(f"session: resident memory grows by {per_scene:.0f} kB per kept scene over cycles {half + 1}-{cycles} "
+          f"({depths[half]} to {depths[-1]} scenes)")
 if len(depths) >= 2 and depths[-1] > depths[0]:
     problems.append(f"the scene stack grew from {depths[0]} to {depths[-1]} scenes")
 for p in problems[:5]:
