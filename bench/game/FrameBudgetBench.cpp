@@ -1,13 +1,15 @@
-// The busiest frame of a pilot-flown run on the software renderer (the one headless
-// screenshots use, 1366 x 768): its update and its drawing against the 16.7 ms one frame has
-// at 60 a second, and its drawing against the same triangles handed straight to SDL.
+// Frames of a pilot-flown run against the 16.7 ms one frame has at 60 a second, on the GL
+// renderer (a window on SDL's offscreen video driver) and on the software one, at 1366 x 768
+// and 2400 x 1080.
 //
-// Pass 1 flies the whole run, timing every frame's update and render, and picks the three
-// frames whose sums are largest. Each is then measured again: the same run (same seed, same
-// simulated clocks) is flown to it a few times to time its update, and the frame it leaves is
-// recorded as the engine hands it to the device and drawn many times, alternating the
-// engine's path with raw SDL calls. The worst of the three is named the busiest.
-// Usage: bench_frame_budget [level (32)] [seed (2)]
+// For each renderer and size the whole run is flown once, timing every frame's update and
+// render: the median, 99th percentile and worst frame of the whole run are printed. One timing
+// on a shared machine can be a stall (or the first frames' texture uploads), so the three
+// slowest frames are then measured again: the same run (same seed, same simulated clocks) is
+// flown to each a few times to time its update, and the frame it leaves is drawn many times,
+// alternating the engine's path with raw SDL calls drawing the same triangles. The slowest of
+// those replays is named the busiest frame.
+// Usage: bench_frame_budget [level (32)] [seed (2)] [gl,software] [1366x768,2400x1080]
 #include "RunBenchmarkSetup.h"
 
 #include "engine/backend/Platform.h"
@@ -23,6 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -160,9 +164,14 @@ struct Pass1 {
     bool goal = false;
 };
 
-Pass1 flyAndTime(Platform& platform, RawGeometry& sync, int level, uint64_t seed) {
+struct Target {
+    bool gl = false;
+    int width = 1366, height = 768;
+};
+
+Pass1 flyAndTime(Platform& platform, RawGeometry& sync, const Target& target, int level, uint64_t seed) {
     Pass1 out;
-    BenchRun bench(level, seed);
+    BenchRun bench(level, seed, true, float(target.width), float(target.height));
     if (!bench.run()) return out;
     while (!bench.over() && out.frames < kFrameCap) {
         auto t0 = Clock::now();
@@ -201,8 +210,8 @@ struct Measured {
 
 // Flies the run again to `frame` several times to time that frame's update, then draws the
 // frame it leaves over and over through the engine and through SDL alone.
-Measured measure(Platform& platform, SdlRenderDevice& device, RawGeometry& sync, int level, uint64_t seed,
-                 long frame) {
+Measured measure(Platform& platform, SdlRenderDevice& device, RawGeometry& sync, const Target& target, int level,
+                 uint64_t seed, long frame) {
     constexpr int kReplays = 5, kRedraws = 50;
     Measured m;
     m.frame = frame;
@@ -210,7 +219,7 @@ Measured measure(Platform& platform, SdlRenderDevice& device, RawGeometry& sync,
     std::vector<double> updates;
     for (int r = 0; r < kReplays; ++r) {
         bench.reset(); // one run at a time: a run owns the director
-        bench = std::make_unique<BenchRun>(level, seed);
+        bench = std::make_unique<BenchRun>(level, seed, true, float(target.width), float(target.height));
         for (long i = 0; i < frame && !bench->over(); ++i) bench->frame();
         auto t0 = Clock::now();
         bench->frame();
@@ -289,53 +298,97 @@ Measured measure(Platform& platform, SdlRenderDevice& device, RawGeometry& sync,
     return m;
 }
 
-} // namespace
+std::vector<std::string> split(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    for (std::string item; std::getline(in, item, ',');)
+        if (!item.empty()) out.push_back(item);
+    return out;
+}
 
-int main(int argc, char** argv) {
-    const int level = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 32) : 32;
-    const uint64_t seed = argc > 2 ? uint64_t(std::max(1, std::atoi(argv[2]))) : 2;
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-
+// One renderer at one size: the whole run's frames, then the slowest replayed.
+bool benchTarget(const Target& target, int level, uint64_t seed) {
     PlatformConfig config;
-    config.video = VideoMode::Offscreen;
+    config.video = target.gl ? VideoMode::Window : VideoMode::Offscreen;
     config.audio = false;
+    config.widthPixels = target.width;
+    config.heightPixels = target.height;
     std::string error;
     auto platform = Platform::create(config, error);
     auto* device = platform ? dynamic_cast<SdlRenderDevice*>(&currentRenderDevice()) : nullptr;
-    if (!device) {
-        std::printf("no software renderer: %s\n", error.c_str());
-        return 1;
+    if (!device || (target.gl && !device->accelerated())) {
+        std::printf("no %s renderer at %d x %d: %s\n", target.gl ? "GL" : "software", target.width, target.height,
+                    error.c_str());
+        return false;
     }
     RawGeometry sync(*device);
 
-    Pass1 pass = flyAndTime(*platform, sync, level, seed);
+    Pass1 pass = flyAndTime(*platform, sync, target, level, seed);
     if (pass.frames == 0) {
         std::printf("no run scene\n");
-        return 1;
+        return false;
     }
-    std::printf("level %d seed %llu on the %s renderer at 1366 x 768: %ld frames, %s\n", level,
-                static_cast<unsigned long long>(seed), device->rendererName().c_str(), pass.frames,
-                pass.goal ? "to the goal" : "lost");
-    std::printf("  every frame as flown: update median %.3f ms, 99th percentile %.3f ms; render median %.3f ms, "
-                "99th percentile %.3f ms\n",
+    std::vector<double> totals(pass.updates.size());
+    size_t over = 0;
+    for (size_t i = 0; i < totals.size(); ++i) {
+        totals[i] = pass.updates[i] + pass.renders[i];
+        over += totals[i] > kBudgetMs ? 1 : 0;
+    }
+    const auto worstFrame = long(std::max_element(totals.begin(), totals.end()) - totals.begin());
+    std::printf("level %d seed %llu on the %s renderer at %d x %d: %ld frames, %s\n", level,
+                static_cast<unsigned long long>(seed), device->rendererName().c_str(), target.width, target.height,
+                pass.frames, pass.goal ? "to the goal" : "lost");
+    std::printf("  every frame as flown, update + render: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms "
+                "(frame %ld); %.1f %% over the %.1f ms budget\n",
+                median(totals), percentile(totals, 0.99), totals[size_t(worstFrame)], worstFrame,
+                100.0 * double(over) / double(totals.size()), kBudgetMs);
+    std::printf("  update median %.3f ms (99th percentile %.3f ms); render median %.2f ms (99th percentile %.2f ms)\n",
                 median(pass.updates), percentile(pass.updates, 0.99), median(pass.renders),
                 percentile(pass.renders, 0.99));
 
     Measured worst;
     for (long frame : busiestFrames(pass, 3)) {
-        Measured m = measure(*platform, *device, sync, level, seed, frame);
-        m.asFlown = pass.updates[size_t(frame)] + pass.renders[size_t(frame)];
-        std::printf("  frame %5ld: as flown %.3f ms; measured again: update %.3f + render %.3f ms "
+        Measured m = measure(*platform, *device, sync, target, level, seed, frame);
+        m.asFlown = totals[size_t(frame)];
+        std::printf("  frame %5ld: as flown %.3f ms; replayed: update %.3f + render %.3f ms "
                     "(%zu draw calls, %zu triangles)\n",
                     frame, m.asFlown, m.update, m.engine, m.calls, m.triangles);
         if (m.update + m.engine > worst.update + worst.engine) worst = m;
     }
-    std::printf("busiest frame %ld: update %.3f ms + render %.3f ms = %.3f ms = %.2f of the %.1f ms budget\n",
+    std::printf("  busiest frame replayed, %ld: update %.3f ms + render %.3f ms = %.3f ms = %.2f of the budget\n",
                 worst.frame, worst.update, worst.engine, worst.update + worst.engine,
-                (worst.update + worst.engine) / kBudgetMs, kBudgetMs);
+                (worst.update + worst.engine) / kBudgetMs);
     std::printf("  its drawing against raw SDL: upright quads copied as rectangles (%zu), the rest as triangles "
                 "%.3f ms, engine/raw %.3f; every batch as one SDL_RenderGeometry call %.3f ms, engine/raw %.3f\n",
                 worst.copyCount, worst.copies, worst.copies > 0 ? worst.engine / worst.copies : 0, worst.geometry,
                 worst.geometry > 0 ? worst.engine / worst.geometry : 0);
-    return 0;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int level = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 32) : 32;
+    const uint64_t seed = argc > 2 ? uint64_t(std::max(1, std::atoi(argv[2]))) : 2;
+    const std::vector<std::string> renderers = split(argc > 3 ? argv[3] : "gl,software");
+    const std::vector<std::string> sizes = split(argc > 4 ? argv[4] : "1366x768,2400x1080");
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0); // GL without a display
+    bool ok = true;
+    for (const std::string& renderer : renderers)
+        for (const std::string& size : sizes) {
+            Target target;
+            target.gl = renderer == "gl";
+            if (!target.gl && renderer != "software") {
+                std::printf("unknown renderer %s (gl or software)\n", renderer.c_str());
+                return 2;
+            }
+            if (std::sscanf(size.c_str(), "%dx%d", &target.width, &target.height) != 2 || target.width <= 0 ||
+                target.height <= 0) {
+                std::printf("bad size %s (WxH)\n", size.c_str());
+                return 2;
+            }
+            ok = benchTarget(target, level, seed) && ok;
+        }
+    return ok ? 0 : 1;
 }

@@ -20,7 +20,9 @@
 
 class BenchRun {
 public:
-    explicit BenchRun(int level, uint64_t seed = 1, bool pilot = true) {
+    // `frameWidth` x `frameHeight`: the window's pixels, which set how much of the level shows.
+    explicit BenchRun(int level, uint64_t seed = 1, bool pilot = true, float frameWidth = 1366,
+                      float frameHeight = 768) {
         using namespace engine;
         dir_ = (std::filesystem::temp_directory_path() / ("skyvane-bench-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(dir_);
@@ -38,7 +40,7 @@ public:
         cache.addSpriteFramesWithFile("world1-2.plist");
         cache.addSpriteFramesWithFile("world4-5.plist");
         auto& director = Director::getInstance();
-        director.setFrameSize(1366, 768);
+        director.setFrameSize(frameWidth, frameHeight);
         director.setDesignResolutionSize(1024, 768, ResolutionPolicy::FIXED_HEIGHT);
         launchOptions().autopilot = pilot;
         LevelTable::copyIntoUtils(level);
