@@ -372,6 +372,7 @@ int main(int argc, char** argv) {
     const uint64_t seed = argc > 2 ? uint64_t(std::max(1, std::atoi(argv[2]))) : 2;
     const std::vector<std::string> renderers = split(argc > 3 ? argv[3] : "gl,software");
     const std::vector<std::string> sizes = split(argc > 4 ? argv[4] : "1366x768,2400x1080");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0); // GL without a display
     bool ok = true;
