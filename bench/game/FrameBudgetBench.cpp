@@ -206,7 +206,44 @@ struct Measured {
     long frame = 0;
     double asFlown = 0, update = 0, engine = 0, copies = 0, geometry = 0;
     size_t calls = 0, triangles = 0, copyCount = 0;
+    double covered = 0, largestBatch = 0; // pixels filled, in screens
 };
+
+// The area of a triangle's part inside the w x h output, in pixels (polygon clipping against
+// each edge of the output in turn).
+double areaOnScreen(const Vertex& a, const Vertex& b, const Vertex& c, float w, float h) {
+    struct P {
+        float x, y;
+    };
+    std::vector<P> poly{{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
+    auto clip = [&](auto inside, auto cross) {
+        std::vector<P> out;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const P& p = poly[i];
+            const P& q = poly[(i + 1) % poly.size()];
+            if (inside(p)) out.push_back(p);
+            if (inside(p) != inside(q)) out.push_back(cross(p, q));
+        }
+        poly.swap(out);
+    };
+    auto atX = [](float x) {
+        return [x](const P& p, const P& q) { return P{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)}; };
+    };
+    auto atY = [](float y) {
+        return [y](const P& p, const P& q) { return P{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y}; };
+    };
+    clip([](const P& p) { return p.x >= 0; }, atX(0));
+    clip([w](const P& p) { return p.x <= w; }, atX(w));
+    clip([](const P& p) { return p.y >= 0; }, atY(0));
+    clip([h](const P& p) { return p.y <= h; }, atY(h));
+    double twice = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const P& p = poly[i];
+        const P& q = poly[(i + 1) % poly.size()];
+        twice += double(p.x) * q.y - double(q.x) * p.y;
+    }
+    return std::fabs(twice) / 2;
+}
 
 // Flies the run again to `frame` several times to time that frame's update, then draws the
 // frame it leaves over and over through the engine and through SDL alone.
@@ -241,6 +278,13 @@ Measured measure(Platform& platform, SdlRenderDevice& device, RawGeometry& sync,
             v.y = pixels.height - v.y * pixels.height / visible.height;
         }
         m.triangles += b.indices.size() / 3;
+        double batchArea = 0;
+        for (size_t t = 0; t + 2 < b.indices.size(); t += 3)
+            batchArea += areaOnScreen(b.vertices[size_t(b.indices[t])], b.vertices[size_t(b.indices[t + 1])],
+                                      b.vertices[size_t(b.indices[t + 2])], pixels.width, pixels.height);
+        batchArea /= double(pixels.width) * pixels.height;
+        m.covered += batchArea;
+        m.largestBatch = std::max(m.largestBatch, batchArea);
     }
     m.calls = recorder.batches.size();
     SDL_Renderer* sdl = device.sdlRenderer();
@@ -351,8 +395,8 @@ bool benchTarget(const Target& target, int level, uint64_t seed) {
         Measured m = measure(*platform, *device, sync, target, level, seed, frame);
         m.asFlown = totals[size_t(frame)];
         std::printf("  frame %5ld: as flown %.3f ms; replayed: update %.3f + render %.3f ms "
-                    "(%zu draw calls, %zu triangles)\n",
-                    frame, m.asFlown, m.update, m.engine, m.calls, m.triangles);
+                    "(%zu draw calls, %zu triangles filling %.2f screens, the largest call %.2f)\n",
+                    frame, m.asFlown, m.update, m.engine, m.calls, m.triangles, m.covered, m.largestBatch);
         if (m.update + m.engine > worst.update + worst.engine) worst = m;
     }
     std::printf("  busiest frame replayed, %ld: update %.3f ms + render %.3f ms = %.3f ms = %.2f of the budget\n",
