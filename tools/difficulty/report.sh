@@ -8,9 +8,10 @@
 # Usage: tools/difficulty/report.sh [--game PATH] [--jobs J] [--seeds N] [--perfect-seeds N]
 #                                   [--levels "1 2 ..."] [--out DIR] [--label TEXT]
 #                                   [--blocks FILE: the authored block file the game was built from]
+#                                   [--annotate: write each block's measured band into its comment]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-game="" jobs=$(nproc) seeds=40 perfect=10 levels=$(seq 1 32) out="$root/build/difficulty" label=""
+game="" jobs=$(nproc) seeds=40 perfect=10 levels=$(seq 1 32) out="$root/build/difficulty" label="" annotate=()
 blocks="$root/assets/blocks/blocks.txt"
 while [[ $# -gt 0 ]]; do
   case $1 in
@@ -22,6 +23,7 @@ while [[ $# -gt 0 ]]; do
     --out) out=$2; shift 2 ;;
     --label) label=$2; shift 2 ;;
     --blocks) blocks=$2; shift 2 ;;
+    --annotate) annotate=(--annotate); shift ;;
     *) echo "difficulty: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -62,4 +64,4 @@ started=$SECONDS
 echo "difficulty: $(find "$work" -name state.json | wc -l) runs in $((SECONDS - started)) s on $jobs jobs" >&2
 
 /usr/bin/python3 "$root/tools/difficulty/report.py" --runs "$work" --blocks "$blocks" \
-  --table "$out/report.md" --plot "$out/curve.png" --json "$out/figures.json" --label "$label"
+  --table "$out/report.md" --plot "$out/curve.png" --json "$out/figures.json" --label "$label" "${annotate[@]}"
