@@ -211,7 +211,8 @@ def main():
         n, d = passes[b], deaths_in[b]
         rate = d / n if n else 0
         lo, hi = wilson(d, n)
-        stated = block["band"]
+        # With --annotate the comment is about to state what was measured.
+        stated = band_of(rate) if args.annotate and n else block["band"]
         flag = ""
         if n == 0:
             flag = "never met"
