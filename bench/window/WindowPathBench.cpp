@@ -1,8 +1,8 @@
-// The player's path in a real window on the GL renderer (SDL's offscreen video driver, so no
-// display is needed): logo, menu, PLAY, the map, level 1, its conversation, the run flown by
+// The player's path in a real window on the GL renderer, or on SDL's software one when asked
+// (SDL's offscreen video driver, so no display is needed): logo, menu, PLAY, the map, level 1, its conversation, the run flown by
 // the pilot and the results. Prints the gaps between presented frames against the 16.7 ms
 // of a 60 Hz display, and the peak resident memory of the process.
-// Usage: bench_window_path [path/to/skyvane [path/to/libskyvane_present_log.so]]
+// Usage: bench_window_path [gl|software [path/to/skyvane [path/to/libskyvane_present_log.so]]]
 #include "../game/ChildProcess.h"
 
 #include <cstdio>
@@ -37,8 +37,15 @@ bool reachedResults(const std::filesystem::path& dump) {
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    const std::string game = argc > 1 ? argv[1] : SKYVANE_BINARY;
-    const std::string shim = argc > 2 ? argv[2] : SKYVANE_PRESENT_LOG;
+    const std::string renderer = argc > 1 ? argv[1] : "gl";
+    const std::string game = argc > 2 ? argv[2] : SKYVANE_BINARY;
+    const std::string shim = argc > 3 ? argv[3] : SKYVANE_PRESENT_LOG;
+    if (renderer != "gl" && renderer != "software") {
+        std::printf("unknown renderer %s (gl or software)\n", renderer.c_str());
+        return 2;
+    }
+    // The window takes the driver SDL_RENDER_DRIVER names, as a machine without GL would get.
+    if (renderer == "software") setenv("SDL_RENDER_DRIVER", "software", 1);
     const fs::path dir = fs::temp_directory_path() / ("skyvane-window-path-" + std::to_string(::getpid()));
     fs::create_directories(dir / "data");
     writeScript(dir / "path.txt");
@@ -70,12 +77,15 @@ int main(int argc, char** argv) {
     std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.first > b.first; });
     size_t over = 0;
     for (auto& g : gaps) over += g.first > kBudgetMs ? 1 : 0;
-    std::printf("window 1366 x 768, GL renderer, logo to %s: %zu frames presented in %.1f s\n",
+    std::printf("window 1366 x 768, %s renderer, logo to %s: %zu frames presented in %.1f s\n",
+                renderer == "gl" ? "GL" : "software",
                 results ? "the results" : "the end (the results screen was NOT reached)", moments.size(),
                 moments.back() / 1000);
     std::printf("worst gap between two presented frames %.1f ms (budget %.1f ms); %zu gaps over budget; "
                 "99.9th percentile %.1f ms\n",
                 sorted.front().first, kBudgetMs, over, sorted[sorted.size() / 1000].first);
+    std::printf("gaps: median %.1f ms, 99th percentile %.1f ms\n", sorted[sorted.size() / 2].first,
+                sorted[sorted.size() / 100].first);
     std::printf("the longest gaps (ms at s):");
     for (size_t i = 0; i < sorted.size() && i < 8; ++i) std::printf(" %.1f@%.1f", sorted[i].first, sorted[i].second);
     std::printf("\npeak resident memory in the window %.1f MB (goal under 200 MB)\n", double(c.maxRssKb) / 1024);
