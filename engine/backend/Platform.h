@@ -19,7 +19,8 @@ enum class VideoMode {
 struct PlatformConfig {
     VideoMode video = VideoMode::Window;
     bool audio = true;          // false: the null audio device (records what was played)
-    int widthPixels = 1366, heightPixels = 768;
+    int widthPixels = 1366, heightPixels = 768; // the window's size in window coordinates
+    bool fullscreen = false;                    // a window that covers its display
     std::string title = "Skyvane";
     // Bits per channel, depth and stencil asked of the window's GL context (0: the driver's
     // choice); renderers that do not draw through GL ignore them.
@@ -32,7 +33,8 @@ struct PlatformConfig {
 struct PlatformHooks {
     std::function<void()> enteredBackground;   // window minimised or hidden
     std::function<void()> willEnterForeground; // restored
-    std::function<void(int key, bool down)> key; // SDL keycodes as plain ints (space = 32)
+    // SDL keycodes as plain ints (space = 32); alt: an Alt key is held with it.
+    std::function<void(int key, bool down, bool alt)> key;
     std::function<void()> quitRequested;        // window closed
     // Touches converted to design points, for a recorder; called before dispatch.
     std::function<void(int phase, int id, Vec2 location)> touchObserved; // 0 down 1 move 2 up
@@ -45,6 +47,12 @@ public:
     virtual void setHooks(PlatformHooks hooks) = 0;
     // Window pixel size (drawable size on HiDPI screens).
     virtual Size pixelSize() const = 0;
+    // The window covering its display, or back at its own size (nothing without a window).
+    virtual void setFullscreen(bool on) = 0;
+    virtual bool isFullscreen() const = 0;
+    // The window's own size in window coordinates, as last seen out of full screen; the
+    // configured size without a window.
+    virtual Size windowSize() const = 0;
     // Handles pending window and input events: touches go to the Director's dispatcher.
     virtual void pollEvents() = 0;
     // Draws the running scene and presents it.

@@ -90,6 +90,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (option == "--size") {
             if (!value(v)) return false;
             if (!parseSize(v, out.width, out.height)) return bad(v);
+            out.sizeGiven = true;
         } else if (option == "--language") {
             int n = 0;
             if (!value(v)) return false;

@@ -17,6 +17,7 @@ struct CommandLine {
     std::string dataDir;   // empty: the XDG data directory
     std::string assetsDir; // empty: the build's asset directory
     int width = 1366, height = 768;
+    bool sizeGiven = false; // --size was on the command line
     std::optional<int> language;
     double wallClock = 1767225600.0; // 2026-01-01 00:00:00 UTC
     std::optional<AdsMode> ads;      // default: sim windowed, manual headless

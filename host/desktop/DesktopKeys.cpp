@@ -19,11 +19,13 @@ constexpr std::array kKeys{
     Key{"space", SDLK_SPACE, Role::Fly},
     Key{"enter", SDLK_RETURN, Role::Fly},
     Key{nullptr, SDLK_KP_ENTER, Role::Fly},
+    Key{"f11", SDLK_F11, Role::FullScreen},
 };
 
 } // namespace
 
-Role roleOf(int keycode) {
+Role roleOf(int keycode, bool alt) {
+    if (alt && (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER)) return Role::FullScreen;
     for (const Key& k : kKeys)
         if (k.keycode == keycode) return k.role;
     return Role::None;

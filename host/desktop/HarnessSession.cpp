@@ -12,6 +12,7 @@
 #include "host/desktop/DesktopKeys.h"
 #include "host/desktop/OutputFile.h"
 #include "host/desktop/StateDump.h"
+#include "host/desktop/WindowSettings.h"
 #include "platform/WrapperX.h"
 
 #include <charconv>
@@ -154,6 +155,13 @@ bool HarnessSession::start() {
                           attrs.stencilBits};
     config.widthPixels = options_.width;
     config.heightPixels = options_.height;
+    if (!options_.headless) {
+        auto window = window_settings::choose(options_.sizeGiven, {options_.width, options_.height, false},
+                                              window_settings::load());
+        config.widthPixels = window.width;
+        config.heightPixels = window.height;
+        config.fullscreen = window.fullscreen;
+    }
     config.audio = !options_.headless;
     config.video = !options_.headless ? VideoMode::Window : wantsPictures ? VideoMode::Offscreen : VideoMode::None;
     std::string error;
@@ -179,7 +187,7 @@ bool HarnessSession::start() {
         auto kind = phase == 0 ? ScriptEvent::Kind::Down : phase == 1 ? ScriptEvent::Kind::Move : ScriptEvent::Kind::Up;
         recorder_.record(framesRun_, kind, p.x, p.y);
     };
-    hooks.key = [this](int key, bool down) { keyChanged(key, down); };
+    hooks.key = [this](int key, bool down, bool alt) { keyChanged(key, down, alt); };
     platform_->setHooks(std::move(hooks));
 
     activity_ = std::make_unique<DesktopActivity>(options_.adsMode(), options_.dataDir, options_.adFillPercent,
@@ -201,8 +209,8 @@ bool HarnessSession::start() {
     return true;
 }
 
-void HarnessSession::keyChanged(int keycode, bool down) {
-    switch (desktop_keys::roleOf(keycode)) {
+void HarnessSession::keyChanged(int keycode, bool down, bool alt) {
+    switch (desktop_keys::roleOf(keycode, alt)) {
     case desktop_keys::Role::Back:
         if (down) back_key::press();
         break;
@@ -216,8 +224,19 @@ void HarnessSession::keyChanged(int keycode, bool down) {
         touch(wasHeld ? ScriptEvent::Kind::Up : ScriptEvent::Kind::Down, kKeyTouchId, p.x, p.y);
         break;
     }
+    case desktop_keys::Role::FullScreen:
+        if (!down) break;
+        platform_->setFullscreen(!platform_->isFullscreen());
+        rememberWindow();
+        break;
     case desktop_keys::Role::None: break;
     }
+}
+
+void HarnessSession::rememberWindow() {
+    if (options_.headless) return;
+    Size size = platform_->windowSize();
+    window_settings::save({int(size.width), int(size.height), platform_->isFullscreen()});
 }
 
 // Below the menu's buttons and above its bar, and clear of the run's HUD.
@@ -244,7 +263,7 @@ void HarnessSession::applyBeforeStep(uint64_t frame) {
         case ScriptEvent::Kind::Move:
         case ScriptEvent::Kind::Up: touch(e.kind, kScriptTouchId, e.x, e.y); break;
         case ScriptEvent::Kind::KeyDown:
-        case ScriptEvent::Kind::KeyUp: keyChanged(e.argument, e.kind == ScriptEvent::Kind::KeyDown); break;
+        case ScriptEvent::Kind::KeyUp: keyChanged(e.argument, e.kind == ScriptEvent::Kind::KeyDown, false); break;
         case ScriptEvent::Kind::Host:
             if (e.text == "interstitialMsg") native_callbacks::interstitialMsg(e.argument);
             else if (e.text == "videoMsg") native_callbacks::videoMsg(e.argument);
@@ -320,6 +339,7 @@ int HarnessSession::run() {
             framesRun_ = frame + 1;
         });
         if (anyStep) afterStep(lastStepped);
+        rememberWindow();
     }
     if (!options_.dumpStatePath.empty() && !writeStateDump(options_.dumpStatePath, framesRun_, *activity_))
         return 1;

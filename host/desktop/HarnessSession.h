@@ -37,7 +37,9 @@ private:
     bool finished(uint64_t frame) const;
     void takeScreenshot(const std::string& path);
     engine::Vec2 keyTouchPoint() const;
-    void keyChanged(int keycode, bool down);
+    void keyChanged(int keycode, bool down, bool alt);
+    // Writes the window's size and full-screen state to the store (windowed sessions only).
+    void rememberWindow();
 
     CommandLine options_;
     DataDirLock dataDirLock_; // held until the store is closed

@@ -73,7 +73,7 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
             }
         } else if (cmd == "key") {
             std::optional<int> keycode = w.size() == 3 ? desktop_keys::keycodeNamed(w[2]) : std::nullopt;
-            if (!keycode) return fail("key needs one of escape, space, enter");
+            if (!keycode) return fail("key needs one of escape, space, enter, f11");
             e.kind = ScriptEvent::Kind::KeyDown;
             e.text = w[2];
             e.argument = *keycode;

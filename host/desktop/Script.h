@@ -3,7 +3,7 @@
 //   <frame> down|move|up|tap <x> <y>      design points, origin bottom left
 //   <frame> host <callback> [<int>]       interstitialMsg, videoMsg, rewardedVideoCallBack,
 //                                         closeInterstitialCallBack
-//   <frame> key <name>                    escape, space or enter: pressed, released a frame later
+//   <frame> key <name>                    escape, space, enter or f11: pressed, released a frame later
 //   <frame> background | foreground | quit
 //   <frame> screenshot <file.png> | dump <file.json>
 // "#" starts a comment. Frames count from 0, the first frame after launch.

@@ -52,6 +52,7 @@ pid_t FlowRun::start() {
     std::vector<std::string> words = {SKYVANE_BINARY, "--headless",   "--assets",   SKYVANE_ASSET_DIR,
                                       "--data-dir",   dir_,           "--script",   scriptPath,
                                       "--dump-state", dir_ + "/final.json"};
+    if (windowed) words.erase(words.begin() + 1);
     if (frames) words.insert(words.end(), {"--frames", std::to_string(*frames)});
     for (auto& a : args) words.push_back(replaceAll(a, "{dir}", dir_));
     std::vector<char*> argv;
@@ -62,6 +63,10 @@ pid_t FlowRun::start() {
     if (pid == 0) {
         int fd = ::open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) ::dup2(fd, STDERR_FILENO);
+        if (windowed) {
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

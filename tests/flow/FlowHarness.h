@@ -23,6 +23,8 @@ public:
     std::vector<std::string> script;
     std::vector<std::string> args; // extra command-line words
     std::optional<unsigned> frames;
+    // Played in a window (on SDL's offscreen video driver, in real time) instead of headless.
+    bool windowed = false;
 
     // Runs the program; the final dump is written to "{dir}/final.json". Returns its exit
     // status, or 128 + the signal that ended it.

@@ -39,7 +39,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const PlatformConfig& config, s
             if (value > 0) SDL_GL_SetAttribute(attribute, value);
         p->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, w, h,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                          (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         if (!p->window_) {
             error = std::string("cannot create window: ") + SDL_GetError();
             return nullptr;
@@ -98,6 +99,28 @@ Size SdlPlatform::pixelSize() const {
     return device_->drawsAnything()
                ? device_->outputPixelSize()
                : Size(float(std::max(1, config_.widthPixels)), float(std::max(1, config_.heightPixels)));
+}
+
+void SdlPlatform::setFullscreen(bool on) {
+    if (!window_ || on == isFullscreen()) return;
+    if (on) windowSize_ = windowSize();
+    // The desktop's own mode: no mode switch, the drawable simply grows to the display.
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Not every video driver gives the window its own size back.
+    if (!on) SDL_SetWindowSize(window_, int(windowSize_.width), int(windowSize_.height));
+    updateFrameSize();
+}
+
+bool SdlPlatform::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+Size SdlPlatform::windowSize() const {
+    if (!window_) return Size(float(config_.widthPixels), float(config_.heightPixels));
+    if (isFullscreen()) return windowSize_;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return Size(float(w), float(h));
 }
 
 void SdlPlatform::updateFrameSize() {
@@ -227,7 +250,8 @@ void SdlPlatform::handleEvent(const SDL_Event& e) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (!e.key.repeat && hooks_.key) hooks_.key(int(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+        if (!e.key.repeat && hooks_.key)
+            hooks_.key(int(e.key.keysym.sym), e.type == SDL_KEYDOWN, (e.key.keysym.mod & KMOD_ALT) != 0);
         break;
     default: break;
     }

@@ -19,6 +19,9 @@ public:
 
     void setHooks(PlatformHooks hooks) override { hooks_ = std::move(hooks); }
     Size pixelSize() const override;
+    void setFullscreen(bool on) override;
+    bool isFullscreen() const override;
+    Size windowSize() const override;
     void pollEvents() override;
     void render() override;
     bool screenshot(Image& out) override;
@@ -38,7 +41,8 @@ public:
     static int stepsDue(double& pending, double elapsedSeconds, double step, int maxSteps);
 
 private:
-    explicit SdlPlatform(const PlatformConfig& config) : config_(config) {}
+    explicit SdlPlatform(const PlatformConfig& config)
+        : config_(config), windowSize_(float(config.widthPixels), float(config.heightPixels)) {}
     void drawFrame();
     void updateFrameSize();
     Vec2 toDesign(float windowX, float windowY) const;
@@ -49,6 +53,7 @@ private:
     PlatformConfig config_;
     PlatformHooks hooks_;
     SDL_Window* window_ = nullptr;
+    Size windowSize_; // the window's own size while it is full screen
     std::unique_ptr<RenderDevice> device_;
     std::unique_ptr<Renderer> renderer_;
     bool sdlStarted_ = false;

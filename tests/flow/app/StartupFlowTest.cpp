@@ -66,7 +66,7 @@ TEST(StartupFlow, BadCommandLinesAndScriptsExitWithStatusTwo) {
         {{}, {"# fine", "x down 1 2"}, "line 2"},
         {{}, {"5 host videoMsg"}, "line 1"},
         {{}, {"5 jump"}, "unknown command"},
-        {{}, {"5 key f5"}, "key needs one of escape, space, enter"},
+        {{}, {"5 key f5"}, "key needs one of escape, space, enter, f11"},
         {{}, {"5 key escape space"}, "line 1"},
     };
     for (const auto& c : cases) {
