@@ -3,6 +3,7 @@
 #include "app/DesignResolution.h"
 #include "app/LaunchOptions.h"
 #include "app/LogoScene.h"
+#include "app/MenuAtlases.h"
 #include "app/SavedKeys.h"
 #include "app/Utils.h"
 #include "engine/audio/AudioEngine.h"
@@ -38,8 +39,7 @@ namespace {
 // with the pictures the menus would have loaded and the music its dialog would have started.
 void startDirectLevel(int level) {
     Utils& utils = *Utils::sharedUtils();
-    auto& cache = SpriteFrameCache::getInstance();
-    for (int i = 0; i <= 4; ++i) cache.addSpriteFramesWithFile("skv-" + std::to_string(i) + ".plist");
+    MenuAtlases::load();
     utils.gemMultiplier = 1;
     LevelTable::copyIntoUtils(level);
     LevelTable::loadWorldPictures(utils.world);

@@ -1,6 +1,7 @@
 #include "app/LogoScene.h"
 
 #include "app/LocalizedString.h"
+#include "app/MenuAtlases.h"
 #include "app/SceneFlow.h"
 #include "app/Utils.h"
 #include "engine/action/ActionInstant.h"
@@ -59,6 +60,8 @@ LogoScene::LogoScene() {
 
     buildLoadingPicture(visible);
     Utils::sharedUtils()->playMusic("city-POL-hello-sunshine-short.mp3", true);
+    // The menu that follows needs all five atlases at once; the logo's seconds decode them.
+    MenuAtlases::preload();
 }
 
 void LogoScene::buildLoadingPicture(const Size& visible) {

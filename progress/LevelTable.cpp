@@ -2,6 +2,7 @@
 
 #include "app/Utils.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/scene/Texture.h"
 
 namespace {
 
@@ -44,6 +45,12 @@ const LevelRow kRows[LevelTable::kLastLevel + 1] = {
 constexpr const char* kNearWorlds = "world1-2";
 constexpr const char* kFarWorlds = "world4-5";
 
+// The picture set a world uses, nullptr for none, and its number in `loadedWorldAtlas`.
+const char* worldSet(int world) {
+    return world == 1 || world == 2 ? kNearWorlds : world == 4 || world == 5 ? kFarWorlds : nullptr;
+}
+int setNumber(const char* set) { return set == kNearWorlds ? 1 : 2; }
+
 std::string plist(const char* set) { return std::string(set) + ".plist"; }
 std::string texture(const char* set) { return std::string(set) + ".png"; }
 
@@ -64,22 +71,24 @@ void LevelTable::copyIntoUtils(int level) {
     utils->blockStep = r.blockStep;
 }
 
+void LevelTable::preloadWorldPicturesOfLevel(int level) {
+    if (level < 1 || level > kLastLevel) return;
+    const char* set = worldSet(kRows[level].world);
+    if (set && Utils::sharedUtils()->loadedWorldAtlas != setNumber(set))
+        engine::SpriteFrameCache::getInstance().preloadSpriteFramesWithFile(plist(set));
+}
+
 void LevelTable::loadWorldPictures(int world) {
     auto& cache = engine::SpriteFrameCache::getInstance();
     Utils* utils = Utils::sharedUtils();
-    if (world == 1 || world == 2) {
-        if (utils->loadedWorldAtlas == 1) return;
-        utils->loadedWorldAtlas = 1;
-        cache.removeSpriteFramesFromTexture(texture(kFarWorlds));
-        cache.addSpriteFramesWithFile(plist(kNearWorlds));
-    } else if (world == 4 || world == 5) {
-        if (utils->loadedWorldAtlas == 2) return;
-        utils->loadedWorldAtlas = 2;
-        cache.removeSpriteFramesFromTexture(texture(kNearWorlds));
-        cache.addSpriteFramesWithFile(plist(kFarWorlds));
-    } else {
-        utils->loadedWorldAtlas = 0;
-        cache.removeSpriteFramesFromTexture(texture(kNearWorlds));
-        cache.removeSpriteFramesFromTexture(texture(kFarWorlds));
+    const char* set = worldSet(world);
+    if (set && utils->loadedWorldAtlas == setNumber(set)) return;
+    utils->loadedWorldAtlas = set ? setNumber(set) : 0;
+    for (const char* other : {kNearWorlds, kFarWorlds}) {
+        if (other == set) continue;
+        cache.removeSpriteFramesFromTexture(texture(other));
+        // Its pixels go too, once no sprite shows them any more.
+        engine::TextureCache::getInstance().removeTextureForKey(texture(other));
     }
+    if (set) cache.addSpriteFramesWithFile(plist(set));
 }

@@ -35,4 +35,7 @@ public:
     // "world1-2", worlds 4 and 5 share "world4-5", world 3 needs neither. A set already loaded
     // is not loaded again.
     static void loadWorldPictures(int world);
+    // Starts decoding, a slice a frame, the picture set that level's world would load, so
+    // that choosing it on the map does not wait for it.
+    static void preloadWorldPicturesOfLevel(int level);
 };

@@ -60,6 +60,8 @@ LevelSelectionScene::LevelSelectionScene() {
 
     Utils* utils = Utils::sharedUtils();
     utils->levelPage = LevelTable::pageOf(saved::get(saved::levels));
+    // The newest level is the likeliest choice: its pictures decode while the map is shown.
+    LevelTable::preloadWorldPicturesOfLevel(saved::get(saved::levels));
     utils->gemMultiplier = 1;
 
     auto title = ui::localizedLabel(LocalizedString("t1066", "Level Selection"), ui::kInterfaceFont, 48,

@@ -1,6 +1,7 @@
 #include "ui/MenuScene.h"
 
 #include "app/LocalizedString.h"
+#include "app/MenuAtlases.h"
 #include "app/SavedKeys.h"
 #include "app/SceneFlow.h"
 #include "app/Utils.h"
@@ -35,8 +36,7 @@ RefPtr<MenuScene> MenuScene::create() { return RefPtr<MenuScene>(new MenuScene()
 MenuScene::~MenuScene() = default;
 
 MenuScene::MenuScene() {
-    auto& cache = SpriteFrameCache::getInstance();
-    for (int i = 0; i <= 4; ++i) cache.addSpriteFramesWithFile("skv-" + std::to_string(i) + ".plist");
+    MenuAtlases::load(); // decoded ahead while the logo was shown
 
     city_ = ui::picture("Menu_Citta.png");
     stripes_ = ui::picture("Righe_SIZED.png");

@@ -13,6 +13,7 @@ namespace engine {
 namespace {
 
 Director* instance = nullptr;
+constexpr double kLoadAheadSeconds = 0.004;
 
 // Takes a scene off the stage for good.
 void retire(Scene* scene) {
@@ -238,6 +239,8 @@ void Director::stepFrame() {
         finishTransition(transition);
     setNextScene();
     ++totalFrames_;
+    // Pictures asked for ahead use a slice of each frame, well inside the 16.7 ms of 60 Hz.
+    TextureCache::getInstance().loadAhead(kLoadAheadSeconds);
 }
 
 void Director::drawScene(Renderer& renderer) {

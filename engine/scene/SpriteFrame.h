@@ -59,6 +59,10 @@ public:
     // What keeps an atlas from loading, or "" when nothing does: checked without decoding
     // the picture (only its header is read) and without a log line.
     static std::string checkAtlasFile(const std::string& plistFile);
+    // Starts loading the atlas's picture ahead (TextureCache::preloadImage) so that a later
+    // addSpriteFramesWithFile finds it decoded; silent about a broken atlas, which the load
+    // reports.
+    void preloadSpriteFramesWithFile(const std::string& plistFile);
     bool isSpriteFramesWithFileLoaded(const std::string& plistFile) const;
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     SpriteFrame* getSpriteFrameByName(const std::string& name) const; // nullptr when unknown

@@ -101,6 +101,14 @@ bool SpriteFrameCache::loadAtlas(const std::string& plistFile) {
     return true;
 }
 
+void SpriteFrameCache::preloadSpriteFramesWithFile(const std::string& plistFile) {
+    if (isSpriteFramesWithFileLoaded(plistFile)) return;
+    auto xml = FileUtils::getInstance().getStringFromFile(plistFile);
+    AtlasInfo atlas;
+    std::string error;
+    if (xml && parseAtlasPlist(*xml, atlas, error)) TextureCache::getInstance().preloadImage(atlasPictureName(plistFile, atlas));
+}
+
 std::string SpriteFrameCache::checkAtlasFile(const std::string& plistFile) {
     auto& files = FileUtils::getInstance();
     if (!files.isFileExist(plistFile)) return "it is missing";

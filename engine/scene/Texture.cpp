@@ -3,6 +3,7 @@
 #include "engine/backend/ImageCodec.h"
 #include "engine/backend/RenderDevice.h"
 #include "engine/io/FileUtils.h"
+#include "engine/scene/PictureLoader.h"
 #include "engine/system/Services.h"
 
 #include <set>
@@ -55,13 +56,50 @@ DeviceTexture* Texture2D::deviceTexture() const {
     return device_.get();
 }
 
+TextureCache::TextureCache() = default;
+TextureCache::~TextureCache() = default;
+
 TextureCache& TextureCache::getInstance() {
     static TextureCache cache;
     return cache;
 }
 
+void TextureCache::preloadImage(const std::string& fileName) {
+    if (textures_.count(fileName)) return;
+    for (const auto& loader : ahead_)
+        if (loader->name() == fileName) return;
+    std::string path = FileUtils::getInstance().fullPathForFilename(fileName);
+    if (!path.empty()) ahead_.push_back(std::make_unique<PictureLoader>(fileName, path));
+}
+
+void TextureCache::loadAhead(double budgetSeconds) {
+    const auto deadline = PictureLoader::Clock::now() + std::chrono::duration_cast<PictureLoader::Clock::duration>(
+                                                           std::chrono::duration<double>(budgetSeconds));
+    // An upload opens a call, while the frame's time is whole, and there is one a call at most.
+    if (!ahead_.empty() && ahead_.front()->decoded()) {
+        if (RefPtr<Texture2D> texture = ahead_.front()->finish()) textures_[ahead_.front()->name()] = texture;
+        ahead_.pop_front();
+    }
+    for (bool first = true; !ahead_.empty() && (first || PictureLoader::Clock::now() < deadline); first = false)
+        if (ahead_.front()->decodeUntil(deadline)) break; // uploaded by the next call
+}
+
+RefPtr<Texture2D> TextureCache::finishLoadingAhead(const std::string& fileName) {
+    for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
+        if ((*it)->name() != fileName) continue;
+        std::unique_ptr<PictureLoader> loader = std::move(*it);
+        ahead_.erase(it);
+        return loader->finish();
+    }
+    return nullptr;
+}
+
 Texture2D* TextureCache::addImage(const std::string& fileName) {
     if (auto it = textures_.find(fileName); it != textures_.end()) return it->second.get();
+    if (RefPtr<Texture2D> texture = finishLoadingAhead(fileName)) {
+        textures_[fileName] = texture;
+        return texture.get();
+    }
     // Each broken name is reported once, however often it is asked for.
     static std::set<std::string> reported;
     auto reportOnce = [&](const std::string& message) {
@@ -108,12 +146,16 @@ Texture2D* TextureCache::getTextureForKey(const std::string& fileName) const {
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::removeTextureForKey(const std::string& fileName) { textures_.erase(fileName); }
+void TextureCache::removeTextureForKey(const std::string& fileName) {
+    textures_.erase(fileName);
+    std::erase_if(ahead_, [&](const auto& loader) { return loader->name() == fileName; });
+}
 
 void TextureCache::removeAllTextures() {
     // Swap first: a texture's release must not meet a map being cleared.
     std::map<std::string, RefPtr<Texture2D>> old;
     old.swap(textures_);
+    ahead_.clear();
 }
 
 } // namespace engine

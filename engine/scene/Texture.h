@@ -4,6 +4,7 @@
 #include "engine/core/Image.h"
 #include "engine/core/Ref.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 namespace engine {
 
 class DeviceTexture; // backend handle
+class PictureLoader;
 
 class Texture2D : public Ref {
 public:
@@ -47,8 +49,22 @@ public:
     void removeTextureForKey(const std::string& fileName);
     void removeAllTextures();
 
+    // Loading ahead: a picture asked for here is read, decoded and uploaded a slice at a
+    // time by loadAhead(), which the director calls once a frame; addImage() finishes it
+    // at once if it is wanted before it is done. What the game sees does not depend on how
+    // far it got. Nothing is said about a picture that fails here: addImage() says it.
+    void preloadImage(const std::string& fileName);
+    // Works on the pictures asked for ahead for about `budgetSeconds` of real time.
+    void loadAhead(double budgetSeconds);
+    bool isLoadingAhead() const { return !ahead_.empty(); }
+
+    TextureCache();
+    ~TextureCache();
+
 private:
+    RefPtr<Texture2D> finishLoadingAhead(const std::string& fileName);
     std::map<std::string, RefPtr<Texture2D>> textures_;
+    std::deque<std::unique_ptr<PictureLoader>> ahead_; // in the order asked for
 };
 
 } // namespace engine

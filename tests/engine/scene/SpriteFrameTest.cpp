@@ -358,6 +358,89 @@ TEST_F(AtlasFiles, WhereNothingIsDrawnAPictureIsOnlyMeasuredUntilADeviceThatDraw
     setCurrentRenderDevice(&device);
 }
 
+// A 64 x 256 picture whose every row differs, and an atlas of two frames on it.
+class AtlasAhead : public AtlasFiles {
+protected:
+    void SetUp() override {
+        AtlasFiles::SetUp();
+        picture = blankImage(64, 256);
+        for (int y = 0; y < picture.height; ++y) picture.pixel(y % 64, y)[1] = uint8_t(y);
+        ASSERT_TRUE(savePng((dir_ / "ui" / "big.png").string(), picture));
+        write("ui/big.plist", atlas(frame("top", "{{0,0},{64,128}}") + frame("bottom", "{{0,128},{64,128}}"),
+                                    meta("big.png")));
+        setCurrentRenderDevice(&drawing);
+    }
+    void TearDown() override {
+        setCurrentRenderDevice(&device);
+        AtlasFiles::TearDown();
+    }
+    Image picture;
+    PixelDevice drawing;
+};
+
+TEST_F(AtlasAhead, APictureAskedForAheadIsDecodedASliceAFrameAndUploadedOnceWhole) {
+    auto& frames = SpriteFrameCache::getInstance();
+    auto& textures = TextureCache::getInstance();
+    frames.preloadSpriteFramesWithFile("ui/big.plist");
+    EXPECT_TRUE(textures.isLoadingAhead());
+    EXPECT_EQ(frames.getSpriteFrameByName("top"), nullptr); // frames come with the atlas load, as before
+    int calls = 0;
+    for (; textures.isLoadingAhead() && calls < 1000; ++calls) {
+        EXPECT_EQ(textures.getTextureForKey("ui/big.png"), nullptr) << "ready before its last slice";
+        textures.loadAhead(0); // no time at all: one slice a call
+    }
+    EXPECT_GT(calls, 8); // spread over many frames, never all in one
+    ASSERT_NE(textures.getTextureForKey("ui/big.png"), nullptr);
+    ASSERT_EQ(drawing.uploaded.size(), 1u);
+    EXPECT_EQ(drawing.uploaded[0].rgba, picture.rgba);
+
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("ui/big.plist"));
+    EXPECT_EQ(frames.getSpriteFrameByName("top")->getTexture(), textures.getTextureForKey("ui/big.png"));
+    EXPECT_EQ(drawing.uploaded.size(), 1u); // the atlas found it ready
+}
+
+TEST_F(AtlasAhead, APictureWantedBeforeItIsDoneIsFinishedAtOnce) {
+    auto& frames = SpriteFrameCache::getInstance();
+    auto& textures = TextureCache::getInstance();
+    frames.preloadSpriteFramesWithFile("ui/big.plist");
+    frames.preloadSpriteFramesWithFile("ui/sheet.plist"); // no such atlas: nothing to load
+    for (int i = 0; i < 3; ++i) textures.loadAhead(0);
+    ASSERT_TRUE(textures.isLoadingAhead());
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("ui/big.plist"));
+    EXPECT_FALSE(textures.isLoadingAhead());
+    ASSERT_EQ(drawing.uploaded.size(), 1u);
+    EXPECT_EQ(drawing.uploaded[0].rgba, picture.rgba);
+}
+
+TEST_F(AtlasAhead, WhatIsAskedForAheadAndThenDroppedOrBrokenIsSaidOnlyWhenLoaded) {
+    auto& textures = TextureCache::getInstance();
+    std::ofstream(dir_ / "ui" / "broken.png", std::ios::binary) << "not a picture";
+    textures.preloadImage("ui/broken.png");
+    textures.preloadImage("ui/big.png");
+    textures.preloadImage("ui/big.png"); // asked twice, loaded once
+    textures.preloadImage("ui/absent.png");
+    size_t lines = log.size();
+    for (int i = 0; i < 1000 && textures.isLoadingAhead(); ++i) textures.loadAhead(0);
+    EXPECT_EQ(log.size(), lines);
+    EXPECT_EQ(drawing.uploaded.size(), 1u);
+    EXPECT_EQ(textures.addImage("ui/broken.png"), nullptr);
+    EXPECT_EQ(logCount(LogPriority::Error), 1u);
+
+    textures.removeTextureForKey("ui/big.png");
+    textures.preloadImage("ui/big.png");
+    textures.removeTextureForKey("ui/big.png"); // no longer wanted: its loading stops
+    EXPECT_FALSE(textures.isLoadingAhead());
+}
+
+TEST_F(AtlasFiles, WhereNothingIsDrawnAPictureAskedForAheadIsOnlyMeasured) {
+    auto& textures = TextureCache::getInstance();
+    textures.preloadImage("ui/sheet.png");
+    for (int i = 0; i < 10 && textures.isLoadingAhead(); ++i) textures.loadAhead(0);
+    ASSERT_NE(textures.getTextureForKey("ui/sheet.png"), nullptr);
+    EXPECT_FALSE(textures.getTextureForKey("ui/sheet.png")->hasPixels());
+    EXPECT_EQ(textures.getTextureForKey("ui/sheet.png")->getContentSize(), Size(32, 16));
+}
+
 TEST_F(AtlasFiles, BrokenAtlasesAreLeftOutWithOneLogLine) {
     write("broken.plist", "<plist><dict><key>frames</key><dict>");
     write("ui/nopicture.plist", atlas(frame("x", "{{0,0},{4,4}}"), meta("absent.png")));

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "engine/scene/Texture.h"
 #include "progress/LevelTable.h"
 #include "ui/GenericAlert.h"
 #include "ui/LevelSelectionScene.h"
@@ -206,6 +207,7 @@ TEST_F(LevelSelectionTest, WorldPicturesSwitchOnlyWhenTheWorldNeedsTheOtherSet) 
     screen->startLevel(8); // world 4
     EXPECT_EQ(Utils::sharedUtils()->loadedWorldAtlas, 2);
     EXPECT_EQ(cache.getSpriteFrameByName("Giungla_1.png"), nullptr);
+    EXPECT_EQ(TextureCache::getInstance().getTextureForKey("world1-2.png"), nullptr); // its pixels freed
     SpriteFrame* metal = cache.getSpriteFrameByName("Metallo_1.png");
     ASSERT_NE(metal, nullptr);
     screen->startLevel(13); // world 5: the same set, not loaded again
@@ -213,7 +215,33 @@ TEST_F(LevelSelectionTest, WorldPicturesSwitchOnlyWhenTheWorldNeedsTheOtherSet) 
     screen->startLevel(3); // world 3 needs neither
     EXPECT_EQ(Utils::sharedUtils()->loadedWorldAtlas, 0);
     EXPECT_EQ(cache.getSpriteFrameByName("Metallo_1.png"), nullptr);
+    EXPECT_EQ(TextureCache::getInstance().getTextureForKey("world4-5.png"), nullptr);
     EXPECT_NE(cache.getSpriteFrameByName("Menu_PlayVuoto.png"), nullptr); // the menus keep theirs
+}
+
+TEST_F(LevelSelectionTest, TheMapLoadsThePicturesOfTheNewestLevelsWorldAheadOfTheChoice) {
+    auto& textures = TextureCache::getInstance();
+    struct Case {
+        int savedLevels;
+        const char* picture; // nullptr: nothing to load ahead
+    } cases[] = {{8, "world4-5.png"}, {2, "world1-2.png"}, {3, nullptr}, {0, nullptr}};
+    for (const Case& c : cases) {
+        for (const char* set : {"world1-2.png", "world4-5.png"}) textures.removeTextureForKey(set);
+        Utils::sharedUtils()->loadedWorldAtlas = 0;
+        LevelSelectionScene* screen = open(c.savedLevels);
+        frames(5);
+        EXPECT_FALSE(textures.isLoadingAhead()) << c.savedLevels;
+        for (const char* set : {"world1-2.png", "world4-5.png"})
+            EXPECT_EQ(textures.getTextureForKey(set) != nullptr, c.picture && std::string(set) == c.picture)
+                << c.savedLevels << " " << set;
+        if (!c.picture) continue;
+        Texture2D* ahead = textures.getTextureForKey(c.picture);
+        screen->startLevel(c.savedLevels);
+        SpriteFrame* background = SpriteFrameCache::getInstance().getSpriteFrameByName(
+            c.savedLevels == 8 ? "Metallo_1.png" : "Giungla_1.png");
+        ASSERT_NE(background, nullptr) << c.savedLevels;
+        EXPECT_EQ(background->getTexture(), ahead) << "loaded again instead of taken as loaded ahead";
+    }
 }
 
 TEST_F(LevelSelectionTest, EveryStartReportsLevelStartWithTheSavedCounts) {

@@ -1,6 +1,8 @@
 #include "UiTestSupport.h"
 
+#include "app/LogoScene.h"
 #include "app/SceneFlow.h"
+#include "engine/scene/Texture.h"
 #include "ui/AcceptAlert.h"
 #include "ui/MenuScene.h"
 
@@ -35,6 +37,20 @@ protected:
         return nullptr;
     }
 };
+
+TEST_F(MenuSceneTest, TheLogoLoadsTheMenusFivePicturesAheadWhileItIsShown) {
+    auto& textures = TextureCache::getInstance();
+    SpriteFrameCache::getInstance().removeSpriteFrames();
+    textures.removeAllTextures();
+    director().runWithScene(LogoScene::scene().get());
+    seconds(3.0); // the logo lasts 3.4 s
+    EXPECT_EQ(scenes(), std::vector<std::string>{"LogoScene"});
+    EXPECT_FALSE(textures.isLoadingAhead());
+    for (int i = 0; i <= 4; ++i) {
+        const std::string picture = "skv-" + std::to_string(i) + ".png";
+        EXPECT_NE(textures.getTextureForKey(picture), nullptr) << picture;
+    }
+}
 
 TEST_F(MenuSceneTest, TheMenuLayerIsFoundByItsTag) {
     auto scene = MenuScene::scene();

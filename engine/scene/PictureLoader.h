@@ -1,0 +1,38 @@
+#pragma once
+// One picture loaded ahead of its use, a slice at a time: the file is read, then decoded a
+// band of rows per call until a deadline, then uploaded on a later call. No thread is
+// involved, so it works wherever the engine runs; every slice is bounded by the deadline.
+#include "engine/backend/PngDecoder.h"
+#include "engine/core/Image.h"
+#include "engine/core/Ref.h"
+
+#include <chrono>
+#include <string>
+
+namespace engine {
+
+class Texture2D;
+
+class PictureLoader {
+public:
+    using Clock = std::chrono::steady_clock;
+    PictureLoader(std::string name, std::string path) : name_(std::move(name)), path_(std::move(path)) {}
+    const std::string& name() const { return name_; }
+    // Works until `deadline`; true once the pixels are decoded (or the picture is found
+    // broken), so that what is left is the upload.
+    bool decodeUntil(Clock::time_point deadline);
+    bool decoded() const { return opened_ && (failed_ || sizeOnly_ || decoder_.finished()); }
+    // Decodes whatever is left and uploads; nullptr when the picture does not load (the
+    // caller's own load then says why).
+    RefPtr<Texture2D> finish();
+
+private:
+    bool open();
+    std::string name_, path_;
+    PngDecoder decoder_;
+    Image image_;
+    bool opened_ = false, failed_ = false, sizeOnly_ = false;
+    int width_ = 0, height_ = 0;
+};
+
+} // namespace engine
