@@ -64,6 +64,11 @@ int main(int argc, char** argv) {
         std::ifstream in(log);
         for (double t; in >> t;) moments.push_back(t);
     }
+    long created = 0, updated = 0;
+    {
+        std::ifstream in(log.string() + ".textures");
+        in >> created >> updated;
+    }
     const bool results = reachedResults(dir / "end.json");
     fs::remove_all(dir);
     if (!c.ok || moments.size() < 2) {
@@ -88,6 +93,8 @@ int main(int argc, char** argv) {
                 sorted[sorted.size() / 100].first);
     std::printf("the longest gaps (ms at s):");
     for (size_t i = 0; i < sorted.size() && i < 8; ++i) std::printf(" %.1f@%.1f", sorted[i].first, sorted[i].second);
-    std::printf("\npeak resident memory in the window %.1f MB (goal under 200 MB)\n", double(c.maxRssKb) / 1024);
+    std::printf("\ntextures created %ld, pixels uploaded into existing textures %ld\n", created,
+                updated - created);
+    std::printf("peak resident memory in the window %.1f MB (goal under 200 MB)\n", double(c.maxRssKb) / 1024);
     return results ? 0 : 1;
 }

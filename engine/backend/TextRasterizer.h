@@ -30,6 +30,7 @@ struct TextRequest {
     // A text that would not fit its box (a word cut between letters, or more lines than the
     // box is high) is set smaller until it fits whole.
     bool shrinkToFit = false;
+    bool operator==(const TextRequest&) const = default;
 };
 
 struct TextLayout {

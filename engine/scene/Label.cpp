@@ -148,13 +148,13 @@ Size Label::getTextSize() {
 void Label::layoutIfNeeded() {
     if (!dirty_) return;
     dirty_ = false;
-    texture_.reset();
     lineCount_ = 0;
     widestLine_ = 0;
     renderedFontSize_ = 0;
     cutWord_ = false;
     textSize_ = Size();
     if (font_.empty()) {
+        texture_.reset();
         Node::setContentSize(dimensions_);
         return;
     }
@@ -170,6 +170,7 @@ void Label::layoutIfNeeded() {
         if (reported.insert(font_).second) logError("Label", "cannot use font '" + font_ + "': " + error);
         Node::setContentSize(dimensions_);
         pictureWanted_ = false;
+        texture_.reset();
         return;
     }
     lineCount_ = layout.lineCount;
@@ -205,10 +206,20 @@ void Label::draw(Renderer& renderer, const AffineTransform& worldTransform) {
     layoutIfNeeded();
     if (pictureWanted_) {
         pictureWanted_ = false;
-        TextLayout layout;
-        std::string error;
-        if (rasterizeText(textRequest(), layout, error) && !layout.image.empty())
-            texture_ = Texture2D::createWithImage(layout.image, "label:" + text_);
+        TextRequest request = textRequest();
+        // Drawn again only when what it shows changes; a picture of the same size (a counter's
+        // next value in its box) replaces the old one's pixels in the same texture.
+        if (!texture_ || !(request == drawnRequest_)) {
+            TextLayout layout;
+            std::string error;
+            if (rasterizeText(request, layout, error) && !layout.image.empty()) {
+                if (!texture_ || !texture_->updateWithImage(layout.image))
+                    texture_ = Texture2D::createWithImage(layout.image, "label:" + text_);
+                drawnRequest_ = request;
+            } else {
+                texture_.reset();
+            }
+        }
     }
     const Size& size = Node::getContentSize();
     if (!texture_ || getDisplayedOpacity() == 0 || size.width <= 0 || size.height <= 0) return;

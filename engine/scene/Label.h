@@ -98,6 +98,7 @@ private:
     bool cutWord_ = false;
     Size textSize_;
     RefPtr<Texture2D> texture_;
+    TextRequest drawnRequest_; // what texture_ shows
     bool pictureWanted_ = false; // laid out; the picture is drawn at the first draw after that
 };
 

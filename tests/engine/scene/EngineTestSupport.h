@@ -61,6 +61,11 @@ public:
         ++texturesCreated;
         return std::make_shared<RecordingTexture>(image.width, image.height);
     }
+    bool updateTexture(engine::DeviceTexture& texture, const engine::Image& image) override {
+        if (texture.width() != image.width || texture.height() != image.height) return false;
+        ++texturesUpdated;
+        return true;
+    }
     void beginFrame(const engine::Size&, const engine::Color4B&) override {}
     void drawTriangles(engine::DeviceTexture* texture, const engine::Vertex* vertices, int, const int* indices,
                        int indexCount) override {
@@ -74,6 +79,7 @@ public:
 
     std::vector<Triangle> triangles;
     int texturesCreated = 0;
+    int texturesUpdated = 0; // pixels replaced in a texture of the same size
 };
 
 // Every test starts with a new Director and ends by freeing it; log lines are captured.

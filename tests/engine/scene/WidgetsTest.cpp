@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 
 #include <cmath>
+#include <functional>
 #include <fstream>
 
 using namespace engine;
@@ -241,6 +242,41 @@ TEST_F(EngineTest, LabelsAreLaidOutWithoutADisplayAndRebuildOnlyOnChange) {
     EXPECT_EQ(label->getContentSize(), Size(120, 200));
     EXPECT_GT(label->getLineCount(), 1);
     EXPECT_LE(label->getWidestLineWidth(), 120);
+}
+
+TEST_F(EngineTest, ACounterInItsBoxKeepsOneTextureAndIsRedrawnOnlyWhenWhatItShowsChanges) {
+    if (!std::ifstream(kFont)) GTEST_SKIP() << "no DejaVu font on this machine";
+    auto label = Label::createWithTTF("12 m", kFont, 24, Size(120, 40), TextHAlignment::CENTER, TextVAlignment::CENTER);
+    auto scene = Scene::create();
+    scene->addChild(label);
+    director().runWithScene(scene);
+    auto triangles = drawFrame();
+    ASSERT_FALSE(triangles.empty());
+    DeviceTexture* texture = triangles[0].texture;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int created, updated;
+    } steps[] = {
+        {"the next value", [&] { label->setString("13 m"); }, 1, 1},
+        {"the same value again", [&] { label->setString("13 m"); }, 1, 1},
+        {"a setter that changes nothing", [&] { label->setTextColor(label->getTextColor()); }, 1, 1},
+        {"a longer value in the same box", [&] { label->setString("999 m"); }, 1, 2},
+        {"another colour", [&] { label->setTextColor(Color4B(255, 0, 0, 255)); }, 1, 3},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        triangles = drawFrame();
+        EXPECT_EQ(device.texturesCreated, step.created) << step.what;
+        EXPECT_EQ(device.texturesUpdated, step.updated) << step.what;
+        ASSERT_FALSE(triangles.empty()) << step.what;
+        EXPECT_EQ(triangles[0].texture, texture) << step.what;
+    }
+    label->setDimensions(200, 40); // another size: another texture
+    drawFrame();
+    EXPECT_EQ(device.texturesCreated, 2);
+    label->setString("");
+    EXPECT_TRUE(drawFrame().empty());
 }
 
 TEST_F(EngineTest, ALabelWithAMissingFontStaysEmptyAndSaysSoOnce) {
