@@ -10,6 +10,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Texture.h"
 #include "ui/ScreenFit.h"
 
 using namespace engine;
@@ -20,6 +21,9 @@ const char* const kPreloadedSounds[] = {
     "fall_bounce_1.ogg",  "fruit_splat_4.ogg", "gem_pickup.ogg",     "laser_fire_lp.ogg",
     "missile_launch.ogg", "player_bones.ogg",  "player_hurt_1.ogg", "rocket_explode_1.ogg",
     "flap.ogg"};
+constexpr const char* kFirstLogo = "brlogo.png";
+constexpr const char* kSecondLogo = "tw_logo.png";
+constexpr const char* kLoadingPicture = "Loading.png";
 } // namespace
 
 RefPtr<Scene> LogoScene::scene() {
@@ -44,13 +48,13 @@ LogoScene::LogoScene() {
     layerB->runAction(Sequence::create(DelayTime::create(2.8f), FadeOut::create(0.2f)));
 
     // A missing logo leaves it out; the timing does not depend on any picture.
-    if (auto logo = Sprite::create("brlogo.png")) {
+    if (auto logo = Sprite::create(kFirstLogo)) {
         logo->setPosition(centre);
         logo->setOpacity(0);
         addChild(logo.get(), 1);
         logo->runAction(Sequence::create(FadeIn::create(0.2f), DelayTime::create(1.0f), FadeOut::create(0.2f)));
     }
-    if (auto logo = Sprite::create("tw_logo.png")) {
+    if (auto logo = Sprite::create(kSecondLogo)) {
         logo->setPosition(centre);
         logo->setOpacity(0);
         addChild(logo.get(), 0);
@@ -64,8 +68,14 @@ LogoScene::LogoScene() {
     MenuAtlases::preload();
 }
 
+// Shown once: their pixels go with the screen.
+LogoScene::~LogoScene() {
+    for (const char* picture : {kFirstLogo, kSecondLogo, kLoadingPicture})
+        TextureCache::getInstance().removeTextureForKey(picture);
+}
+
 void LogoScene::buildLoadingPicture(const Size& visible) {
-    RefPtr<Node> loading = Sprite::create("Loading.png");
+    RefPtr<Node> loading = Sprite::create(kLoadingPicture);
     if (!loading) loading = Node::create(); // the sequence still runs and leads on to the menu
     loading->setAnchorPoint(Vec2(0.5f, 0.5f));
     loading->setPosition(visible.width / 2, visible.height / 2);

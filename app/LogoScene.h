@@ -11,6 +11,7 @@ public:
     void GoToGame();
     void ShowAccept() {}
     std::string getDescription() const override { return "LogoScene"; }
+    ~LogoScene() override;
 
 private:
     LogoScene();

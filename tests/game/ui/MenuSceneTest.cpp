@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(MenuSceneTest, TheLogoLoadsTheMenusFivePicturesAheadWhileItIsShown) {
+TEST_F(MenuSceneTest, TheLogoLoadsTheMenusFivePicturesAheadAndTakesItsOwnAwayWithIt) {
     auto& textures = TextureCache::getInstance();
     SpriteFrameCache::getInstance().removeSpriteFrames();
     textures.removeAllTextures();
@@ -50,6 +50,11 @@ TEST_F(MenuSceneTest, TheLogoLoadsTheMenusFivePicturesAheadWhileItIsShown) {
         const std::string picture = "skv-" + std::to_string(i) + ".png";
         EXPECT_NE(textures.getTextureForKey(picture), nullptr) << picture;
     }
+    EXPECT_NE(textures.getTextureForKey("brlogo.png"), nullptr);
+    seconds(0.5);
+    EXPECT_EQ(scenes(), std::vector<std::string>{"MenuScene"});
+    for (const char* shownOnce : {"brlogo.png", "tw_logo.png", "Loading.png"})
+        EXPECT_EQ(textures.getTextureForKey(shownOnce), nullptr) << shownOnce; // gone with the logo
 }
 
 TEST_F(MenuSceneTest, TheMenuLayerIsFoundByItsTag) {
