@@ -52,6 +52,8 @@ inline constexpr IntKey accept{"saved_accept", 0};
 inline constexpr BoolKey toggleFlight{"saved_toggle_flight", false};
 inline constexpr BoolKey slowGame{"saved_slow_game", false};
 inline constexpr BoolKey reducedMotion{"saved_reduced_motion", false};
+// A short sound as each missile warning appears, telling its half of the screen.
+inline constexpr BoolKey soundCues{"saved_sound_cues", false};
 // The desktop window between sessions (0: never saved; a windowed session writes them).
 inline constexpr IntKey windowWidth{"saved_window_width", 0};
 inline constexpr IntKey windowHeight{"saved_window_height", 0};

@@ -21,6 +21,8 @@ namespace {
 const std::vector<FrameADT::dimStruct> kNoCircles;
 const Vec2 kRatio(0.4f, 0.4f);
 const Vec2 kOffset(-1500.f, 0.f);
+constexpr const char* kWarningCueHigh = "warning_cue_high.ogg";
+constexpr const char* kWarningCueLow = "warning_cue_low.ogg";
 
 float sinDeg(float degrees) { return std::sin(degrees * float(M_PI) / 180.f); }
 float cosDeg(float degrees) { return std::cos(degrees * float(M_PI) / 180.f); }
@@ -299,6 +301,7 @@ void ObstacleType::InitMissile(const std::string& name, const std::string& alert
     copyDescription(findDescription(descriptions, name));
     runFrames(0.1f);
     laneY = kNotAimed;
+    cueSounded = false;
     alive = true;
     startMs = GetMilliCount();
 }
@@ -531,6 +534,13 @@ bool ObstacleType::updateFlyer(Vec2 point, float radius, Player* player, bool fi
     return false;
 }
 
+void ObstacleType::soundCue(float screenHeight) {
+    if (cueSounded || muted || !saved::get(saved::soundCues))
+        return;
+    cueSounded = true;
+    Utils::sharedUtils()->playSound(laneY >= screenHeight / 2 ? kWarningCueHigh : kWarningCueLow);
+}
+
 bool ObstacleType::updateMissile(Vec2 point, float radius, Player* player, bool first, float dt) {
     const Size screen = screenSize();
     const float W = screen.width;
@@ -543,6 +553,7 @@ bool ObstacleType::updateMissile(Vec2 point, float radius, Player* player, bool 
         if (e <= 1500) {
             if (laneY == kNotAimed) {
                 laneY = h;
+                soundCue(screen.height);
             } else {
                 const int d = int(laneY - h);
                 if (std::abs(d) > 7) laneY += (d > 0 ? -8.f : 8.f);

@@ -102,6 +102,7 @@ public:
     bool visibilityForced = false;
     int smokeTick = 0;
     bool soundOn = false;
+    bool cueSounded = false; // the warning's sound cue, once per warning
     unsigned loopSoundId = 0;
     bool muted = false;
     bool animated = false;
@@ -131,6 +132,8 @@ private:
     bool updateBobbing(engine::Vec2 point, float radius, Player* player, bool first, float dt);
     bool updateFlyer(engine::Vec2 point, float radius, Player* player, bool first, float dt);
     bool updateMissile(engine::Vec2 point, float radius, Player* player, bool first, float dt);
+    // With sound cues on, the appearing warning's cue for its half of the screen.
+    void soundCue(float screenHeight);
     bool updateBall(engine::Vec2 point, float radius, Player* player, bool first, float dt);
     bool updateLaserPowerUp(engine::Vec2 point, float radius, Player* player);
     void harm(Player* player, const char* soundFile, bool stopLoop);

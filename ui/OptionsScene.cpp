@@ -173,6 +173,7 @@ const OptionsScene::AccessSwitch OptionsScene::kAccessSwitches[] = {
     {&saved::toggleFlight, "t4501", "Toggle flight ON", "t4502", "Toggle flight OFF"},
     {&saved::slowGame, "t4503", "Slower game ON", "t4504", "Slower game OFF"},
     {&saved::reducedMotion, "t4505", "Reduced motion ON", "t4506", "Reduced motion OFF"},
+    {&saved::soundCues, "t4507", "Sound cues ON", "t4508", "Sound cues OFF"},
 };
 
 void OptionsScene::buildAccessPage() {

@@ -60,7 +60,7 @@ private:
         const saved::BoolKey* key;
         const char *onKey, *onEnglish, *offKey, *offEnglish;
     };
-    static constexpr size_t kAccessSwitchCount = 3;
+    static constexpr size_t kAccessSwitchCount = 4;
     static const AccessSwitch kAccessSwitches[kAccessSwitchCount];
     bool accessPage_ = false;
     engine::RefPtr<engine::MenuItemSprite> access_;

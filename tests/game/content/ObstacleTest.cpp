@@ -260,6 +260,42 @@ TEST_F(ObstacleTest, MissileAimsHoldsSoundsTheAlarmAndLaunches) {
     EXPECT_NEAR(missile->sprite->getPositionX(), width() + missile->sprite->getContentSize().width - 800 * kDt, 1e-3);
 }
 
+TEST_F(ObstacleTest, WithSoundCuesEachWarningSaysOnceWhichHalfItAppearsIn) {
+    constexpr const char* kHigh = "warning_cue_high.ogg";
+    constexpr const char* kLow = "warning_cue_low.ogg";
+    struct Case {
+        bool cues;
+        float herY;
+        const char* heard; // nullptr: no cue
+    } cases[] = {{false, 680, nullptr}, {true, 680, kHigh}, {true, 80, kLow}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cues ? "cues at " : "no cues at ") + std::to_string(int(c.herY)));
+        saved::set(saved::soundCues, c.cues);
+        player->sprite->setPosition(240, c.herY);
+        int high = played(kHigh), low = played(kLow);
+        auto missile = makeRef<ObstacleType>();
+        missile->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png", layer.get(), false, library);
+        for (int i = 0; i < 30; ++i) {
+            missile->Update(Vec2(-5000, -5000), 1, player.get(), true, kDt);
+            frame();
+        }
+        EXPECT_EQ(played(kHigh) - high, c.heard == kHigh ? 1 : 0);
+        EXPECT_EQ(played(kLow) - low, c.heard == kLow ? 1 : 0);
+        missile->Destroy();
+    }
+}
+
+TEST_F(ObstacleTest, WithReducedMotionTheWarningSignDoesNotBlink) {
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        saved::set(saved::reducedMotion, reduced);
+        auto missile = makeRef<ObstacleType>();
+        missile->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png", layer.get(), false, library);
+        EXPECT_EQ(missile->sprite2->getNumberOfRunningActions(), reduced ? 0u : 1u);
+        missile->Destroy();
+    }
+}
+
 TEST_F(ObstacleTest, PausingAMissileWarningContinuesWhereItStopped) {
     auto missile = makeRef<ObstacleType>();
     missile->InitMissile("Astronave_0001.png", "RocketAlert.png", "Rocket_Smoke.png", layer.get(), true, library);

@@ -230,7 +230,7 @@ const std::vector<FitCase>& cases() {
         {"alert messages", keys({"t1120", "t1121"}), kInterface, 48, Size(W - 100, 200)},
         {"terms message", keys({"t1130"}), kInterface, 36, Size(W - 100, 200)},
         {"options buttons", keys({"t1061", "t1062", "t1063", "t1064", "t1132", "t1053", "t1054", "t1055", "t1056",
-                                   "t4501", "t4502", "t4503", "t4504", "t4505", "t4506"}),
+                                   "t4501", "t4502", "t4503", "t4504", "t4505", "t4506", "t4507", "t4508"}),
          kInterface, 36, kButtonText, 0, true, true},
         {"credits", keys({"t1002"}), kBalloon, 20, Size(W - 40, 90), 1},
         {"help lines", keys({"t1005", "t1006", "t1007", "t1027", "t1028", "t1029", "t1030", "t1031", "t1032", "t1033"}),

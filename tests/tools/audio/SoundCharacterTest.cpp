@@ -70,6 +70,16 @@ const std::vector<Character>& characters() {
          }
          return true;
        }},
+      {"warning_cue_high.ogg", "short, two round notes, the second a fifth higher",
+       [](const Frames& f) {
+         const double first = medianOver(f, 0.01, 0.09, &Frame::pitch), second = medianOver(f, 0.11, 0.2, &Frame::pitch);
+         return length(f) <= 0.25 && first > 0 && second > 1.4 * first && second < 1.6 * first;
+       }},
+      {"warning_cue_low.ogg", "short, two round notes, the second a fifth lower",
+       [](const Frames& f) {
+         const double first = medianOver(f, 0.01, 0.09, &Frame::pitch), second = medianOver(f, 0.11, 0.2, &Frame::pitch);
+         return length(f) <= 0.25 && second > 0 && first > 1.4 * second && first < 1.6 * second;
+       }},
       {"laugh.ogg", "five voiced syllables, pitch stepping down, in a man's range",
        [](const Frames& f) {
          const auto b = bursts(f, 0.55, 0.35);

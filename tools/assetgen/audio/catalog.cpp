@@ -26,6 +26,8 @@ AudioAsset music(std::string_view name, Song (*compose)()) {
 const std::vector<AudioAsset>& catalog() {
   static const std::vector<AudioAsset> assets{
       sound("NFF-ugly-alarm.ogg", makeAlarm),
+      sound("warning_cue_high.ogg", makeWarningCueHigh),
+      sound("warning_cue_low.ogg", makeWarningCueLow),
       sound("NFF-laser.ogg", makeLaserShot),
       sound("laugh.ogg", makeVillainLaugh),
       sound("bones_bounce_1.ogg", makeBonesBounce),

@@ -7,6 +7,8 @@ namespace skyvane::audiogen {
 
 // Weapons and hazards.
 Mono makeAlarm();         // missile warning: two harsh tones alternating
+Mono makeWarningCueHigh(); // a warning appearing in the upper half: two soft notes rising
+Mono makeWarningCueLow();  // a warning appearing in the lower half: two soft notes falling
 Mono makeLaserShot();     // heroine's shot: a falling "pew"
 Mono makeLaserBeamLoop(); // a barrier's beam: seamless humming loop
 Mono makeMissileLaunch(); // ignition roar rising as the missile speeds up

@@ -136,4 +136,30 @@ Mono makeFlap() {
   return out;
 }
 
+namespace {
+
+// Two round sine notes, 0.1 s apart: soft beside the alarm's harsh tones, so the cue reads as
+// "look" rather than "danger", and its direction (rising or falling) tells the half.
+Mono warningCue(double first, double second) {
+  Mono out(samplesFor(0.24));
+  const std::array<std::pair<double, double>, 2> notes{{{0.0, first}, {0.1, second}}};
+  for (const auto& [at, f] : notes) {
+    const size_t start = samplesFor(at);
+    for (size_t i = start; i < out.size(); ++i) {
+      const double t = static_cast<double>(i - start) / kRate;
+      const double s = std::sin(kTwoPi * f * t) + 0.2 * std::sin(kTwoPi * 2 * f * t);
+      out[i] += static_cast<float>(0.5 * s * decay60(t, 0.12) * std::min(1.0, t / 0.004));
+    }
+  }
+  fadeEdges(out, 0.0005, 0.03);
+  levelEffect(out);
+  return out;
+}
+
+}  // namespace
+
+Mono makeWarningCueHigh() { return warningCue(880.0, 1318.5); }
+
+Mono makeWarningCueLow() { return warningCue(659.3, 440.0); }
+
 }  // namespace skyvane::audiogen
