@@ -1,3 +1,4 @@
+#include "StillnessProbe.h"
 #include "UiTestSupport.h"
 
 #include "app/LogoScene.h"
@@ -145,6 +146,28 @@ TEST_F(MenuSceneTest, SpaceshipsCrossTheSkyOnceTheEntranceIsOver) {
     EXPECT_EQ(city->getChildrenCount(), 0u);
     seconds(2.2);
     EXPECT_EQ(city->getChildrenCount(), 2u);
+}
+
+TEST_F(MenuSceneTest, WithReducedMotionTheStripeBandDoesNotSweepAcross) {
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        TearDown();
+        SetUp();
+        saved::set(saved::reducedMotion, reduced);
+        MenuScene* menu = open();
+        ASSERT_NE(menu, nullptr);
+        const Node* stripes = nullptr;
+        eachNode(menu, [&](const Node* node) {
+            auto* sprite = dynamic_cast<const Sprite*>(node);
+            if (sprite && sprite->getSpriteFrame() && sprite->getSpriteFrame()->getName() == "Righe_SIZED.png")
+                stripes = sprite;
+        });
+        ASSERT_NE(stripes, nullptr);
+        Stillness seen = watch(menu, 4, [&] { seconds(0.25); });
+        EXPECT_EQ(seen.moved.count(stripes) == 0, reduced);
+        if (reduced)
+            EXPECT_EQ(stripes->getDisplayedOpacity(), 0);
+    }
 }
 
 } // namespace
