@@ -59,6 +59,10 @@ pid_t FlowRun::start() {
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     std::string errorsPath = dir_ + "/stderr.txt";
+    // The GL driver behind the offscreen video driver keeps allocations it never frees, which a
+    // sanitized game in a window would report as its own leaks; every other check stays on.
+    std::string windowedAsanOptions = "detect_leaks=0";
+    if (const char* given = ::getenv("ASAN_OPTIONS")) windowedAsanOptions = std::string(given) + ":" + windowedAsanOptions;
     pid_t pid = ::fork();
     if (pid == 0) {
         int fd = ::open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -66,6 +70,7 @@ pid_t FlowRun::start() {
         if (windowed) {
             ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            ::setenv("ASAN_OPTIONS", windowedAsanOptions.c_str(), 1);
         }
         ::execv(argv[0], argv.data());
         ::_exit(127);
