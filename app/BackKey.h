@@ -4,7 +4,7 @@
 #include "engine/scene/MenuItem.h"
 
 class BackKeyHandler {
-public:
+  public:
     virtual ~BackKeyHandler() = default;
     // Does what this node's back control would do now. false when it has none at the moment,
     // so that the key goes on to what lies beneath.

@@ -14,12 +14,14 @@ void publishRun(const void* owner, std::function<RunSnapshot()> provider) {
     runProvider() = std::move(provider);
 }
 void withdrawRun(const void* owner) {
-    if (owner != runOwner) return;
+    if (owner != runOwner)
+        return;
     runOwner = nullptr;
     runProvider() = nullptr;
 }
 std::optional<RunSnapshot> run() {
-    if (!runProvider()) return std::nullopt;
+    if (!runProvider())
+        return std::nullopt;
     return runProvider()();
 }
 } // namespace debug_probe

@@ -8,8 +8,8 @@
 #include "app/Utils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
-#include "engine/system/Services.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/system/Services.h"
 #include "platform/WrapperX.h"
 #include "progress/LevelTable.h"
 #include "run/MainScene.h"
@@ -29,9 +29,13 @@ GameApplication* hostStartup() {
     return application.get();
 }
 
-GameApplication* currentApplication() { return application.get(); }
+GameApplication* currentApplication() {
+    return application.get();
+}
 
-void hostShutdown() { application.reset(); }
+void hostShutdown() {
+    application.reset();
+}
 
 namespace {
 
@@ -54,7 +58,9 @@ void startDirectLevel(int level) {
 
 GameApplication::GameApplication() = default;
 
-GameApplication::~GameApplication() { Utils::sharedUtils()->closeFlurry(); }
+GameApplication::~GameApplication() {
+    Utils::sharedUtils()->closeFlurry();
+}
 
 bool GameApplication::applicationDidFinishLaunching() {
     // The host has created the window titled kWindowTitle before launching.
@@ -65,8 +71,10 @@ bool GameApplication::applicationDidFinishLaunching() {
     director.setDesignResolutionSize(designResolutionSize.width, designResolutionSize.height,
                                      ResolutionPolicy::FIXED_HEIGHT);
     int level = launchOptions().directLevel;
-    if (level >= 1 && level <= LevelTable::kLastLevel) startDirectLevel(level);
-    else director.runWithScene(LogoScene::scene().get());
+    if (level >= 1 && level <= LevelTable::kLastLevel)
+        startDirectLevel(level);
+    else
+        director.runWithScene(LogoScene::scene().get());
     director.startAnimation();
     return true;
 }

@@ -7,7 +7,7 @@ struct GLContextAttributes {
 };
 
 class GameApplication {
-public:
+  public:
     static constexpr const char* kWindowTitle = "Skyvane";
     GameApplication();
     ~GameApplication();

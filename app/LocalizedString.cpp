@@ -36,7 +36,8 @@ const char* LocalizedString(const char* key, const char* /*comment*/) {
         if (files.isFileExist(language.fileName)) {
             table() = LocalizedTable::load(language.fileName);
         } else if (reportedMissing().insert(language.fileName).second) {
-            engine::logWarn("text", std::string("text file missing: ") + language.fileName + "; showing keys");
+            engine::logWarn("text", std::string("text file missing: ") + language.fileName +
+                                        "; showing keys");
         }
     }
     const char* text = table().find(key);
@@ -51,7 +52,9 @@ void ForceLanguage(int language) {
 
 const char* fontForLanguage(const char* latinFont) {
     const std::string& code = Utils::sharedUtils()->languageCode;
-    if (code == "ru") return "fonts/SuplexmentaryComicNC.ttf";
-    if (code == "ar") return "fonts/A_Nefel_Botan.ttf";
+    if (code == "ru")
+        return "fonts/SuplexmentaryComicNC.ttf";
+    if (code == "ar")
+        return "fonts/A_Nefel_Botan.ttf";
     return latinFont;
 }

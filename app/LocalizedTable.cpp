@@ -111,4 +111,6 @@ const LocalizedTable::Language& LocalizedTable::languageFor(int number) {
     return kLanguages.front();
 }
 
-const LocalizedTable::Language* LocalizedTable::languages() { return kLanguages.data(); }
+const LocalizedTable::Language* LocalizedTable::languages() {
+    return kLanguages.data();
+}

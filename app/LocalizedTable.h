@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 class LocalizedTable {
-public:
+  public:
     struct KeyHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -57,7 +57,7 @@ public:
     static constexpr size_t languageCount = 8;
     static const Language* languages(); // the eight, English first
 
-private:
+  private:
     void addLine(std::string_view line);
 
     Map entries_;

@@ -13,7 +13,8 @@ namespace {
 // Screens look texts up by the dozen, and a refused file is tried again at each lookup.
 void reportOnce(const std::string& fileName, const std::string& message) {
     static std::set<std::string> reported;
-    if (reported.insert(fileName).second) engine::logWarn("text", fileName + ": " + message);
+    if (reported.insert(fileName).second)
+        engine::logWarn("text", fileName + ": " + message);
 }
 
 } // namespace
@@ -38,8 +39,8 @@ LocalizedTable LocalizedTable::read(const std::string& fileName, std::string& pr
     }
     LocalizedTable table = parse(*bytes);
     if (table.textsTooLong() > 0)
-        problem = std::to_string(table.textsTooLong()) + " text(s) longer than " + std::to_string(kMaxTextBytes) +
-                  " bytes left out";
+        problem = std::to_string(table.textsTooLong()) + " text(s) longer than " +
+                  std::to_string(kMaxTextBytes) + " bytes left out";
     else if (table.empty())
         problem = "it holds no texts";
     return table;
@@ -48,6 +49,7 @@ LocalizedTable LocalizedTable::read(const std::string& fileName, std::string& pr
 LocalizedTable LocalizedTable::load(const std::string& fileName) {
     std::string problem;
     LocalizedTable table = read(fileName, problem);
-    if (!problem.empty()) reportOnce(fileName, problem + "; showing keys");
+    if (!problem.empty())
+        reportOnce(fileName, problem + "; showing keys");
     return table;
 }

@@ -16,11 +16,19 @@
 using namespace engine;
 
 namespace {
-const char* const kPreloadedSounds[] = {
-    "NFF-ugly-alarm.ogg", "NFF-laser.ogg",     "laugh.ogg",          "bones_bounce_1.ogg",
-    "fall_bounce_1.ogg",  "fruit_splat_4.ogg", "gem_pickup.ogg",     "laser_fire_lp.ogg",
-    "missile_launch.ogg", "player_bones.ogg",  "player_hurt_1.ogg", "rocket_explode_1.ogg",
-    "flap.ogg"};
+const char* const kPreloadedSounds[] = {"NFF-ugly-alarm.ogg",
+                                        "NFF-laser.ogg",
+                                        "laugh.ogg",
+                                        "bones_bounce_1.ogg",
+                                        "fall_bounce_1.ogg",
+                                        "fruit_splat_4.ogg",
+                                        "gem_pickup.ogg",
+                                        "laser_fire_lp.ogg",
+                                        "missile_launch.ogg",
+                                        "player_bones.ogg",
+                                        "player_hurt_1.ogg",
+                                        "rocket_explode_1.ogg",
+                                        "flap.ogg"};
 constexpr const char* kFirstLogo = "brlogo.png";
 constexpr const char* kSecondLogo = "tw_logo.png";
 constexpr const char* kLoadingPicture = "Loading.png";
@@ -32,10 +40,13 @@ RefPtr<Scene> LogoScene::scene() {
     return scene;
 }
 
-RefPtr<LogoScene> LogoScene::create() { return RefPtr<LogoScene>(new LogoScene()); }
+RefPtr<LogoScene> LogoScene::create() {
+    return RefPtr<LogoScene>(new LogoScene());
+}
 
 LogoScene::LogoScene() {
-    for (const char* sound : kPreloadedSounds) AudioEngine::getInstance().preloadEffect(sound);
+    for (const char* sound : kPreloadedSounds)
+        AudioEngine::getInstance().preloadEffect(sound);
 
     Size visible = Director::getInstance().getVisibleSize();
     Vec2 centre(visible.width / 2, visible.height / 2);
@@ -52,14 +63,15 @@ LogoScene::LogoScene() {
         logo->setPosition(centre);
         logo->setOpacity(0);
         addChild(logo.get(), 1);
-        logo->runAction(Sequence::create(FadeIn::create(0.2f), DelayTime::create(1.0f), FadeOut::create(0.2f)));
+        logo->runAction(
+            Sequence::create(FadeIn::create(0.2f), DelayTime::create(1.0f), FadeOut::create(0.2f)));
     }
     if (auto logo = Sprite::create(kSecondLogo)) {
         logo->setPosition(centre);
         logo->setOpacity(0);
         addChild(logo.get(), 0);
-        logo->runAction(Sequence::create(DelayTime::create(1.6f), FadeIn::create(0.2f), DelayTime::create(1.0f),
-                                         FadeOut::create(0.2f)));
+        logo->runAction(Sequence::create(DelayTime::create(1.6f), FadeIn::create(0.2f),
+                                         DelayTime::create(1.0f), FadeOut::create(0.2f)));
     }
 
     buildLoadingPicture(visible);
@@ -76,7 +88,8 @@ LogoScene::~LogoScene() {
 
 void LogoScene::buildLoadingPicture(const Size& visible) {
     RefPtr<Node> loading = Sprite::create(kLoadingPicture);
-    if (!loading) loading = Node::create(); // the sequence still runs and leads on to the menu
+    if (!loading)
+        loading = Node::create(); // the sequence still runs and leads on to the menu
     loading->setAnchorPoint(Vec2(0.5f, 0.5f));
     loading->setPosition(visible.width / 2, visible.height / 2);
     // Drawn for a 16:9 window; a narrower one shows all of it, smaller.
@@ -87,17 +100,20 @@ void LogoScene::buildLoadingPicture(const Size& visible) {
     addChild(loading.get(), 0);
 
     const char* text = LocalizedString("t1001", "Loading...");
-    auto label = Utils::sharedUtils()->createWithTTF(text, fontForLanguage("fonts/JandaManateeSolid.ttf"), 40,
-                                                     Size(500, 80), TextHAlignment::CENTER,
-                                                     TextVAlignment::CENTER);
+    auto label = Utils::sharedUtils()->createWithTTF(
+        text, fontForLanguage("fonts/JandaManateeSolid.ttf"), 40, Size(500, 80),
+        TextHAlignment::CENTER, TextVAlignment::CENTER);
     label->enableOutline(Color4B(0, 0, 0, 255), 2);
     label->setAnchorPoint(Vec2(0.5f, 1.0f));
     Size picture = loading->getContentSize();
     label->setPosition(picture.width / 2, picture.height - 10);
     loading->addChild(label.get());
 
-    loading->runAction(Sequence::create(DelayTime::create(3.0f), ToggleVisibility::create(), FadeIn::create(0.2f),
-                                        DelayTime::create(0.2f), CallFunc::create([this] { GoToGame(); })));
+    loading->runAction(Sequence::create(DelayTime::create(3.0f), ToggleVisibility::create(),
+                                        FadeIn::create(0.2f), DelayTime::create(0.2f),
+                                        CallFunc::create([this] { GoToGame(); })));
 }
 
-void LogoScene::GoToGame() { SceneFlow::logoFinished(); }
+void LogoScene::GoToGame() {
+    SceneFlow::logoFinished();
+}

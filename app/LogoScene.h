@@ -4,7 +4,7 @@
 #include "engine/scene/Scene.h"
 
 class LogoScene : public engine::Layer {
-public:
+  public:
     static engine::RefPtr<engine::Scene> scene();
     static engine::RefPtr<LogoScene> create();
     // Leaves for the main menu and asks the ad pacer to cache both kinds of ad.
@@ -13,7 +13,7 @@ public:
     std::string getDescription() const override { return "LogoScene"; }
     ~LogoScene() override;
 
-private:
+  private:
     LogoScene();
     void buildLoadingPicture(const engine::Size& visible);
 };

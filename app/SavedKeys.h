@@ -68,15 +68,31 @@ inline constexpr StringKey kivIconUrl{"saved_kiv_icon_url", ""};
 inline constexpr StringKey kivGame{"saved_kiv_game", ""};
 inline constexpr IntKey kivLastUpdate{"saved_kiv_last_update", 0};
 
-inline engine::UserDefault& store() { return engine::UserDefault::getInstance(); }
+inline engine::UserDefault& store() {
+    return engine::UserDefault::getInstance();
+}
 
-inline int32_t get(const IntKey& key) { return store().getIntegerForKey(key.name, key.defaultValue); }
-inline bool get(const BoolKey& key) { return store().getBoolForKey(key.name, key.defaultValue); }
-inline std::string get(const StringKey& key) { return store().getStringForKey(key.name, key.defaultValue); }
-inline void set(const IntKey& key, int32_t value) { store().setIntegerForKey(key.name, value); }
-inline void set(const BoolKey& key, bool value) { store().setBoolForKey(key.name, value); }
-inline void set(const StringKey& key, const std::string& value) { store().setStringForKey(key.name, value); }
-inline void flush() { store().flush(); }
+inline int32_t get(const IntKey& key) {
+    return store().getIntegerForKey(key.name, key.defaultValue);
+}
+inline bool get(const BoolKey& key) {
+    return store().getBoolForKey(key.name, key.defaultValue);
+}
+inline std::string get(const StringKey& key) {
+    return store().getStringForKey(key.name, key.defaultValue);
+}
+inline void set(const IntKey& key, int32_t value) {
+    store().setIntegerForKey(key.name, value);
+}
+inline void set(const BoolKey& key, bool value) {
+    store().setBoolForKey(key.name, value);
+}
+inline void set(const StringKey& key, const std::string& value) {
+    store().setStringForKey(key.name, value);
+}
+inline void flush() {
+    store().flush();
+}
 
 // A count plus an amount, held at the ends of the 32-bit range: a stock or a total that
 // reaches the limit stays there instead of wrapping round to a negative number.
@@ -84,7 +100,9 @@ inline int32_t saturatingAdd(int32_t count, int64_t amount) {
     return int32_t(std::clamp<int64_t>(int64_t(count) + amount, std::numeric_limits<int32_t>::min(),
                                        std::numeric_limits<int32_t>::max()));
 }
-inline void add(const IntKey& key, int64_t amount) { set(key, saturatingAdd(get(key), amount)); }
+inline void add(const IntKey& key, int64_t amount) {
+    set(key, saturatingAdd(get(key), amount));
+}
 
 // The activation flag of an achievement (integer, default 0): its identifier is the key.
 inline std::string achievementFlag(const std::string& suffix) {

@@ -1,10 +1,10 @@
 #include "app/SceneFlow.h"
 
+#include "app/SavedKeys.h"
+#include "app/Utils.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
 #include "platform/AdsHandler.h"
-#include "app/SavedKeys.h"
-#include "app/Utils.h"
 #include "progress/Achievements.h"
 #include "progress/ShopItem.h"
 #include "progress/StoreScene.h"
@@ -28,21 +28,42 @@ void logoFinished() {
     AdsHandler::getShared()->cacheRewardedVideo(layer);
 }
 
-void gotoLevelSelection() { pushWithSlide(LevelSelectionScene::scene().get()); }
-void gotoStore() { pushWithSlide(StoreScene::scene().get()); }
-void gotoTrophy() { pushWithSlide(Achievements::scene().get()); }
-void gotoOptions() { pushWithSlide(OptionsScene::scene().get()); }
-void gotoHelp() { pushWithSlide(HelpScene::scene().get()); }
-void exitGame() { Director::getInstance().end(); }
+void gotoLevelSelection() {
+    pushWithSlide(LevelSelectionScene::scene().get());
+}
+void gotoStore() {
+    pushWithSlide(StoreScene::scene().get());
+}
+void gotoTrophy() {
+    pushWithSlide(Achievements::scene().get());
+}
+void gotoOptions() {
+    pushWithSlide(OptionsScene::scene().get());
+}
+void gotoHelp() {
+    pushWithSlide(HelpScene::scene().get());
+}
+void exitGame() {
+    Director::getInstance().end();
+}
 
-void leaveLevelSelection() { pop(); }
-void gotoIntro() { pushWithSlide(IntroScene::scene().get()); }
-void gotoLevelDialog(int world, int level) { pushWithSlide(DialogScene::scene(world, level, false).get()); }
+void leaveLevelSelection() {
+    pop();
+}
+void gotoIntro() {
+    pushWithSlide(IntroScene::scene().get());
+}
+void gotoLevelDialog(int world, int level) {
+    pushWithSlide(DialogScene::scene(world, level, false).get());
+}
 
-void startRun() { replace(MainScene::scene().get()); }
+void startRun() {
+    replace(MainScene::scene().get());
+}
 
 void introFinished() {
-    if (saved::get(saved::levels) < 1) saved::set(saved::levels, 1);
+    if (saved::get(saved::levels) < 1)
+        saved::set(saved::levels, 1);
     saved::flush();
     replace(MenuScene::scene().get());
     Director::getInstance().pushScene(LevelSelectionScene::scene().get());
@@ -68,20 +89,32 @@ std::vector<std::string> newlyActivatedAchievementValues() {
     return values;
 }
 
-void gotoResults(Scene* results) { pushWithSlide(results); }
+void gotoResults(Scene* results) {
+    pushWithSlide(results);
+}
 
-void gotoClosingDialog(int world, int level) { pushWithSlide(DialogScene::scene(world, level, true).get()); }
+void gotoClosingDialog(int world, int level) {
+    pushWithSlide(DialogScene::scene(world, level, true).get());
+}
 
-void backToMenu() { replace(MenuScene::scene().get()); }
+void backToMenu() {
+    replace(MenuScene::scene().get());
+}
 
-void restartRun() { replace(MainScene::scene().get()); }
+void restartRun() {
+    replace(MainScene::scene().get());
+}
 
 void pushWithSlide(Scene* scene) {
     Director::getInstance().pushScene(TransitionSlideInR::create(kSlideSeconds, scene).get());
 }
 
-void replace(Scene* scene) { Director::getInstance().replaceScene(scene); }
+void replace(Scene* scene) {
+    Director::getInstance().replaceScene(scene);
+}
 
-void pop() { Director::getInstance().popScene(); }
+void pop() {
+    Director::getInstance().popScene();
+}
 
 } // namespace SceneFlow

@@ -2,10 +2,11 @@
 // Every move between screens, in one place. Screens call these instead of switching scenes
 // themselves, so this file is the map of the game.
 //
-//  From                 Trigger                          To                        Move      Transition
+//  From                 Trigger                          To                        Move Transition
 //  start-up             launch finished                  LogoScene                 first     none
 //  LogoScene            3.4 s after it is built          MenuScene                 replace   none
-//  MenuScene            play / store / trophies /        LevelSelectionScene /     push      slide 0.5 s
+//  MenuScene            play / store / trophies /        LevelSelectionScene /     push      slide
+//  0.5 s
 //                       options / help                   StoreScene / Achievements /
 //                                                        OptionsScene / HelpScene
 //  MenuScene            exit                             process ends              end       none
@@ -14,16 +15,18 @@
 //  LevelSelection       back while on page 0             scene beneath             pop       none
 //  LevelSelection       level 0                          IntroScene                push      slide
 //  LevelSelection       level >= 1 (after video offer)   DialogScene(w, l, false)  push      slide
-//  IntroScene           last page                        MenuScene + LevelSelection replace+push none
-//  DialogScene before   last line                        MainScene                 replace   none
-//  MainScene            run ends                         GameoverScene             push      slide
+//  IntroScene           last page                        MenuScene + LevelSelection replace+push
+//  none DialogScene before   last line                        MainScene                 replace
+//  none MainScene            run ends                         GameoverScene             push slide
 //  MainScene            pause dialog exit                MenuScene                 replace   none
 //  GameoverScene        continue (won)                   DialogScene(w, l, true)   push      slide
 //  GameoverScene        menu (lost; then an interstitial) MenuScene                replace   none
 //  GameoverScene        retry (lost; an interstitial     MainScene                 replace   none
 //                       first when one is ready)
-//  DialogScene after    last line                        MenuScene + LevelSelection replace+push none
-//                                                        (or + Achievements when one was newly activated)
+//  DialogScene after    last line                        MenuScene + LevelSelection replace+push
+//  none
+//                                                        (or + Achievements when one was newly
+//                                                        activated)
 #include "engine/scene/Scene.h"
 
 #include <string>

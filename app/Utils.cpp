@@ -32,23 +32,31 @@ void Utils::purgeUtils() {
 int32_t Utils::randomValueBetween(int32_t a, int32_t b) {
     uint32_t r = engine::services::random().next();
     uint32_t span = uint32_t(b) - uint32_t(a);
-    if (span == 0) return a;
+    if (span == 0)
+        return a;
     return int32_t(uint32_t(a) + r % span);
 }
 
 const char* Utils::worldMusic(int32_t world) {
     switch (world) {
-    case 1: return "jungle-POL-jungle-act-short.mp3";
-    case 2: return "suburbs-POL-candy-valley-short.mp3";
-    case 3: return "menu-POL-divide-by-zero-short.mp3";
-    case 4: return "metal-POL-cosmos-short.mp3";
-    case 5: return "mars-POL-wasted-love-short.mp3";
-    default: return nullptr;
+    case 1:
+        return "jungle-POL-jungle-act-short.mp3";
+    case 2:
+        return "suburbs-POL-candy-valley-short.mp3";
+    case 3:
+        return "menu-POL-divide-by-zero-short.mp3";
+    case 4:
+        return "metal-POL-cosmos-short.mp3";
+    case 5:
+        return "mars-POL-wasted-love-short.mp3";
+    default:
+        return nullptr;
     }
 }
 
 bool Utils::playMusic(const std::string& file, bool /*loop: music always loops*/) {
-    if (saved::get(saved::audioDisable)) return false;
+    if (saved::get(saved::audioDisable))
+        return false;
     auto& audio = engine::AudioEngine::getInstance();
     audio.stopBackgroundMusic();
     audio.playBackgroundMusic(file, true);
@@ -57,14 +65,17 @@ bool Utils::playMusic(const std::string& file, bool /*loop: music always loops*/
 }
 
 bool Utils::playWorldMusic(int32_t world) {
-    if (saved::get(saved::audioDisable)) return false;
+    if (saved::get(saved::audioDisable))
+        return false;
     const char* track = worldMusic(world);
-    if (!track) return false;
+    if (!track)
+        return false;
     return playMusic(track, true);
 }
 
 bool Utils::playSound(const std::string& file) {
-    if (saved::get(saved::audioDisable)) return false;
+    if (saved::get(saved::audioDisable))
+        return false;
     engine::AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
     return true;
 }
@@ -100,7 +111,8 @@ bool Utils::clickDelayer() {
         lastClickTime = now;
         return true;
     }
-    if (now < lastClickTime) lastClickTime = now; // the clock was set back
+    if (now < lastClickTime)
+        lastClickTime = now; // the clock was set back
     return false;
 }
 
@@ -115,22 +127,27 @@ void Utils::DebugFile(const char* format, ...) {
     engine::log(engine::LogPriority::Debug, "Skyvane", line);
 }
 
-engine::RefPtr<engine::Label> Utils::createWithTTF(const std::string& text, const std::string& fontFile,
-                                                   float size, const engine::Size& dimensions,
+engine::RefPtr<engine::Label> Utils::createWithTTF(const std::string& text,
+                                                   const std::string& fontFile, float size,
+                                                   const engine::Size& dimensions,
                                                    engine::TextHAlignment hAlignment,
                                                    engine::TextVAlignment vAlignment) {
     if (languageCode == "ar") {
         // Arabic paragraphs read from the right even when they open with a Latin name.
-        auto label = engine::Label::createWithSystemFont(text, fontFile, size, dimensions, hAlignment, vAlignment);
+        auto label = engine::Label::createWithSystemFont(text, fontFile, size, dimensions,
+                                                         hAlignment, vAlignment);
         label->setTextDirection(engine::TextDirection::RightToLeft);
         return label;
     }
     return engine::Label::createWithTTF(text, fontFile, size, dimensions, hAlignment, vAlignment);
 }
 
-void Utils::sendFlurry(const std::string& name, const std::map<std::string, std::string>& parameters) {
+void Utils::sendFlurry(const std::string& name,
+                       const std::map<std::string, std::string>& parameters) {
     std::map<std::string, std::string> copy = parameters;
     WrapperX::sharedWrapperX()->sendFlurry(name, copy);
 }
 
-void Utils::closeFlurry() { WrapperX::sharedWrapperX()->closeFlurry(); }
+void Utils::closeFlurry() {
+    WrapperX::sharedWrapperX()->closeFlurry();
+}

@@ -14,7 +14,7 @@
 #include <vector>
 
 class Utils {
-public:
+  public:
     static Utils* sharedUtils();
     static void purgeUtils();
 
@@ -48,8 +48,9 @@ public:
     // One formatted line to the platform log: "<seconds>> <message>".
     static void DebugFile(const char* format, ...) __attribute__((format(printf, 1, 2)));
     // A text label; in Arabic through the system-font renderer, right to left.
-    engine::RefPtr<engine::Label> createWithTTF(const std::string& text, const std::string& fontFile,
-                                                float size, const engine::Size& dimensions,
+    engine::RefPtr<engine::Label> createWithTTF(const std::string& text,
+                                                const std::string& fontFile, float size,
+                                                const engine::Size& dimensions,
                                                 engine::TextHAlignment hAlignment,
                                                 engine::TextVAlignment vAlignment);
 
@@ -74,6 +75,6 @@ public:
     // True exactly once per achievement, the first time it is passed in the reached state.
     bool activateAchievement(ShopItem record);
 
-private:
+  private:
     Utils() = default;
 };

@@ -5,9 +5,9 @@
 #include "app/Utils.h"
 
 #include "app/SavedKeys.h"
+#include "engine/core/PictureHeader.h"
 #include "engine/director/Director.h"
 #include "engine/io/FileUtils.h"
-#include "engine/core/PictureHeader.h"
 #include "engine/io/Json.h"
 #include "engine/scene/Texture.h"
 
@@ -30,19 +30,25 @@ constexpr long kTotalTimeoutSeconds = 20;
 
 bool startsWithNoCase(const std::string& text, const char* prefix) {
     size_t n = std::strlen(prefix);
-    if (text.size() < n) return false;
+    if (text.size() < n)
+        return false;
     for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
     return true;
 }
 
 bool isWebAddress(const std::string& address) {
-    if (startsWithNoCase(address, "https://")) return address.size() > 8;
-    if (startsWithNoCase(address, "http://")) return address.size() > 7;
+    if (startsWithNoCase(address, "https://"))
+        return address.size() > 8;
+    if (startsWithNoCase(address, "http://"))
+        return address.size() > 7;
     return false;
 }
 
-std::string iconPath() { return engine::FileUtils::getInstance().getWritablePath() + kIconFile; }
+std::string iconPath() {
+    return engine::FileUtils::getInstance().getWritablePath() + kIconFile;
+}
 
 void get(const std::string& address, const char* tag, size_t maxBytes) {
     engine::HttpRequest request;
@@ -59,7 +65,8 @@ void get(const std::string& address, const char* tag, size_t maxBytes) {
 // The saved icon file is there to show (the menu still checks that it decodes).
 bool savedIconPresent() {
     std::string path = saved::get(saved::kivIconUrl);
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > 0;
 }
@@ -74,7 +81,8 @@ bool saveIcon(const std::vector<uint8_t>& data, const std::string& path) {
     const engine::PictureHeader header = engine::readPictureHeader(data.data(), data.size());
     if (header.kind != engine::PictureKind::Png || header.width == 0 || header.height == 0 ||
         header.width > kIconMaxSide || header.height > kIconMaxSide) {
-        Utils::DebugFile("Icon refused: not a PNG picture of at most %u x %u", kIconMaxSide, kIconMaxSide);
+        Utils::DebugFile("Icon refused: not a PNG picture of at most %u x %u", kIconMaxSide,
+                         kIconMaxSide);
         return false;
     }
     std::string part = path + ".part";
@@ -85,7 +93,8 @@ bool saveIcon(const std::vector<uint8_t>& data, const std::string& path) {
     auto& textures = engine::TextureCache::getInstance();
     bool decodes = engine::TextureCache::decodesWhole(part);
     std::error_code ec;
-    if (decodes) std::filesystem::rename(part, path, ec);
+    if (decodes)
+        std::filesystem::rename(part, path, ec);
     if (!decodes || ec) {
         Utils::DebugFile("Icon refused: %s", decodes ? ec.message().c_str() : "it does not decode");
         engine::FileUtils::removeFile(part);
@@ -117,17 +126,22 @@ void Utils::handleJson(const std::string& address) {
     get(address, kFeedTag, kFeedMaxBytes);
 }
 
-void Utils::onHttpRequestCompleted(engine::HttpClient* /*client*/, const engine::HttpResponse* response) {
-    if (!response) return;
+void Utils::onHttpRequestCompleted(engine::HttpClient* /*client*/,
+                                   const engine::HttpResponse* response) {
+    if (!response)
+        return;
     const std::string& tag = response->tag;
     if (!response->succeeded || response->responseCode != 200) {
-        DebugFile("TAG: %s failed: status %ld %s", tag.c_str(), response->responseCode, response->error.c_str());
-        if (tag == kIconTag) forgetIconAddress();
+        DebugFile("TAG: %s failed: status %ld %s", tag.c_str(), response->responseCode,
+                  response->error.c_str());
+        if (tag == kIconTag)
+            forgetIconAddress();
         return;
     }
 
     if (tag != kFeedTag) {
-        if (tag != kIconTag) return;
+        if (tag != kIconTag)
+            return;
         std::string path = iconPath();
         if (!saveIcon(response->data, path)) {
             forgetIconAddress();
@@ -144,15 +158,19 @@ void Utils::onHttpRequestCompleted(engine::HttpClient* /*client*/, const engine:
     std::string body(response->data.begin(), response->data.end());
     DebugFile("TAG: %s", tag.c_str());
     DebugFile("Response message: %s", body.c_str());
-    if (body.size() > kFeedMaxBytes) return;
+    if (body.size() > kFeedMaxBytes)
+        return;
     auto feed = engine::JsonValue::parse(body);
-    if (!feed || !feed->isObject()) return;
+    if (!feed || !feed->isObject())
+        return;
     const engine::JsonValue* url = feed->find("url");
     const engine::JsonValue* icon = feed->find("icon");
-    if (!url || !icon || !url->isString() || !icon->isString()) return;
+    if (!url || !icon || !url->isString() || !icon->isString())
+        return;
     DebugFile("url %s icon %s", url->asString().c_str(), icon->asString().c_str());
     // The page is opened and the icon fetched later: neither may be anything but a web address.
-    if (!isWebAddress(url->asString()) || !isWebAddress(icon->asString())) return;
+    if (!isWebAddress(url->asString()) || !isWebAddress(icon->asString()))
+        return;
 
     std::string previousIcon = saved::get(saved::kivIcon);
     saved::set(saved::kivUrl, url->asString());

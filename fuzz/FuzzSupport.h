@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace fuzz {
 
 class SilentLog : public engine::LogSink {
-public:
+  public:
     void write(engine::LogPriority, const std::string&, const std::string&) override { ++lines; }
     size_t lines = 0;
 };

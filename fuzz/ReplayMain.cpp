@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
         std::filesystem::path arg(argv[i]);
         if (std::filesystem::is_directory(arg)) {
             for (auto& entry : std::filesystem::recursive_directory_iterator(arg))
-                if (entry.is_regular_file()) files.push_back(entry.path());
+                if (entry.is_regular_file())
+                    files.push_back(entry.path());
         } else if (std::filesystem::exists(arg)) {
             files.push_back(arg);
         } else {

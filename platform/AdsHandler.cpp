@@ -11,13 +11,18 @@ namespace {
 // Fresh: never stamped, or at most 300 s old. A stamp in the future is expired: the
 // difference wraps to a huge unsigned number.
 bool isFresh(int32_t stamp, uint64_t now) {
-    if (stamp < 1) return true;
+    if (stamp < 1)
+        return true;
     return now - uint64_t(int64_t(stamp)) <= 300;
 }
 
-int age(int32_t stamp, uint64_t now) { return int(int64_t(now) - int64_t(stamp)); }
+int age(int32_t stamp, uint64_t now) {
+    return int(int64_t(now) - int64_t(stamp));
+}
 
-uint64_t now() { return Utils::sharedUtils()->lowresTime(); }
+uint64_t now() {
+    return Utils::sharedUtils()->lowresTime();
+}
 
 } // namespace
 
@@ -30,7 +35,8 @@ bool AdsHandler::isInterstitialAvailable() {
     int32_t stamp = saved::get(saved::interstitialLastUpdate);
     uint64_t clock = now();
     bool fresh = isFresh(stamp, clock);
-    if (!fresh && interstitialReady_) showPending_ = true;
+    if (!fresh && interstitialReady_)
+        showPending_ = true;
     if (fresh && interstitialReady_) {
         Utils::DebugFile("aaa interstitial available");
         return true;
@@ -91,7 +97,8 @@ bool AdsHandler::isRewardedVideoAvailable() {
 }
 
 void AdsHandler::cacheRewardedVideo(AdsListener* listener) {
-    if (isRewardedVideoAvailable()) return;
+    if (isRewardedVideoAvailable())
+        return;
     loadListener_ = listener;
     Utils::DebugFile("aaa cache rewarded video");
     WrapperX::sharedWrapperX()->requestOffers();
@@ -127,20 +134,24 @@ void AdsHandler::resetListerners() {
 }
 
 void AdsHandler::forgetListener(const AdsListener* listener) {
-    if (loadListener_ == listener) loadListener_ = nullptr;
-    if (resultListener_ == listener) resultListener_ = nullptr;
+    if (loadListener_ == listener)
+        loadListener_ = nullptr;
+    if (resultListener_ == listener)
+        resultListener_ = nullptr;
 }
 
 void AdsHandler::rewardedVideoMsg(int message) {
     Utils::DebugFile("aaa rewarded video message %d", message);
     if (message != 0) {
         // The listener hears before the ready mark, so asking from inside still answers false.
-        if (loadListener_) loadListener_->onRewardLoaded(true);
+        if (loadListener_)
+            loadListener_->onRewardLoaded(true);
         saved::set(saved::rewardedVideoLastUpdate, int32_t(now()));
         saved::flush();
         rewardedVideoReady_ = true;
     } else {
-        if (loadListener_) loadListener_->onRewardLoaded(false);
+        if (loadListener_)
+            loadListener_->onRewardLoaded(false);
         rewardedVideoReady_ = false;
     }
 }
@@ -149,9 +160,11 @@ void AdsHandler::rewardedVideoCallBack(int result) {
     Utils::DebugFile("aaa rewarded video callback %d (listener %X)", result,
                      unsigned(reinterpret_cast<uintptr_t>(resultListener_)));
     if (result == 1) {
-        if (resultListener_) resultListener_->onRewardResult(true);
+        if (resultListener_)
+            resultListener_->onRewardResult(true);
     } else if (result == 0) {
-        if (resultListener_) resultListener_->onRewardResult(false);
+        if (resultListener_)
+            resultListener_->onRewardResult(false);
     }
     rewardedVideoReady_ = false;
     loadListener_ = resultListener_;
@@ -160,4 +173,6 @@ void AdsHandler::rewardedVideoCallBack(int result) {
     WrapperX::sharedWrapperX()->requestOffers();
 }
 
-void AdsHandler::resetForTests() { *this = AdsHandler(); }
+void AdsHandler::resetForTests() {
+    *this = AdsHandler();
+}

@@ -6,7 +6,7 @@
 #include "platform/WrapperXDelegate.h"
 
 class AdsHandler : public WrapperXDelegate {
-public:
+  public:
     static AdsHandler* getShared();
 
     bool isInterstitialAvailable();
@@ -39,7 +39,7 @@ public:
     // Back to the state of a fresh launch (tests).
     void resetForTests();
 
-private:
+  private:
     AdsHandler() = default;
     bool interstitialReady_ = false;
     bool rewardedVideoReady_ = false;
@@ -51,12 +51,12 @@ private:
 
 // Holds a screen's registration as a listener; clears it from the pacer on destruction.
 class AdsListenerGuard {
-public:
+  public:
     explicit AdsListenerGuard(const AdsListener* listener) : listener_(listener) {}
     ~AdsListenerGuard() { AdsHandler::getShared()->forgetListener(listener_); }
     AdsListenerGuard(const AdsListenerGuard&) = delete;
     AdsListenerGuard& operator=(const AdsListenerGuard&) = delete;
 
-private:
+  private:
     const AdsListener* listener_;
 };

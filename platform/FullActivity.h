@@ -6,7 +6,7 @@
 #include <vector>
 
 class FullActivity {
-public:
+  public:
     using Parameters = std::vector<std::pair<std::string, std::string>>; // in key order
     virtual ~FullActivity() = default;
     virtual void requestInterstitial() = 0;

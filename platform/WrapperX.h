@@ -6,7 +6,7 @@
 #include <string>
 
 class WrapperX {
-public:
+  public:
     static WrapperX* sharedWrapperX();
     static void purgeWrapperX();
     // The host installs its activity at start-up (not owned).

@@ -2,7 +2,7 @@
 
 // The four answers the host sends back through the native callbacks.
 class WrapperXDelegate {
-public:
+  public:
     virtual ~WrapperXDelegate() = default;
     virtual void interstitialMsg(int) {}
     virtual void rewardedVideoMsg(int) {}

@@ -81,8 +81,8 @@ class CardsDialog : public engine::Layer, public AdsListener {
     Player* player_;
     std::vector<bonusStruct> prizes_;
     int retriesOffered_ = 0;
-    float cardScale_ = 1;     // the cards in the rows, shrunk to stay below the run's panels
-    float rowGapMiddle_ = 0;  // between the two rows, where the title and the prompt lie
+    float cardScale_ = 1;    // the cards in the rows, shrunk to stay below the run's panels
+    float rowGapMiddle_ = 0; // between the two rows, where the title and the prompt lie
     engine::RefPtr<engine::Menu> cardMenu_;
     engine::RefPtr<engine::Sprite> back_;
     engine::RefPtr<engine::Sprite> face_;

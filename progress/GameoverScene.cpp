@@ -28,8 +28,8 @@ constexpr const char* kTitleFont = "fonts/JandaManateeSolid.ttf";
 constexpr const char* kMissionFont = "fonts/AlterEgoBB_reg.ttf";
 constexpr int kMenuZ = 102;
 constexpr int kOverlayZ = 105;
-constexpr float kSlideEvery = 3.0; // seconds between mission lines
-const Size kCounterBox(120, 60);      // the distance and gem counters
+constexpr float kSlideEvery = 3.0;      // seconds between mission lines
+const Size kCounterBox(120, 60);        // the distance and gem counters
 constexpr float kMissionSideRoom = 554; // the window width the mission line leaves free, both sides
 const Color4B kLaughColour(182, 240, 60, 255), kArtInk(42, 31, 61, 255); // as the lost picture
 
@@ -97,8 +97,8 @@ void GameoverScene::loadScene(bool won, float distance, int gems, const RunTotal
 void GameoverScene::addSlowedLine() {
     // The bottom-left corner, left of the mission line, is free on both screens.
     float missionLeft = kMissionSideRoom / 2, margin = 15;
-    auto line = ui::localizedLabel(LocalizedString("t4510", "Run slowed to 80 % speed"), kMissionFont, 24,
-                                   Size(missionLeft - 2 * margin, 110));
+    auto line = ui::localizedLabel(LocalizedString("t4510", "Run slowed to 80 % speed"),
+                                   kMissionFont, 24, Size(missionLeft - 2 * margin, 110));
     line->setShrinkToFit(true);
     line->setTextColor(Color4B::BLACK);
     line->setPosition(missionLeft / 2, 65);
@@ -117,7 +117,8 @@ void GameoverScene::buildLost() {
 
     auto picture = pictureOrEmpty("GameOver.png");
     for (const laugh::Word& word : laugh::kWords) {
-        auto label = ui::localizedLabel(LocalizedString(laugh::kKey, "HA!"), kTitleFont, word.size, word.box);
+        auto label = ui::localizedLabel(LocalizedString(laugh::kKey, "HA!"), kTitleFont, word.size,
+                                        word.box);
         label->setShrinkToFit(true);
         label->setTextColor(kLaughColour);
         label->enableOutline(kArtInk, laugh::kOutline);

@@ -16,7 +16,7 @@ struct LevelRow {
 };
 
 class LevelTable {
-public:
+  public:
     static constexpr int kFirstLevel = 0;
     static constexpr int kLastLevel = 32;
     static constexpr int kLastLevelOfFirstPage = 16;
@@ -25,7 +25,9 @@ public:
     // The map page that holds `level`: 0 for the intro and levels 1 to 16, 1 from 17 on.
     static int pageOf(int level) { return level > kLastLevelOfFirstPage ? 1 : 0; }
     // The first level drawn on `page`.
-    static int firstLevelOf(int page) { return page == 0 ? kFirstLevel : kLastLevelOfFirstPage + 1; }
+    static int firstLevelOf(int page) {
+        return page == 0 ? kFirstLevel : kLastLevelOfFirstPage + 1;
+    }
     // The row of a level; row 0 for numbers outside the table.
     static const LevelRow& row(int level);
     // Level start: the row becomes Utils' level record (level, heroine, world, length, speed,

@@ -225,8 +225,8 @@ void StoreScene::itemPressed(BoxItem* box, int index) {
         message_->setPosition(w / 2, h / 2 - message_->getContentSize().height);
         veil_->addChild(message_.get());
         RefPtr<BoxItem> bought(box);
-        auto yes = ui::labelledButton(kPanelPicture, LocalizedString("t1037", "Yes"), Color4B::BLACK,
-                                      [this, bought] { buyElement(bought.get()); });
+        auto yes = ui::labelledButton(kPanelPicture, LocalizedString("t1037", "Yes"),
+                                      Color4B::BLACK, [this, bought] { buyElement(bought.get()); });
         yes->setAnchorPoint(Vec2(0.5f, 0.5f));
         yes->setPosition(300, h / 4);
         auto no = ui::labelledButton(kPanelPicture, LocalizedString("t1038", "No"), Color4B::BLACK,
@@ -242,7 +242,8 @@ void StoreScene::itemPressed(BoxItem* box, int index) {
 }
 
 bool StoreScene::handleBackKey() {
-    if (!isDialogOpen()) return back_key::pressButton(header_.back.get());
+    if (!isDialogOpen())
+        return back_key::pressButton(header_.back.get());
     dialogBack();
     return true;
 }

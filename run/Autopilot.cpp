@@ -20,7 +20,8 @@ constexpr float kDegToRad = float(M_PI) / 180.f;
 // Circles of several frames together, without those lying inside another.
 std::vector<plan::Disc> prune(std::vector<plan::Disc> all) {
     std::vector<plan::Disc> out;
-    std::sort(all.begin(), all.end(), [](const plan::Disc& a, const plan::Disc& b) { return a.r > b.r; });
+    std::sort(all.begin(), all.end(),
+              [](const plan::Disc& a, const plan::Disc& b) { return a.r > b.r; });
     for (const auto& c : all) {
         bool covered = false;
         for (const auto& o : out)
@@ -28,7 +29,8 @@ std::vector<plan::Disc> prune(std::vector<plan::Disc> all) {
                 covered = true;
                 break;
             }
-        if (!covered) out.push_back(c);
+        if (!covered)
+            out.push_back(c);
     }
     return out;
 }
@@ -56,21 +58,25 @@ void Autopilot::press(bool down) {
     // (the dispatcher ends a touch still claimed under the id first).
     const Player* player = scene_->player.get();
     const bool unheard = down && holding_ && player && !player->dead && !player->rising;
-    if (down == holding_ && !unheard) return;
+    if (down == holding_ && !unheard)
+        return;
     holding_ = down;
     const Size s = Director::getInstance().getVisibleSize();
     // Centre of the screen, away from the HUD's buttons.
     const Vec2 at(s.width / 2, s.height * 0.45f);
     auto& events = Director::getInstance().getEventDispatcher();
-    if (down) events.touchBegan(kTouchId, at);
-    else events.touchEnded(kTouchId, at);
+    if (down)
+        events.touchBegan(kTouchId, at);
+    else
+        events.touchEnded(kTouchId, at);
 }
 
 void Autopilot::buildBody(const Player& player) {
     std::vector<plan::Disc> all;
     for (const auto* shapes : {&player.airShapes, &player.upShapes, &player.downShapes})
         for (const auto& list : *shapes)
-            for (const auto& c : list) all.push_back({float(c.x), -float(c.y), float(c.radius)});
+            for (const auto& c : list)
+                all.push_back({float(c.x), -float(c.y), float(c.radius)});
     body_ = prune(std::move(all));
 }
 
@@ -81,7 +87,8 @@ Autopilot::Memory& Autopilot::remember(const ObstacleType& o) {
         m.obstacle = const_cast<ObstacleType*>(&o);
         std::vector<plan::Disc> all;
         for (const auto& list : o.shapes)
-            for (const auto& c : list) all.push_back({float(c.x), float(c.y), float(c.radius)});
+            for (const auto& c : list)
+                all.push_back({float(c.x), float(c.y), float(c.radius)});
         m.circles = prune(std::move(all));
         for (const auto& list : o.shapes) {
             std::vector<plan::Disc> one;
@@ -98,20 +105,24 @@ Autopilot::Memory& Autopilot::remember(const ObstacleType& o) {
             shown = int(i);
             break;
         }
-    if (m.shownIndex >= 0 && shown != m.shownIndex) m.changedAt = frame_;
+    if (m.shownIndex >= 0 && shown != m.shownIndex)
+        m.changedAt = frame_;
     m.shownIndex = shown;
-    if (added) newSight_ = true;
+    if (added)
+        newSight_ = true;
     m.lastSeen = frame_;
     return m;
 }
 
-void Autopilot::circlesAt(const ObstacleType& o, Memory& m, int t, std::vector<plan::Disc>& out) const {
+void Autopilot::circlesAt(const ObstacleType& o, Memory& m, int t,
+                          std::vector<plan::Disc>& out) const {
     out.clear();
     const int kind = o.kind;
-    const bool firstList = kind == ObstacleType::StraightMissile || kind == ObstacleType::WavyMissile ||
-                           kind == ObstacleType::LanceKind;
+    const bool firstList = kind == ObstacleType::StraightMissile ||
+                           kind == ObstacleType::WavyMissile || kind == ObstacleType::LanceKind;
     if (firstList) {
-        if (!m.perFrame.empty()) out = m.perFrame.front();
+        if (!m.perFrame.empty())
+            out = m.perFrame.front();
         return;
     }
     const int n = int(m.perFrame.size());
@@ -127,13 +138,18 @@ void Autopilot::circlesAt(const ObstacleType& o, Memory& m, int t, std::vector<p
     }
 }
 
-void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scroll, bool free, float W) {
-    if (!o.alive || !o.sprite || o.paused) return;
+void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scroll, bool free,
+                            float W) {
+    if (!o.alive || !o.sprite || o.paused)
+        return;
     const int kind = o.kind;
-    if (kind == ObstacleType::Inert || kind == ObstacleType::PowerBall || kind == ObstacleType::LaserPowerUp) return;
+    if (kind == ObstacleType::Inert || kind == ObstacleType::PowerBall ||
+        kind == ObstacleType::LaserPowerUp)
+        return;
     const bool flyer = kind == ObstacleType::FlyingEnemy || kind == ObstacleType::DownEnemy;
     const bool missile = kind == ObstacleType::StraightMissile || kind == ObstacleType::WavyMissile;
-    if (flyer && (o.hit || o.stuck)) return;
+    if (flyer && (o.hit || o.stuck))
+        return;
     const Vec2 at = o.screenPosition();
     const float dt = p.dt;
     Memory& memory = remember(o);
@@ -142,24 +158,29 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
 
     if (missile && o.warning) {
         // The warning sign shows the height; the launch comes 2.5 s after it first showed.
-        if (!o.sprite2) return;
-        if (memory.warningSeen < 0) memory.warningSeen = frame_;
+        if (!o.sprite2)
+            return;
+        if (memory.warningSeen < 0)
+            memory.warningSeen = frame_;
         const int seen = memory.warningSeen;
         const int launch = seen + 152 - frame_;
         const float laneY = o.sprite2->getPositionY();
         const float w = o.sprite->getContentSize().width;
         for (int t = std::max(launch, 0); t < int(p.hazards.size()); ++t) {
             const float x = W + w - 800.f * dt * float(t - launch);
-            if (x > W / 2) continue;
+            if (x > W / 2)
+                continue;
             for (const auto& c : circles) {
-                if (std::fabs(x + c.x - p.heroX) > reach) continue;
+                if (std::fabs(x + c.x - p.heroX) > reach)
+                    continue;
                 wide_[size_t(t)].push_back({x + c.x, laneY - c.y, c.r + 62.f});
                 narrow_[size_t(t)].push_back({x + c.x, laneY - c.y, c.r});
             }
         }
         return;
     }
-    if (!o.sprite->isVisible()) return;
+    if (!o.sprite->isVisible())
+        return;
 
     float angle = o.angle;
     std::vector<plan::Disc> now;
@@ -167,11 +188,15 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
     // arrive; the rest scroll with the level unless they are free.
     const auto xAt = [&](float ft) {
         switch (kind) {
-        case ObstacleType::StraightMissile: return at.x - 800.f * dt * (ft + 1);
-        case ObstacleType::WavyMissile: return at.x - 500.f * dt * (ft + 1);
+        case ObstacleType::StraightMissile:
+            return at.x - 800.f * dt * (ft + 1);
+        case ObstacleType::WavyMissile:
+            return at.x - 500.f * dt * (ft + 1);
         case ObstacleType::FlyingEnemy:
-        case ObstacleType::DownEnemy: return at.x - 333.f * dt * (ft + 1);
-        default: return free ? at.x : at.x + scroll * ft;
+        case ObstacleType::DownEnemy:
+            return at.x - 333.f * dt * (ft + 1);
+        default:
+            return free ? at.x : at.x + scroll * ft;
         }
     };
     // X moves evenly, so only the frames where it can come within reach of her are looked at
@@ -180,11 +205,14 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
     const float window = reach + memory.extent + 1.f;
     size_t first = 0, last = p.hazards.size();
     if (step == 0) {
-        if (std::fabs(start - p.heroX) > window) return;
+        if (std::fabs(start - p.heroX) > window)
+            return;
     } else {
         float a = (p.heroX - window - start) / step, b = (p.heroX + window - start) / step;
-        if (a > b) std::swap(a, b);
-        if (b < -1.f || a > float(last) + 1.f) return;
+        if (a > b)
+            std::swap(a, b);
+        if (b < -1.f || a > float(last) + 1.f)
+            return;
         first = size_t(std::max(0.f, std::floor(a) - 1.f));
         last = std::min(last, size_t(std::max(0.f, std::ceil(b) + 2.f)));
     }
@@ -202,7 +230,8 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
             break;
         case ObstacleType::Bobbing:
             // It is tested where the previous frame's bob put it.
-            if (t > 0 && X <= W) Y = o.baseY + 20.f * std::sin((angle + 500.f * dt * (ft - 1)) * kDegToRad);
+            if (t > 0 && X <= W)
+                Y = o.baseY + 20.f * std::sin((angle + 500.f * dt * (ft - 1)) * kDegToRad);
             break;
         case ObstacleType::StraightMissile:
             Y = o.laneY;
@@ -217,9 +246,11 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
         default:
             break;
         }
-        if (X > activeX) continue;
+        if (X > activeX)
+            continue;
         // No circle centre of it comes within reach of her this frame.
-        if (std::fabs(X - p.heroX) > reach + memory.extent) continue;
+        if (std::fabs(X - p.heroX) > reach + memory.extent)
+            continue;
         circlesAt(o, memory, int(t), now);
         const float a = rot * kDegToRad;
         const float cosA = rotate ? std::cos(a) : 1.f, sinA = rotate ? std::sin(a) : 0.f;
@@ -230,7 +261,8 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
             } else {
                 d = {X + c.x, Y - c.y, c.r};
             }
-            if (std::fabs(d.x - p.heroX) > reach) continue;
+            if (std::fabs(d.x - p.heroX) > reach)
+                continue;
             (flyer ? soft_[t] : p.hazards[t]).push_back(d);
         }
     }
@@ -240,7 +272,8 @@ namespace {
 
 // Empties each frame's list but keeps its memory: the pilot looks every few frames.
 void clearFrames(std::vector<std::vector<plan::Disc>>& frames, int horizon) {
-    for (auto& f : frames) f.clear();
+    for (auto& f : frames)
+        f.clear();
     frames.resize(size_t(horizon));
 }
 
@@ -250,7 +283,8 @@ const plan::Problem& Autopilot::observe(int horizon) {
     plan::Problem& p = problem_;
     Player* player = scene_->player.get();
     const Size screen = Director::getInstance().getVisibleSize();
-    if (body_.empty()) buildBody(*player);
+    if (body_.empty())
+        buildBody(*player);
     p.body = body_;
     p.heroX = player->sprite->getPositionX();
     p.load = {player->flyBlobCount, player->downBlobCount, player->stabilizerOn, player->blobSlots};
@@ -265,8 +299,10 @@ const plan::Problem& Autopilot::observe(int horizon) {
 
     const float scroll = scroll_;
     if (scene_->currentBlock && !scene_->currentBlock->hidden)
-        for (const auto& o : scene_->currentBlock->obstacles) addObstacle(p, *o, scroll, false, screen.width);
-    for (const auto& o : scene_->freeObstacles) addObstacle(p, *o, scroll, true, screen.width);
+        for (const auto& o : scene_->currentBlock->obstacles)
+            addObstacle(p, *o, scroll, false, screen.width);
+    for (const auto& o : scene_->freeObstacles)
+        addObstacle(p, *o, scroll, true, screen.width);
     return p;
 }
 
@@ -275,30 +311,37 @@ void Autopilot::watch() {
     scroll_ = 0.4f * float(scene_->speed) / 60.f;
     if (scene_->parallax) {
         const float x = scene_->parallax->getPositionX();
-        if (haveParallax_ && x != lastParallaxX_) scroll_ = 0.4f * (x - lastParallaxX_);
+        if (haveParallax_ && x != lastParallaxX_)
+            scroll_ = 0.4f * (x - lastParallaxX_);
         lastParallaxX_ = x;
         haveParallax_ = true;
     }
     if (scene_->currentBlock)
-        for (const auto& o : scene_->currentBlock->obstacles) remember(*o);
-    for (const auto& o : scene_->freeObstacles) remember(*o);
+        for (const auto& o : scene_->currentBlock->obstacles)
+            remember(*o);
+    for (const auto& o : scene_->freeObstacles)
+        remember(*o);
     std::erase_if(memory_, [this](const auto& entry) { return entry.second.lastSeen != frame_; });
 }
 
 void Autopilot::update(float) {
     ++frame_;
     Player* player = scene_->player.get();
-    if (!player || !player->sprite || scene_->paused || scene_->resultsStarted) return;
+    if (!player || !player->sprite || scene_->paused || scene_->resultsStarted)
+        return;
     if (player->dead) {
         press(false);
         return;
     }
-    if (scene_->frozen) return;
+    if (scene_->frozen)
+        return;
 
     watch();
     const flight::State now{player->sprite->getPositionY(), player->velocity};
-    if (human_) flyLikeAPerson(now);
-    else flyPerfectly(now);
+    if (human_)
+        flyLikeAPerson(now);
+    else
+        flyPerfectly(now);
 }
 
 float Autopilot::preferredHeight(float y, float screenHeight) const {
@@ -309,22 +352,28 @@ float Autopilot::preferredHeight(float y, float screenHeight) const {
     return screenHeight / 2;
 }
 
-plan::Result Autopilot::choose(const plan::Problem& p, flight::State now, float prefer, const Timeline& wide,
-                               const Timeline& narrow, const Timeline& soft, bool& partial) const {
+plan::Result Autopilot::choose(const plan::Problem& p, flight::State now, float prefer,
+                               const Timeline& wide, const Timeline& narrow, const Timeline& soft,
+                               bool& partial) const {
     struct Try {
         float margin;
         const Timeline* missiles;
         bool enemies;
     };
-    const Try tries[] = {{16, &wide, true}, {6, &wide, false}, {2, &narrow, false}, {0, nullptr, false}};
+    const Try tries[] = {
+        {16, &wide, true}, {6, &wide, false}, {2, &narrow, false}, {0, nullptr, false}};
     plan::Result found, longest;
     for (const Try& t : tries) {
         std::vector<const Timeline*> extra;
-        if (t.missiles) extra.push_back(t.missiles);
-        if (t.enemies) extra.push_back(&soft);
+        if (t.missiles)
+            extra.push_back(t.missiles);
+        if (t.enemies)
+            extra.push_back(&soft);
         found = plan::searchDepthFirst(p, now, t.margin, prefer, extra);
-        if (found.found) break;
-        if (found.reached > longest.reached) longest = found;
+        if (found.found)
+            break;
+        if (found.reached > longest.reached)
+            longest = found;
     }
     partial = !found.found;
     if (!found.found && longest.hold.size() > 1) {
@@ -337,13 +386,15 @@ plan::Result Autopilot::choose(const plan::Problem& p, flight::State now, float 
 void Autopilot::flyPerfectly(const flight::State& now) {
     // Keep following the plan while she is where it said and nothing new came into view;
     // check it against what moves every third frame and look again every twenty.
-    if (plan_.found) ++planAt_;
+    if (plan_.found)
+        ++planAt_;
     ++sinceReplan_;
     // A plan that runs into a dead end is looked at again every few frames only, since
     // nothing better was there a moment ago.
     const bool due = partial_ ? sinceReplan_ >= 4 || planAt_ + 1 >= plan_.hold.size()
                               : planAt_ + 20 >= plan_.hold.size() || sinceReplan_ >= 20;
-    bool replan = !plan_.found || due || newSight_ || std::fabs(plan_.path[planAt_].y - now.y) > 0.5f;
+    bool replan =
+        !plan_.found || due || newSight_ || std::fabs(plan_.path[planAt_].y - now.y) > 0.5f;
     if (!replan && frame_ % 3 != 0) {
         press(plan_.hold[planAt_] != 0);
         return;
@@ -360,8 +411,8 @@ void Autopilot::flyPerfectly(const flight::State& now) {
     if (replan) {
         sinceReplan_ = 0;
         newSight_ = false;
-        plan::Result found =
-            choose(p, now, preferredHeight(now.y, p.limits.screenHeight), wide_, narrow_, soft_, partial_);
+        plan::Result found = choose(p, now, preferredHeight(now.y, p.limits.screenHeight), wide_,
+                                    narrow_, soft_, partial_);
         if (found.found) {
             plan_ = std::move(found);
             planAt_ = 0;
@@ -369,6 +420,8 @@ void Autopilot::flyPerfectly(const flight::State& now) {
             plan_ = {};
         }
     }
-    if (plan_.found && planAt_ < plan_.hold.size()) press(plan_.hold[planAt_] != 0);
-    else press(now.y < p.limits.screenHeight / 2);
+    if (plan_.found && planAt_ < plan_.hold.size())
+        press(plan_.hold[planAt_] != 0);
+    else
+        press(now.y < p.limits.screenHeight / 2);
 }

@@ -23,13 +23,13 @@ class ObstacleType;
 class Player;
 
 class Autopilot : public engine::Node {
-public:
+  public:
     // How a person differs from the pilot, in frames of 1/60 s.
     struct Human {
-        int lagFrames = 12;      // decides on the state of this long ago
-        int shortestHold = 6;    // a hold or a release lasts at least this long
-        int slipFrames = 6;      // how much later a slipped decision comes
-        int slipPercent = 3;     // how many decisions slip
+        int lagFrames = 12;   // decides on the state of this long ago
+        int shortestHold = 6; // a hold or a release lasts at least this long
+        int slipFrames = 6;   // how much later a slipped decision comes
+        int slipPercent = 3;  // how many decisions slip
         uint64_t seed = 1;
     };
 
@@ -48,13 +48,14 @@ public:
     const plan::Problem& observe(int horizon);
     bool holding() const { return holding_; }
 
-private:
+  private:
     using Timeline = plan::Timeline;
     void press(bool down);
     // The plan from `now` over what `p` and the missile and enemy timelines show: from the
     // safest reading to the boldest, failing all the flight that lasts longest.
-    plan::Result choose(const plan::Problem& p, flight::State now, float prefer, const Timeline& wide,
-                        const Timeline& narrow, const Timeline& soft, bool& partial) const;
+    plan::Result choose(const plan::Problem& p, flight::State now, float prefer,
+                        const Timeline& wide, const Timeline& narrow, const Timeline& soft,
+                        bool& partial) const;
     // Where to keep while a missile is still aiming at her height.
     float preferredHeight(float y, float screenHeight) const;
     void flyPerfectly(const flight::State& now);
@@ -74,11 +75,11 @@ private:
     bool human_ = false;
     Human humanRules_;
     std::mt19937 slips_;
-    std::deque<Sight> sights_;       // the last lag + 1 frames' sights, oldest first
-    std::deque<uint8_t> fingerLog_;  // the finger of each of the last lag frames, oldest first
-    int lastChange_ = -1000;         // frame the finger last changed
-    int slipUntil_ = -1;             // a slipped change waits until this frame
-    int lastFlown_ = -1;             // last frame it flew: a gap (death, freeze) starts afresh
+    std::deque<Sight> sights_;      // the last lag + 1 frames' sights, oldest first
+    std::deque<uint8_t> fingerLog_; // the finger of each of the last lag frames, oldest first
+    int lastChange_ = -1000;        // frame the finger last changed
+    int slipUntil_ = -1;            // a slipped change waits until this frame
+    int lastFlown_ = -1;            // last frame it flew: a gap (death, freeze) starts afresh
 
     // Every frame: what it remembers of each obstacle and how fast the level scrolls.
     void watch();
@@ -101,12 +102,12 @@ private:
     // being taken by a new obstacle while remembered. Forgotten once gone from the run.
     struct Memory {
         engine::RefPtr<ObstacleType> obstacle;
-        std::vector<plan::Disc> circles; // all its frames' circles together
+        std::vector<plan::Disc> circles;               // all its frames' circles together
         std::vector<std::vector<plan::Disc>> perFrame; // each animation frame's circles
-        float extent = 0;                // farthest circle centre from its position
-        int warningSeen = -1;            // frame its missile warning first showed
-        int shownIndex = -1;             // animation frame it showed when last seen
-        int changedAt = -1;              // when it was seen to change frame
+        float extent = 0;                              // farthest circle centre from its position
+        int warningSeen = -1;                          // frame its missile warning first showed
+        int shownIndex = -1;                           // animation frame it showed when last seen
+        int changedAt = -1;                            // when it was seen to change frame
         int lastSeen = 0;
     };
     // The circles it may test at t frames from now, from the animation's visible rhythm.

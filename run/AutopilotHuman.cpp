@@ -6,8 +6,10 @@
 void Autopilot::rememberSight(const flight::State& now) {
     const int lag = humanRules_.lagFrames;
     const plan::Problem& p = observe(kHorizon + lag);
-    sights_.push_back({p, wide_, narrow_, soft_, now, preferredHeight(now.y, p.limits.screenHeight)});
-    while (int(sights_.size()) > lag + 1) sights_.pop_front();
+    sights_.push_back(
+        {p, wide_, narrow_, soft_, now, preferredHeight(now.y, p.limits.screenHeight)});
+    while (int(sights_.size()) > lag + 1)
+        sights_.pop_front();
 }
 
 void Autopilot::planFromOldSight() {
@@ -17,8 +19,11 @@ void Autopilot::planFromOldSight() {
     plan::Problem& p = old.problem;
     // Where she must be now, from where she was and what the finger did since.
     flight::State guess = old.state;
-    for (uint8_t down : fingerLog_) flight::step(guess, down != 0, p.load, p.limits, p.dt);
-    auto skipLag = [lag](Timeline& frames) { frames.erase(frames.begin(), frames.begin() + std::min<long>(lag, long(frames.size()))); };
+    for (uint8_t down : fingerLog_)
+        flight::step(guess, down != 0, p.load, p.limits, p.dt);
+    auto skipLag = [lag](Timeline& frames) {
+        frames.erase(frames.begin(), frames.begin() + std::min<long>(lag, long(frames.size())));
+    };
     skipLag(p.hazards);
     skipLag(old.wide);
     skipLag(old.narrow);
@@ -40,7 +45,8 @@ void Autopilot::moveFinger(bool down) {
         press(down);
         return;
     }
-    if (frame_ - lastChange_ < humanRules_.shortestHold) return;
+    if (frame_ - lastChange_ < humanRules_.shortestHold)
+        return;
     if (slipUntil_ < 0) {
         if (int(slips_() % 100) < humanRules_.slipPercent) {
             slipUntil_ = frame_ + humanRules_.slipFrames;
@@ -64,10 +70,14 @@ void Autopilot::flyLikeAPerson(const flight::State& now) {
     }
     lastFlown_ = frame_;
     rememberSight(now);
-    if (plan_.found) ++planAt_;
+    if (plan_.found)
+        ++planAt_;
     const bool exhausted = !plan_.found || planAt_ >= plan_.hold.size();
-    if (int(sights_.size()) > lag && (exhausted || frame_ % 3 == 0)) planFromOldSight();
-    if (plan_.found && planAt_ < plan_.hold.size()) moveFinger(plan_.hold[planAt_] != 0);
+    if (int(sights_.size()) > lag && (exhausted || frame_ % 3 == 0))
+        planFromOldSight();
+    if (plan_.found && planAt_ < plan_.hold.size())
+        moveFinger(plan_.hold[planAt_] != 0);
     fingerLog_.push_back(holding_ ? 1 : 0);
-    while (int(fingerLog_.size()) > lag) fingerLog_.pop_front();
+    while (int(fingerLog_.size()) > lag)
+        fingerLog_.pop_front();
 }

@@ -26,7 +26,7 @@ class BlockType {
     // obstacle that reports a pickup. Nothing while hidden, frozen or clearing. Returns the
     // obstacle whose touch killed her in this call, if one did.
     ObstacleType* Update(engine::Vec2 centre, float radius, Player* player, bool first, bool frozen,
-                bool clearing, float dt);
+                         bool clearing, float dt);
     void Pause();
     void UnPause();
     void Hide();

@@ -16,7 +16,8 @@ void BonusType::StartEnterAnim(engine::Node* parent_) {
     bannerSprite = Sprite::createWithSpriteFrameName(name);
     RefPtr<BonusType> self(this);
     if (!parent) {
-        logWarn("BonusType", "no layer for the banner of \"" + name + "\"; applying the power-up at once");
+        logWarn("BonusType",
+                "no layer for the banner of \"" + name + "\"; applying the power-up at once");
         AddBonus();
         return;
     }
@@ -36,7 +37,8 @@ void BonusType::StartEnterAnim(engine::Node* parent_) {
 }
 
 void BonusType::AddBonus() {
-    if (bannerSprite && bannerSprite->getParent()) bannerSprite->removeFromParentAndCleanup(true);
+    if (bannerSprite && bannerSprite->getParent())
+        bannerSprite->removeFromParentAndCleanup(true);
     bannerSprite = nullptr;
     Player::ActiveEffect(this);
 }

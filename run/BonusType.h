@@ -9,7 +9,7 @@
 #include <string>
 
 class BonusType : public engine::Ref {
-public:
+  public:
     enum Type { AllBonuses = 0, Atomic = 1, Stabilizer = 2, Shield = 3, Wings = 4, Laser = 5 };
 
     BonusType(int type, std::string name);

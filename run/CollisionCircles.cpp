@@ -6,7 +6,8 @@ namespace collision {
 
 Circle place(const FrameADT::dimStruct& c, float X, float Y, float degrees, bool rotate) {
     const float x = float(c.x), y = float(c.y);
-    if (!rotate) return {X + x, Y - y, float(c.radius)};
+    if (!rotate)
+        return {X + x, Y - y, float(c.radius)};
     const float a = degrees * float(M_PI) / 180.f;
     const float ca = std::cos(a), sa = std::sin(a);
     return {X + x * ca - y * sa, Y - x * sa - y * ca, float(c.radius)};
@@ -17,10 +18,11 @@ bool touches(const Circle& a, engine::Vec2 p, float radius) {
     return dx * dx + dy * dy <= r * r;
 }
 
-bool anyTouches(const CircleList& list, float X, float Y, float degrees, bool rotate, engine::Vec2 p,
-                float radius) {
+bool anyTouches(const CircleList& list, float X, float Y, float degrees, bool rotate,
+                engine::Vec2 p, float radius) {
     for (const auto& c : list)
-        if (touches(place(c, X, Y, degrees, rotate), p, radius)) return true;
+        if (touches(place(c, X, Y, degrees, rotate), p, radius))
+            return true;
     return false;
 }
 

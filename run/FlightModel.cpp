@@ -6,7 +6,8 @@ namespace flight {
 
 void step(State& s, bool rising, const Load& load, const Limits& limits, float dt) {
     if (rising) {
-        if (s.v < -5) s.v = -5;
+        if (s.v < -5)
+            s.v = -5;
         const float lift = load.stabilizer ? 50.f : 30.f;
         s.v += (lift - 2.f * float(load.flyBlobs)) * dt;
         s.v = std::min(s.v, float(load.slots + 10 - load.flyBlobs));
@@ -25,7 +26,8 @@ void step(State& s, bool rising, const Load& load, const Limits& limits, float d
         s.y = H - h2;
     } else {
         s.y = s.y + s.v;
-        if (s.y < h2) s.y = h2;
+        if (s.y < h2)
+            s.y = h2;
     }
 }
 

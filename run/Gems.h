@@ -13,7 +13,7 @@
 class Player;
 
 class Gems {
-public:
+  public:
     Gems();
 
     // The lines of a pattern file (split at line feeds, up to the first zero byte).
@@ -23,8 +23,8 @@ public:
 
     // Replaces the current pattern: the top row at y0, each cell 0.7 picture widths wide
     // from x0, each row 0.7 picture heights lower.
-    void Init(const std::vector<std::string>& lines, engine::ParallaxNode* parallax, float x0, float y0,
-              const std::string& pictureName);
+    void Init(const std::vector<std::string>& lines, engine::ParallaxNode* parallax, float x0,
+              float y0, const std::string& pictureName);
     // Collects at most one gem that the heroine's circle centre is close to.
     bool Update(engine::Vec2 point, float radius, Player* player, bool first);
     bool CheckIfInScreen() const;
@@ -42,6 +42,6 @@ public:
     int32_t lastSoundMs = -1;
     int tutorialTopic = 8;
 
-private:
+  private:
     void removeSprites();
 };

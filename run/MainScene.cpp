@@ -145,7 +145,8 @@ bool MainScene::init() {
         s.revived = revived;
         s.ended = resultsStarted;
         s.blocks.assign(blocksMet.begin(), blocksMet.end());
-        for (const Death& d : deaths) s.deaths.push_back({d.kind, d.picture, d.block});
+        for (const Death& d : deaths)
+            s.deaths.push_back({d.kind, d.picture, d.block});
         return s;
     });
     return true;

@@ -24,7 +24,8 @@ bool isFreeFlyer(int kind) {
 } // namespace
 
 void MainScene::startAutopilotIfAsked() {
-    if (autopilot || !launchOptions().autopilot) return;
+    if (autopilot || !launchOptions().autopilot)
+        return;
     const LaunchOptions& launch = launchOptions();
     if (launch.humanPilot) {
         Autopilot::Human human;
@@ -37,22 +38,27 @@ void MainScene::startAutopilotIfAsked() {
 }
 
 void MainScene::noteDeath(const ObstacleType& killer) {
-    deaths.push_back({ObstacleType::kindName(killer.kind), killer.picture, blocksMet.empty() ? -1 : blocksMet.back()});
+    deaths.push_back({ObstacleType::kindName(killer.kind), killer.picture,
+                      blocksMet.empty() ? -1 : blocksMet.back()});
 }
 
 void MainScene::CheckCollisionsAndUpdate(float dt) {
     startAutopilotIfAsked();
-    if (!player) return;
+    if (!player)
+        return;
     auto tutorialDue = [this](int topic) {
         return topic >= 0 && topic < int(tutorialShown.size()) && tutorialShown[size_t(topic)] == 0;
     };
     if (player->dead) {
-        for (auto& o : freeObstacles) o->setVisible(false);
-        if (!freeObstacles.empty() && currentBlock) currentBlock->Hide();
+        for (auto& o : freeObstacles)
+            o->setVisible(false);
+        if (!freeObstacles.empty() && currentBlock)
+            currentBlock->Hide();
         return;
     }
     const std::vector<FrameADT::dimStruct> circles = player->currentCircles();
-    if (gems && tutorialDue(gems->tutorialTopic) && gems->CheckIfInScreen()) showTutorial(gems->tutorialTopic);
+    if (gems && tutorialDue(gems->tutorialTopic) && gems->CheckIfInScreen())
+        showTutorial(gems->tutorialTopic);
 
     if (!circles.empty()) {
         const Vec2 at = player->sprite ? player->sprite->getPosition() : player->getPosition();
@@ -61,24 +67,30 @@ void MainScene::CheckCollisionsAndUpdate(float dt) {
             const Vec2 centre(at.x + float(c.x), at.y - float(c.y));
             const float radius = float(c.radius);
             if (currentBlock)
-                if (const ObstacleType* killer =
-                        currentBlock->Update(centre, radius, player.get(), first, frozen, clearRequested, dt))
+                if (const ObstacleType* killer = currentBlock->Update(
+                        centre, radius, player.get(), first, frozen, clearRequested, dt))
                     noteDeath(*killer);
             // A pickup or a bomb raised inside that update: the lists below are gone.
-            if (frozen || clearRequested) return;
-            if (gems) gems->Update(centre, radius, player.get(), first);
+            if (frozen || clearRequested)
+                return;
+            if (gems)
+                gems->Update(centre, radius, player.get(), first);
             if (currentBlock)
                 for (const auto& o : std::vector<RefPtr<ObstacleType>>(currentBlock->obstacles))
-                    if (tutorialDue(o->tutorialTopic) && o->CheckIfInScreen()) showTutorial(o->tutorialTopic);
+                    if (tutorialDue(o->tutorialTopic) && o->CheckIfInScreen())
+                        showTutorial(o->tutorialTopic);
             for (const auto& o : std::vector<RefPtr<ObstacleType>>(freeObstacles)) {
-                if (first && tutorialDue(o->tutorialTopic) && o->CheckIfInScreen()) showTutorial(o->tutorialTopic);
+                if (first && tutorialDue(o->tutorialTopic) && o->CheckIfInScreen())
+                    showTutorial(o->tutorialTopic);
                 const bool alive = !player->dead;
                 o->Update(centre, radius, player.get(), first, dt);
-                if (alive && player->dead) noteDeath(*o);
+                if (alive && player->dead)
+                    noteDeath(*o);
             }
             first = false;
         }
-        if (freeObstacles.empty()) return;
+        if (freeObstacles.empty())
+            return;
     }
     // The element that slides into a freed place waits for the next frame.
     for (size_t i = 0; i < freeObstacles.size(); ++i) {
@@ -91,17 +103,18 @@ void MainScene::CheckCollisionsAndUpdate(float dt) {
 }
 
 void MainScene::HandleMissileAttachment() {
-    if (!player) return;
+    if (!player)
+        return;
     Utils* u = Utils::sharedUtils();
     const int32_t now = Player::GetMilliCount();
     if (pendingMissiles > 0 && Player::GetMilliSpan(int32_t(missileTimer)) > 1000) {
         auto missile = makeRef<ObstacleType>();
         if (u->randomValueBetween(0, 3) == 0)
-            missile->InitMissile("Astronave_0001.png", "RocketAlert.png", "Rocket_Smoke.png", actorLayer.get(), true,
-                                 spriteLibrary);
+            missile->InitMissile("Astronave_0001.png", "RocketAlert.png", "Rocket_Smoke.png",
+                                 actorLayer.get(), true, spriteLibrary);
         else
-            missile->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png", actorLayer.get(),
-                                 false, spriteLibrary);
+            missile->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png",
+                                 actorLayer.get(), false, spriteLibrary);
         freeObstacles.push_back(missile);
         pendingMissiles -= 1;
         missileTimer = now;
@@ -117,30 +130,40 @@ void MainScene::HandleMissileAttachment() {
         pendingEnemies -= 1;
         enemyTimer = now;
     }
-    if (Player::GetMilliSpan(int32_t(missileTimer)) > 20000 && pendingMissiles == 0 && !player->dead) {
+    if (Player::GetMilliSpan(int32_t(missileTimer)) > 20000 && pendingMissiles == 0 &&
+        !player->dead) {
         missileTimer = now;
         const int32_t v = u->randomValueBetween(0, 1000);
         pendingMissiles = v <= 499 ? 1 : v <= 699 ? 2 : v <= 899 ? 3 : v <= 949 ? 4 : 0;
     }
-    if (Player::GetMilliSpan(int32_t(enemyTimer)) >= 15001 && pendingEnemies == 0 && !player->dead) {
+    if (Player::GetMilliSpan(int32_t(enemyTimer)) >= 15001 && pendingEnemies == 0 &&
+        !player->dead) {
         enemyTimer = now;
         const int32_t v = u->randomValueBetween(0, 1000);
-        pendingEnemies = v <= 499 ? 1 : v <= 699 ? 2 : v <= 799 ? 3 : v <= 899 ? 4 : v <= 949 ? 5 : 0;
+        pendingEnemies = v <= 499   ? 1
+                         : v <= 699 ? 2
+                         : v <= 799 ? 3
+                         : v <= 899 ? 4
+                         : v <= 949 ? 5
+                                    : 0;
     }
 }
 
 void MainScene::CheckShot(float) {
     // A beam in flight can hit, the volley's last one too (no shots are left by then).
-    if (!player || player->dead || frozen) return;
+    if (!player || player->dead || frozen)
+        return;
     Sprite* beam = player->laserSprite.get();
     const float W = Director::getInstance().getVisibleSize().width;
-    if (!beam || !beam->isVisible() || beam->getPositionX() >= W) return;
+    if (!beam || !beam->isVisible() || beam->getPositionX() >= W)
+        return;
     const Vec2 at = beam->getPosition();
     const float w = beam->getContentSize().width * beam->getScaleX();
 
     auto shoot = [&](const std::vector<RefPtr<ObstacleType>>& list) {
         for (const auto& o : list) {
-            if (!o->checkShotCollision(at.x, at.y, w)) continue;
+            if (!o->checkShotCollision(at.x, at.y, w))
+                continue;
             o->shotDown = true;
             if (player->parentLayer) {
                 auto blast = Sprite::createWithSpriteFrameName("OnDrev_AtomicExplosion.png");
@@ -150,9 +173,10 @@ void MainScene::CheckShot(float) {
                     player->parentLayer->addChild(blast.get(), 1000);
                     ObstacleType* target = o.get();
                     Sprite* picture = blast.get();
-                    blast->runAction(Sequence::create(ScaleTo::create(0.2f, 1.f), CallFunc::create([this, target, picture] {
-                        RemoveShot(target, picture);
-                    })));
+                    blast->runAction(Sequence::create(ScaleTo::create(0.2f, 1.f),
+                                                      CallFunc::create([this, target, picture] {
+                                                          RemoveShot(target, picture);
+                                                      })));
                 }
             }
             beam->setVisible(false);
@@ -160,16 +184,20 @@ void MainScene::CheckShot(float) {
         }
     };
     shoot(freeObstacles);
-    if (currentBlock && !currentBlock->hidden && beam->isVisible()) shoot(currentBlock->obstacles);
+    if (currentBlock && !currentBlock->hidden && beam->isVisible())
+        shoot(currentBlock->obstacles);
 }
 
 void MainScene::activateShot() {
-    if (laserButton) laserButton->setVisible(false);
-    if (!player) return;
+    if (laserButton)
+        laserButton->setVisible(false);
+    if (!player)
+        return;
     player->laserTimer = 0;
     player->laserShots += 20;
 }
 
 void MainScene::RemoveShot(ObstacleType*, Sprite* explosion) {
-    if (explosion && explosion->getParent()) explosion->removeFromParentAndCleanup(true);
+    if (explosion && explosion->getParent())
+        explosion->removeFromParentAndCleanup(true);
 }

@@ -49,7 +49,8 @@ void MainScene::buildHud() {
     Utils& utils = *Utils::sharedUtils();
 
     distancePanel = picture("Menu_PlayVuoto.png");
-    distancePanel->setCascadeOpacityEnabled(true); // the meters on it are as see-through as the panel
+    distancePanel->setCascadeOpacityEnabled(
+        true); // the meters on it are as see-through as the panel
     distancePanel->setOpacity(200);
     Size panel = distancePanel->getContentSize();
     distancePanel->setPosition(W / 2, H - 5 - panel.height / 2);
@@ -110,8 +111,9 @@ void MainScene::buildHud() {
     addChild(pauseMenu.get(), 5);
 
     // The numbers shrink rather than wrap or spill: "7000 m" stays one line inside the pill.
-    distanceLabel = utils.createWithTTF("100000", fontForLanguage(kHudFont), 48, hud::distanceLabelBox(panel),
-                                        TextHAlignment::CENTER, TextVAlignment::CENTER);
+    distanceLabel =
+        utils.createWithTTF("100000", fontForLanguage(kHudFont), 48, hud::distanceLabelBox(panel),
+                            TextHAlignment::CENTER, TextVAlignment::CENTER);
     distanceLabel->setShrinkToFit(true);
     distanceLabel->setTextColor(Color4B(0, 0, 0, 255));
     distanceLabel->setAnchorPoint(Vec2(0, 0));

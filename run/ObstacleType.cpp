@@ -24,13 +24,20 @@ const Vec2 kOffset(-1500.f, 0.f);
 constexpr const char* kWarningCueHigh = "warning_cue_high.ogg";
 constexpr const char* kWarningCueLow = "warning_cue_low.ogg";
 
-float sinDeg(float degrees) { return std::sin(degrees * float(M_PI) / 180.f); }
-float cosDeg(float degrees) { return std::cos(degrees * float(M_PI) / 180.f); }
+float sinDeg(float degrees) {
+    return std::sin(degrees * float(M_PI) / 180.f);
+}
+float cosDeg(float degrees) {
+    return std::cos(degrees * float(M_PI) / 180.f);
+}
 
-Size screenSize() { return Director::getInstance().getVisibleSize(); }
+Size screenSize() {
+    return Director::getInstance().getVisibleSize();
+}
 
 void removePicture(const RefPtr<Sprite>& s) {
-    if (s && s->getParent()) s->removeFromParentAndCleanup(true);
+    if (s && s->getParent())
+        s->removeFromParentAndCleanup(true);
 }
 
 // Bad block data is reported once per picture name, not once per placed record.
@@ -56,47 +63,62 @@ constexpr BallVariant kBallVariants[] = {
 
 bool isOneOf(const std::string& name, std::initializer_list<const char*> names) {
     for (const char* n : names)
-        if (name == n) return true;
+        if (name == n)
+            return true;
     return false;
 }
 
 } // namespace
 
-ObstacleType::ObstacleType() { muted = saved::get(saved::audioDisable); }
+ObstacleType::ObstacleType() {
+    muted = saved::get(saved::audioDisable);
+}
 
 ObstacleType::~ObstacleType() = default;
 
-int32_t ObstacleType::GetMilliCount() { return Player::GetMilliCount(); }
-int32_t ObstacleType::GetMilliSpan(int32_t start) { return Player::GetMilliSpan(start); }
+int32_t ObstacleType::GetMilliCount() {
+    return Player::GetMilliCount();
+}
+int32_t ObstacleType::GetMilliSpan(int32_t start) {
+    return Player::GetMilliSpan(start);
+}
 
 // ---- construction ----
 
 const OrvikSprite* ObstacleType::findDescription(const SpriteLibrary& descriptions,
                                                  const std::string& name) const {
     for (const auto& d : descriptions)
-        if (d && d->name == name) return d.get();
-    if (descriptions.empty()) return nullptr;
+        if (d && d->name == name)
+            return d.get();
+    if (descriptions.empty())
+        return nullptr;
     return descriptions.back().get();
 }
 
 void ObstacleType::copyDescription(const OrvikSprite* description) {
-    if (!description) return;
+    if (!description)
+        return;
     auto& cache = SpriteFrameCache::getInstance();
     for (const FrameADT& f : description->frames) {
-        if (SpriteFrame* frame = cache.getSpriteFrameByName(f.name)) frames.emplace_back(frame);
-        else logUnknownOnce(f.name, "no picture for the animation frame");
+        if (SpriteFrame* frame = cache.getSpriteFrameByName(f.name))
+            frames.emplace_back(frame);
+        else
+            logUnknownOnce(f.name, "no picture for the animation frame");
         shapes.push_back(f.circles);
     }
 }
 
 void ObstacleType::runFrames(float delay) {
     animated = true;
-    if (!sprite || frames.empty()) return;
-    sprite->runAction(RepeatForever::create(Animate::create(Animation::create(frames, delay).get())));
+    if (!sprite || frames.empty())
+        return;
+    sprite->runAction(
+        RepeatForever::create(Animate::create(Animation::create(frames, delay).get())));
 }
 
 void ObstacleType::pulseWidth(float scaleX) {
-    if (!sprite) return;
+    if (!sprite)
+        return;
     sprite->runAction(RepeatForever::create(
         Sequence::create(ScaleTo::create(0.4f, scaleX, 1.f), ScaleTo::create(0.4f, 1.f, 1.f))));
 }
@@ -109,9 +131,11 @@ bool ObstacleType::rollChance() const {
 }
 
 void ObstacleType::setRealOffset(Node* node, Vec2 offset) {
-    if (!node || !parallax) return;
+    if (!node || !parallax)
+        return;
     ParallaxNode::Entry* e = parallax->entryFor(node);
-    if (!e) return;
+    if (!e)
+        return;
     e->offset = offset;
     // Only this child moves; the container places the others on its own.
     const Vec2& p = parallax->getPosition();
@@ -120,27 +144,39 @@ void ObstacleType::setRealOffset(Node* node, Vec2 offset) {
 
 const char* ObstacleType::kindName(int kind) {
     switch (kind) {
-    case Grid: return "grid";
-    case StraightMissile: return "missile";
-    case FlyingEnemy: return "flying enemy";
-    case WavyMissile: return "wavy missile";
-    case PowerBall: return "power ball";
-    case DownEnemy: return "dropping enemy";
-    case StillEnemy: return "still enemy";
-    case LanceKind: return "lance";
-    case Bobbing: return "bobbing";
-    case LaserPowerUp: return "laser power-up";
-    default: return "inert";
+    case Grid:
+        return "grid";
+    case StraightMissile:
+        return "missile";
+    case FlyingEnemy:
+        return "flying enemy";
+    case WavyMissile:
+        return "wavy missile";
+    case PowerBall:
+        return "power ball";
+    case DownEnemy:
+        return "dropping enemy";
+    case StillEnemy:
+        return "still enemy";
+    case LanceKind:
+        return "lance";
+    case Bobbing:
+        return "bobbing";
+    case LaserPowerUp:
+        return "laser power-up";
+    default:
+        return "inert";
     }
 }
 
-void ObstacleType::Init(const BlockReader::structObstacle& record, ParallaxNode* parallax_, float xOffset,
-                        const SpriteLibrary& descriptions, int) {
+void ObstacleType::Init(const BlockReader::structObstacle& record, ParallaxNode* parallax_,
+                        float xOffset, const SpriteLibrary& descriptions, int) {
     parallax = parallax_;
     picture = record.name;
     std::string name = record.name;
     if (Utils::sharedUtils()->world == 1) {
-        if (name == "LamaRotante_0001.png") name = "Lance.png";
+        if (name == "LamaRotante_0001.png")
+            name = "Lance.png";
     } else if (name == "Lance.png") {
         name = "LamaRotante_0001.png";
     }
@@ -156,7 +192,8 @@ void ObstacleType::Init(const BlockReader::structObstacle& record, ParallaxNode*
     }
 
     const float recordY = 768.f - float(record.y) - sprite->getContentSize().height / 2;
-    if (isOneOf(name, {"Astrolama_0001.png", "Meteorite_0001.png", "Lapillo_0001.png", "YellowEnemy_0001.png"})) {
+    if (isOneOf(name, {"Astrolama_0001.png", "Meteorite_0001.png", "Lapillo_0001.png",
+                       "YellowEnemy_0001.png"})) {
         baseX = float(record.x) + xOffset;
         baseY = recordY;
         kind = Bobbing;
@@ -164,7 +201,8 @@ void ObstacleType::Init(const BlockReader::structObstacle& record, ParallaxNode*
         runFrames(0.1f);
     } else if (name == "Lance.png") {
         kind = LanceKind;
-        if (description && !description->frames.empty()) shapes.push_back(description->frames.front().circles);
+        if (description && !description->frames.empty())
+            shapes.push_back(description->frames.front().circles);
         animated = false;
         pulseWidth(1.3f);
     } else if (name == "Elettrico_0001.png") {
@@ -192,8 +230,10 @@ void ObstacleType::Init(const BlockReader::structObstacle& record, ParallaxNode*
             bonus = makeRef<BonusType>(BonusType::Laser, "PowerUp_0003.png");
         }
     } else if (name == "Ball.png") {
-        if (!rollChance()) kind = Inert;
-        else buildBall(record, xOffset);
+        if (!rollChance())
+            kind = Inert;
+        else
+            buildBall(record, xOffset);
     } else {
         logUnknownOnce(name, "a picture that is no obstacle kind");
         kind = Inert;
@@ -207,7 +247,8 @@ void ObstacleType::Init(const BlockReader::structObstacle& record, ParallaxNode*
     sprite->setRotation(record.rotation);
     angle = record.rotation;
     sprite->setVisible(false);
-    if (parallax) parallax->addChild(sprite.get(), 1, kRatio, kOffset);
+    if (parallax)
+        parallax->addChild(sprite.get(), 1, kRatio, kOffset);
     alive = true;
     spinning = record.flagA;
     startMs = GetMilliCount();
@@ -232,14 +273,15 @@ void ObstacleType::buildBall(const BlockReader::structObstacle& record, float xO
     baseX = float(record.x) + xOffset;
     baseY = 768.f - float(record.y) - sprite->getContentSize().height / 2;
     for (Sprite* s : {sprite3.get(), sprite2.get()}) {
-        if (!s || !parallax) continue;
+        if (!s || !parallax)
+            continue;
         parallax->addChild(s, 1, kRatio, kOffset);
         setRealOffset(s, Vec2(baseX, baseY));
     }
 }
 
-void ObstacleType::buildFlyer(const std::string& name, Node* layer_, const SpriteLibrary& descriptions,
-                              const char* splatName) {
+void ObstacleType::buildFlyer(const std::string& name, Node* layer_,
+                              const SpriteLibrary& descriptions, const char* splatName) {
     tutorialTopic = 2;
     layer = layer_;
     picture = name;
@@ -250,20 +292,23 @@ void ObstacleType::buildFlyer(const std::string& name, Node* layer_, const Sprit
         return;
     }
     splatFrame = SpriteFrameCache::getInstance().getSpriteFrameByName(splatName);
-    if (layer) layer->addChild(sprite.get(), 30);
+    if (layer)
+        layer->addChild(sprite.get(), 30);
     Utils* u = Utils::sharedUtils();
     amplitude = float(u->randomValueBetween(5, 15));
     const Size screen = screenSize();
     laneY = float(u->randomValueBetween(0, int32_t(screen.height)));
     // Wholly beyond the right edge, so that it flies into view.
-    sprite->setPosition(screen.width + sprite->getContentSize().width * sprite->getAnchorPoint().x, laneY);
+    sprite->setPosition(screen.width + sprite->getContentSize().width * sprite->getAnchorPoint().x,
+                        laneY);
     copyDescription(findDescription(descriptions, name));
     runFrames(0.1f);
     alive = true;
     startMs = GetMilliCount();
 }
 
-void ObstacleType::InitFlyingEnemy(const std::string& name, Node* layer_, const SpriteLibrary& descriptions) {
+void ObstacleType::InitFlyingEnemy(const std::string& name, Node* layer_,
+                                   const SpriteLibrary& descriptions) {
     kind = FlyingEnemy;
     buildFlyer(name, layer_, descriptions, "Splash1_Frame1.png");
 }
@@ -292,12 +337,17 @@ void ObstacleType::InitMissile(const std::string& name, const std::string& alert
     sprite4 = Sprite::createWithSpriteFrameName(smokeName);
     sprite5 = Sprite::createWithSpriteFrameName(smokeName);
     for (Sprite* s : {sprite.get(), sprite2.get(), sprite3.get(), sprite4.get(), sprite5.get()})
-        if (s && layer) layer->addChild(s);
-    if (sprite3) sprite3->setScale(0.5f);
-    if (sprite5) sprite5->setScale(1.5f);
-    if (sprite2 && !saved::get(saved::reducedMotion)) sprite2->runAction(Blink::create(2.f, 3));
+        if (s && layer)
+            layer->addChild(s);
+    if (sprite3)
+        sprite3->setScale(0.5f);
+    if (sprite5)
+        sprite5->setScale(1.5f);
+    if (sprite2 && !saved::get(saved::reducedMotion))
+        sprite2->runAction(Blink::create(2.f, 3));
     for (Sprite* s : {sprite.get(), sprite2.get(), sprite3.get(), sprite4.get(), sprite5.get()})
-        if (s) s->setVisible(false);
+        if (s)
+            s->setVisible(false);
     copyDescription(findDescription(descriptions, name));
     runFrames(0.1f);
     laneY = kNotAimed;
@@ -311,7 +361,8 @@ void ObstacleType::Destroy() {
         Director::getInstance().getEventDispatcher().dispatchCustomEvent("notif_add_enemy_passed");
     switch (kind) {
     case Grid:
-        if (!muted && soundOn) AudioEngine::getInstance().stopEffect(loopSoundId);
+        if (!muted && soundOn)
+            AudioEngine::getInstance().stopEffect(loopSoundId);
         soundOn = false;
         removePicture(sprite);
         break;
@@ -341,9 +392,11 @@ void ObstacleType::Destroy() {
 // ---- queries ----
 
 Vec2 ObstacleType::screenPosition() const {
-    if (!sprite) return {};
+    if (!sprite)
+        return {};
     Node* parent = sprite->getParent();
-    if (!parent) return sprite->getPosition();
+    if (!parent)
+        return sprite->getPosition();
     return parent->convertToWorldSpace(sprite->getPosition());
 }
 
@@ -360,60 +413,76 @@ const std::vector<FrameADT::dimStruct>& ObstacleType::testedCircles() const {
     default:
         break;
     }
-    if (!sprite) return kNoCircles;
+    if (!sprite)
+        return kNoCircles;
     for (size_t i = 0; i < frames.size() && i < shapes.size(); ++i)
-        if (sprite->isFrameDisplayed(frames[i].get())) return shapes[i];
+        if (sprite->isFrameDisplayed(frames[i].get()))
+            return shapes[i];
     return kNoCircles;
 }
 
 bool ObstacleType::CheckIfInScreen() const {
-    if (!sprite || kind == Inert) return false;
-    if (parallax && sprite->getParent() == parallax && !alive) return false;
+    if (!sprite || kind == Inert)
+        return false;
+    if (parallax && sprite->getParent() == parallax && !alive)
+        return false;
     const Vec2 p = screenPosition();
     const Size s = screenSize();
     return p.x >= 0 && p.x <= s.width && p.y >= 0 && p.y <= s.height;
 }
 
 bool ObstacleType::MissileIsOut() const {
-    if (!sprite) return true;
+    if (!sprite)
+        return true;
     return sprite->getPositionX() < -sprite->getContentSize().width;
 }
 
 void ObstacleType::setVisible(bool shown) {
-    if (kind == Inert || !sprite) return;
+    if (kind == Inert || !sprite)
+        return;
     sprite->setVisible(shown);
     if (kind == StraightMissile || kind == WavyMissile) {
         for (Sprite* s : {sprite2.get(), sprite3.get(), sprite4.get(), sprite5.get()})
-            if (s) s->setVisible(shown);
+            if (s)
+                s->setVisible(shown);
         visibilityForced = true;
     }
 }
 
 void ObstacleType::Pause() {
     pausedMs = GetMilliSpan(startMs);
-    if ((kind == StraightMissile || kind == WavyMissile) && sprite2) sprite2->pause();
+    if ((kind == StraightMissile || kind == WavyMissile) && sprite2)
+        sprite2->pause();
     paused = true;
-    if (animated && sprite) sprite->pause();
-    if (soundOn && loopSoundId != 0 && kind == Grid) AudioEngine::getInstance().pauseEffect(loopSoundId);
+    if (animated && sprite)
+        sprite->pause();
+    if (soundOn && loopSoundId != 0 && kind == Grid)
+        AudioEngine::getInstance().pauseEffect(loopSoundId);
 }
 
 void ObstacleType::UnPause() {
     startMs = GetMilliCount() - pausedMs;
-    if ((kind == StraightMissile || kind == WavyMissile) && sprite2) sprite2->resume();
-    if (animated && sprite) sprite->resume();
+    if ((kind == StraightMissile || kind == WavyMissile) && sprite2)
+        sprite2->resume();
+    if (animated && sprite)
+        sprite->resume();
     paused = false;
-    if (soundOn && loopSoundId != 0 && kind == Grid) AudioEngine::getInstance().resumeEffect(loopSoundId);
+    if (soundOn && loopSoundId != 0 && kind == Grid)
+        AudioEngine::getInstance().resumeEffect(loopSoundId);
 }
 
 void ObstacleType::cleanAnimation(Node* node) {
-    if (node) node->setVisible(false);
+    if (node)
+        node->setVisible(false);
 }
 
 bool ObstacleType::checkShotCollision(float x, float y, float length) {
-    if (!alive || paused || !sprite || !sprite->isVisible()) return false;
+    if (!alive || paused || !sprite || !sprite->isVisible())
+        return false;
     const std::vector<FrameADT::dimStruct>* circles = &kNoCircles;
     if (kind == LanceKind) {
-        if (!shapes.empty()) circles = &shapes.front();
+        if (!shapes.empty())
+            circles = &shapes.front();
     } else if (kind != Inert) {
         for (size_t i = 0; i < frames.size() && i < shapes.size(); ++i)
             if (sprite->isFrameDisplayed(frames[i].get())) {
@@ -423,7 +492,8 @@ bool ObstacleType::checkShotCollision(float x, float y, float length) {
     }
     const Vec2 p = screenPosition();
     for (const auto& c : *circles)
-        if (collision::beamTouches(collision::place(c, p.x, p.y), x, y, length)) return true;
+        if (collision::beamTouches(collision::place(c, p.x, p.y), x, y, length))
+            return true;
     return false;
 }
 
@@ -435,26 +505,37 @@ bool ObstacleType::touchesHeroine(const std::vector<FrameADT::dimStruct>& circle
 }
 
 void ObstacleType::harm(Player* player, const char* soundFile, bool stopLoop) {
-    if (soundFile && !(stopLoop && muted)) Utils::sharedUtils()->playSound(soundFile);
-    if (stopLoop && !muted && soundOn) AudioEngine::getInstance().stopEffect(loopSoundId);
+    if (soundFile && !(stopLoop && muted))
+        Utils::sharedUtils()->playSound(soundFile);
+    if (stopLoop && !muted && soundOn)
+        AudioEngine::getInstance().stopEffect(loopSoundId);
     sprite->setVisible(false);
     player->Hitted();
 }
 
 bool ObstacleType::Update(Vec2 point, float radius, Player* player, bool first, float dt) {
-    if (!alive || paused || !sprite || !player) return false;
+    if (!alive || paused || !sprite || !player)
+        return false;
     switch (kind) {
-    case Grid: return updateGrid(point, radius, player, first, dt);
+    case Grid:
+        return updateGrid(point, radius, player, first, dt);
     case StillEnemy:
-    case LanceKind: return updateStill(point, radius, player);
-    case Bobbing: return updateBobbing(point, radius, player, first, dt);
+    case LanceKind:
+        return updateStill(point, radius, player);
+    case Bobbing:
+        return updateBobbing(point, radius, player, first, dt);
     case FlyingEnemy:
-    case DownEnemy: return updateFlyer(point, radius, player, first, dt);
+    case DownEnemy:
+        return updateFlyer(point, radius, player, first, dt);
     case StraightMissile:
-    case WavyMissile: return updateMissile(point, radius, player, first, dt);
-    case PowerBall: return updateBall(point, radius, player, first, dt);
-    case LaserPowerUp: return updateLaserPowerUp(point, radius, player);
-    default: return false;
+    case WavyMissile:
+        return updateMissile(point, radius, player, first, dt);
+    case PowerBall:
+        return updateBall(point, radius, player, first, dt);
+    case LaserPowerUp:
+        return updateLaserPowerUp(point, radius, player);
+    default:
+        return false;
     }
 }
 
@@ -462,19 +543,22 @@ bool ObstacleType::updateGrid(Vec2 point, float radius, Player* player, bool fir
     const Vec2 pos = screenPosition();
     const float W = screenSize().width;
     if (!soundOn && pos.x > 0 && pos.x < W && !muted) {
-        loopSoundId = AudioEngine::getInstance().playEffect("laser_fire_lp.ogg", true, 1.f, 0.f, 1.f);
+        loopSoundId =
+            AudioEngine::getInstance().playEffect("laser_fire_lp.ogg", true, 1.f, 0.f, 1.f);
         soundOn = true;
     } else if (soundOn && pos.x < 0 && !muted) {
         AudioEngine::getInstance().stopEffect(loopSoundId);
         soundOn = false;
     }
     if (pos.x <= W) {
-        if (first) sprite->setRotation(angle);
+        if (first)
+            sprite->setRotation(angle);
         if (sprite->isVisible() && !player->dead &&
             touchesHeroine(testedCircles(), pos.x, pos.y, point, radius, true))
             harm(player, "player_bones.ogg", true);
     }
-    if (spinning && first && !player->dead) angle += 166.f * dt;
+    if (spinning && first && !player->dead)
+        angle += 166.f * dt;
     return false;
 }
 
@@ -489,7 +573,8 @@ bool ObstacleType::updateStill(Vec2 point, float radius, Player* player) {
 bool ObstacleType::updateBobbing(Vec2 point, float radius, Player* player, bool first, float dt) {
     const Vec2 pos = screenPosition();
     const float W = screenSize().width;
-    if (pos.x > W) return false;
+    if (pos.x > W)
+        return false;
     if (first) {
         setRealOffset(sprite.get(), Vec2(baseX, baseY + 20.f * sinDeg(angle)));
         angle += 500.f * dt;
@@ -507,8 +592,10 @@ bool ObstacleType::updateFlyer(Vec2 point, float radius, Player* player, bool fi
     const float s = sinDeg(angle);
     const Vec2 next(pos.x - 333.f * dt, laneY + s * amplitude);
     if (first) {
-        if (!stuck) sprite->setPosition(next);
-        else sprite->setPosition(player->getPosition());
+        if (!stuck)
+            sprite->setPosition(next);
+        else
+            sprite->setPosition(player->getPosition());
         angle += 300.f * dt;
     }
     if (pos.x <= W / 2 && !hit && sprite->isVisible() && !player->dead &&
@@ -523,12 +610,14 @@ bool ObstacleType::updateFlyer(Vec2 point, float radius, Player* player, bool fi
             splat = DelayTime::create(0.1f);
         RefPtr<ObstacleType> self(this);
         Sprite* target = sprite.get();
-        sprite->runAction(Sequence::create(Spawn::create(splat, ScaleTo::create(0.1f, 1.3f)),
-                                           DelayTime::create(0.1f),
-                                           CallFunc::create([self, target] { self->cleanAnimation(target); })));
+        sprite->runAction(Sequence::create(
+            Spawn::create(splat, ScaleTo::create(0.1f, 1.3f)), DelayTime::create(0.1f),
+            CallFunc::create([self, target] { self->cleanAnimation(target); })));
         hit = true;
-        if (kind == FlyingEnemy) player->HittedFromFlyEnemy();
-        else player->HittedFromFlyEnemyOnlyDown();
+        if (kind == FlyingEnemy)
+            player->HittedFromFlyEnemy();
+        else
+            player->HittedFromFlyEnemyOnlyDown();
         Utils::sharedUtils()->playSound("fruit_splat_4.ogg");
     }
     return false;
@@ -546,8 +635,10 @@ bool ObstacleType::updateMissile(Vec2 point, float radius, Player* player, bool 
     const float W = screen.width;
     const float w = sprite->getContentSize().width;
     if (warning) {
-        if (!first) return false;
-        if (sprite2) sprite2->setVisible(true);
+        if (!first)
+            return false;
+        if (sprite2)
+            sprite2->setVisible(true);
         const int32_t e = GetMilliSpan(startMs);
         const float h = player->getPosition().y;
         if (e <= 1500) {
@@ -556,11 +647,14 @@ bool ObstacleType::updateMissile(Vec2 point, float radius, Player* player, bool 
                 soundCue(screen.height);
             } else {
                 const int d = int(laneY - h);
-                if (std::abs(d) > 7) laneY += (d > 0 ? -8.f : 8.f);
-                else laneY = h;
+                if (std::abs(d) > 7)
+                    laneY += (d > 0 ? -8.f : 8.f);
+                else
+                    laneY = h;
             }
         }
-        if (sprite2) sprite2->setPosition(W - sprite2->getContentSize().width, laneY);
+        if (sprite2)
+            sprite2->setPosition(W - sprite2->getContentSize().width, laneY);
         if (e <= 2500) {
             if (e > 1500 && !soundOn && !muted) {
                 Utils::sharedUtils()->playSound("NFF-ugly-alarm.ogg");
@@ -575,9 +669,11 @@ bool ObstacleType::updateMissile(Vec2 point, float radius, Player* player, bool 
         return false;
     }
 
-    if (sprite2) sprite2->setVisible(false);
+    if (sprite2)
+        sprite2->setVisible(false);
     if (!soundOn) {
-        if (!muted) Utils::sharedUtils()->playSound("missile_launch.ogg");
+        if (!muted)
+            Utils::sharedUtils()->playSound("missile_launch.ogg");
         soundOn = true;
     }
     if (first) {
@@ -591,7 +687,8 @@ bool ObstacleType::updateMissile(Vec2 point, float radius, Player* player, bool 
         const Vec2 m = sprite->getPosition();
         Sprite* puffs[3] = {sprite3.get(), sprite4.get(), sprite5.get()};
         for (int i = 0; i < 3; ++i)
-            if (puffs[i]) puffs[i]->setPosition(m.x + w / 2 + 10.f * float(i + 1), m.y);
+            if (puffs[i])
+                puffs[i]->setPosition(m.x + w / 2 + 10.f * float(i + 1), m.y);
         if (!visibilityForced) {
             int shown = -1;
             if (smokeTick != kSmokeOff) {
@@ -604,7 +701,8 @@ bool ObstacleType::updateMissile(Vec2 point, float radius, Player* player, bool 
                 }
             }
             for (int i = 0; i < 3; ++i)
-                if (puffs[i]) puffs[i]->setVisible(i == shown);
+                if (puffs[i])
+                    puffs[i]->setVisible(i == shown);
         }
     }
     const Vec2 pos = screenPosition();
@@ -622,10 +720,13 @@ bool ObstacleType::alreadyHas(const Player* player) const {
     const int type = bonus ? bonus->type : -1;
     int effects = 0;
     for (const auto& b : player->activeBonuses) {
-        if (!b) continue;
-        if (b->type == BonusType::AllBonuses) return true;
+        if (!b)
+            continue;
+        if (b->type == BonusType::AllBonuses)
+            return true;
         if (b->type >= BonusType::Atomic && b->type <= BonusType::Wings) {
-            if (b->type == type) return true;
+            if (b->type == type)
+                return true;
             ++effects;
         }
     }
@@ -640,9 +741,12 @@ void ObstacleType::collect(Player* player) {
 bool ObstacleType::updateBall(Vec2 point, float radius, Player* player, bool first, float dt) {
     const Vec2 pos = screenPosition();
     const float W = screenSize().width;
-    if (pos.x > W) return false;
+    if (pos.x > W)
+        return false;
     if (first) {
-        if (sprite2) setRealOffset(sprite2.get(), Vec2(baseX + 5.f * cosDeg(angle), baseY + 5.f * sinDeg(angle)));
+        if (sprite2)
+            setRealOffset(sprite2.get(),
+                          Vec2(baseX + 5.f * cosDeg(angle), baseY + 5.f * sinDeg(angle)));
         angle += 500.f * dt;
     }
     if (pos.x <= W / 2 && sprite->isVisible() && !player->dead &&
@@ -650,8 +754,10 @@ bool ObstacleType::updateBall(Vec2 point, float radius, Player* player, bool fir
         player->bonusesCollected += 1;
         Utils::sharedUtils()->playSound("laugh.ogg");
         for (Sprite* s : {sprite.get(), sprite2.get(), sprite3.get()})
-            if (s) s->setVisible(false);
-        if (!alreadyHas(player) && bonus) collect(player);
+            if (s)
+                s->setVisible(false);
+        if (!alreadyHas(player) && bonus)
+            collect(player);
         return true;
     }
     return false;
@@ -664,7 +770,8 @@ bool ObstacleType::updateLaserPowerUp(Vec2 point, float radius, Player* player) 
         player->bonusesCollected += 1;
         Utils::sharedUtils()->playSound("laugh.ogg");
         sprite->setVisible(false);
-        if (bonus) collect(player);
+        if (bonus)
+            collect(player);
         return true;
     }
     return false;

@@ -20,7 +20,7 @@
 class Player;
 
 class ObstacleType : public engine::Ref {
-public:
+  public:
     enum Kind {
         Inert = -1,
         Grid = 0,
@@ -44,13 +44,15 @@ public:
 
     // From a block record, placed at xOffset + record x in the run's parallax. `unused` is
     // the block's mode.
-    void Init(const BlockReader::structObstacle& record, engine::ParallaxNode* parallax, float xOffset,
-              const SpriteLibrary& descriptions, int unused);
-    void InitFlyingEnemy(const std::string& name, engine::Node* layer, const SpriteLibrary& descriptions);
+    void Init(const BlockReader::structObstacle& record, engine::ParallaxNode* parallax,
+              float xOffset, const SpriteLibrary& descriptions, int unused);
+    void InitFlyingEnemy(const std::string& name, engine::Node* layer,
+                         const SpriteLibrary& descriptions);
     void InitFlyingOnlyDownEnemy(const std::string& name, engine::Node* layer,
                                  const SpriteLibrary& descriptions);
-    void InitMissile(const std::string& name, const std::string& alertName, const std::string& smokeName,
-                     engine::Node* layer, bool wavy, const SpriteLibrary& descriptions);
+    void InitMissile(const std::string& name, const std::string& alertName,
+                     const std::string& smokeName, engine::Node* layer, bool wavy,
+                     const SpriteLibrary& descriptions);
     // Removes the pictures; every kind but inert ones and pickups reports a passed enemy.
     void Destroy();
 
@@ -113,8 +115,9 @@ public:
     engine::RefPtr<BonusType> bonus;
     bool shotDown = false;
 
-private:
-    const OrvikSprite* findDescription(const SpriteLibrary& descriptions, const std::string& name) const;
+  private:
+    const OrvikSprite* findDescription(const SpriteLibrary& descriptions,
+                                       const std::string& name) const;
     // Appends the description's frames and circle lists; returns the animation's frames.
     void copyDescription(const OrvikSprite* description);
     void runFrames(float delay);

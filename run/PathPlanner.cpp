@@ -16,8 +16,10 @@ void mergeSorted(Intervals& out) {
     std::sort(out.begin(), out.end());
     size_t n = 0;
     for (const auto& i : out) {
-        if (n > 0 && i.first <= out[n - 1].second) out[n - 1].second = std::max(out[n - 1].second, i.second);
-        else out[n++] = i;
+        if (n > 0 && i.first <= out[n - 1].second)
+            out[n - 1].second = std::max(out[n - 1].second, i.second);
+        else
+            out[n++] = i;
     }
     out.resize(n);
 }
@@ -39,13 +41,16 @@ Reach reachOf(const std::vector<Disc>& body) {
 }
 
 bool touchesWithin(const Problem& p, size_t t, float y, float margin, const Reach& reach) {
-    if (t >= p.hazards.size()) return false;
+    if (t >= p.hazards.size())
+        return false;
     for (const Disc& h : p.hazards[t]) {
-        if (std::fabs(h.x - p.heroX) > reach.x + h.r + margin || std::fabs(h.y - y) > reach.y + h.r + margin)
+        if (std::fabs(h.x - p.heroX) > reach.x + h.r + margin ||
+            std::fabs(h.y - y) > reach.y + h.r + margin)
             continue;
         for (const Disc& b : p.body) {
             const float dx = p.heroX + b.x - h.x, dy = y + b.y - h.y, R = b.r + h.r + margin;
-            if (dx * dx + dy * dy < R * R) return true;
+            if (dx * dx + dy * dy < R * R)
+                return true;
         }
     }
     return false;
@@ -69,7 +74,8 @@ struct HeightMask {
     void block(float lo, float hi) {
         const int top = int(bits.size()) * 64 - 1;
         const int a = std::max(0, int(std::floor(lo))), b = std::min(top, int(std::ceil(hi)));
-        if (a > b) return;
+        if (a > b)
+            return;
         // Whole words at a time: bits a..b inclusive.
         const int first = a >> 6, last = b >> 6;
         const uint64_t head = ~uint64_t(0) << (a & 63);
@@ -79,13 +85,15 @@ struct HeightMask {
             return;
         }
         bits[size_t(first)] |= head;
-        for (int w = first + 1; w < last; ++w) bits[size_t(w)] = ~uint64_t(0);
+        for (int w = first + 1; w < last; ++w)
+            bits[size_t(w)] = ~uint64_t(0);
         bits[size_t(last)] |= tail;
     }
     bool blocked(float y) const {
         const int lo = int(std::floor(y)), hi = int(std::ceil(y));
         auto at = [&](int i) {
-            if (i < 0 || i >= int(bits.size()) * 64) return false;
+            if (i < 0 || i >= int(bits.size()) * 64)
+                return false;
             return ((bits[size_t(i >> 6)] >> (i & 63)) & 1) != 0;
         };
         return at(lo) || at(hi);
@@ -98,12 +106,13 @@ struct HeightMask {
 // of offset and half a point of radius and is taken at its worst (nearest offset, largest
 // radius), so a height it calls free is free anywhere in the cell.
 class BodyShadows {
-public:
+  public:
     // Forgets what it knows when the body is another.
     void use(const std::vector<Disc>& body) {
         if (body.size() == body_.size() &&
-            std::equal(body.begin(), body.end(), body_.begin(),
-                       [](const Disc& a, const Disc& b) { return a.x == b.x && a.y == b.y && a.r == b.r; }))
+            std::equal(body.begin(), body.end(), body_.begin(), [](const Disc& a, const Disc& b) {
+                return a.x == b.x && a.y == b.y && a.r == b.r;
+            }))
             return;
         body_ = body;
         slots_.assign(1024, Slot{});
@@ -124,13 +133,14 @@ public:
             slot = {key, uint32_t(pool_.size()), 0, true};
             shadowOf(float(offsetCell), float(radiusCell) / 2);
             slot.count = uint32_t(pool_.size() - slot.first);
-            if (++used_ * 2 > slots_.size()) grow();
+            if (++used_ * 2 > slots_.size())
+                grow();
         }
         const Slot& found = find(key);
         return {pool_.data() + found.first, pool_.data() + found.first + found.count};
     }
 
-private:
+  private:
     // Open addressing over one flat table: the cells are looked up hundreds of times a plan.
     struct Slot {
         uint64_t key = 0;
@@ -142,22 +152,26 @@ private:
         const size_t mask = slots_.size() - 1;
         const int bits = std::countr_zero(slots_.size());
         for (size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));; i = (i + 1) & mask)
-            if (!slots_[i].filled || slots_[i].key == key) return slots_[i];
+            if (!slots_[i].filled || slots_[i].key == key)
+                return slots_[i];
     }
     void grow() {
         std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
         for (const Slot& s : old)
-            if (s.filled) find(s.key) = s;
+            if (s.filled)
+                find(s.key) = s;
     }
     void shadowOf(float offset, float radius) {
         const size_t first = pool_.size();
         for (const Disc& b : body_) {
             // Sideways distance between the circles for an offset in [offset, offset + 1].
             const float far = b.x - offset, near = b.x - offset - 1;
-            const float dx = near <= 0 && far >= 0 ? 0.f : std::min(std::fabs(far), std::fabs(near));
+            const float dx =
+                near <= 0 && far >= 0 ? 0.f : std::min(std::fabs(far), std::fabs(near));
             const float R = b.r + radius;
-            if (dx > R) continue;
+            if (dx > R)
+                continue;
             const float half = std::sqrt(R * R - dx * dx);
             pool_.emplace_back(-b.y - half, -b.y + half);
         }
@@ -183,16 +197,20 @@ struct Scratch {
 void blockHazards(const Problem& p, const std::vector<Disc>& hazards, float margin, float reach,
                   BodyShadows& shadows, HeightMask& mask) {
     for (const Disc& h : hazards) {
-        if (std::fabs(h.x - p.heroX) > reach + h.r + margin) continue;
+        if (std::fabs(h.x - p.heroX) > reach + h.r + margin)
+            continue;
         const auto shadow = shadows.at(h.x - p.heroX, h.r + margin);
-        for (auto* i = shadow.begin; i != shadow.end; ++i) mask.block(h.y + i->first, h.y + i->second);
+        for (auto* i = shadow.begin; i != shadow.end; ++i)
+            mask.block(h.y + i->first, h.y + i->second);
     }
 }
 
-void buildMasks(const Problem& p, float margin, const std::vector<const Timeline*>& extra, Scratch& scratch) {
+void buildMasks(const Problem& p, float margin, const std::vector<const Timeline*>& extra,
+                Scratch& scratch) {
     const size_t T = p.hazards.size();
     auto& blocked = scratch.blocked;
-    if (blocked.size() < T) blocked.resize(T);
+    if (blocked.size() < T)
+        blocked.resize(T);
     const int points = int(std::ceil(p.limits.screenHeight)) + 2;
     const float reach = reachOf(p.body).x;
     scratch.shadows.use(p.body);
@@ -200,7 +218,8 @@ void buildMasks(const Problem& p, float margin, const std::vector<const Timeline
         blocked[t].reset(points);
         blockHazards(p, p.hazards[t], margin, reach, scratch.shadows, blocked[t]);
         for (const Timeline* more : extra)
-            if (more && t < more->size()) blockHazards(p, (*more)[t], margin, reach, scratch.shadows, blocked[t]);
+            if (more && t < more->size())
+                blockHazards(p, (*more)[t], margin, reach, scratch.shadows, blocked[t]);
     }
 }
 
@@ -227,8 +246,10 @@ struct CellGrid {
           byHold(p.decisionFrames > 1) {}
     size_t places() const { return rows * cols * 2; }
     size_t place(const flight::State& s, uint8_t hold) const {
-        const size_t row = size_t(std::clamp(int(s.y / problem.cellHeight + 0.5f), 0, int(rows) - 1));
-        const size_t col = size_t(std::clamp(int((s.v - vMin) / problem.cellVelocity + 0.5f), 0, int(cols) - 1));
+        const size_t row =
+            size_t(std::clamp(int(s.y / problem.cellHeight + 0.5f), 0, int(rows) - 1));
+        const size_t col =
+            size_t(std::clamp(int((s.v - vMin) / problem.cellVelocity + 0.5f), 0, int(cols) - 1));
         return (row * cols + col) * 2 + (byHold ? hold : 0);
     }
     const Problem& problem;
@@ -243,33 +264,41 @@ Result search(const Problem& p, flight::State start, float margin, float preferY
               const std::vector<const Timeline*>& extra) {
     thread_local Scratch scratch;
     Result result;
-    if (answeredAtStart(p, start, margin, extra, scratch, result)) return result;
+    if (answeredAtStart(p, start, margin, extra, scratch, result))
+        return result;
     const size_t T = p.hazards.size();
     const auto& blocked = scratch.blocked;
 
     // Cells stamped with the layer that took them.
     const CellGrid grid(p);
     auto& stamps = scratch.stamps;
-    if (stamps.size() < grid.places()) stamps.assign(grid.places(), 0);
+    if (stamps.size() < grid.places())
+        stamps.assign(grid.places(), 0);
     auto& layers = scratch.layers;
-    if (layers.size() < T) layers.resize(T);
-    for (size_t t = 0; t < T; ++t) layers[t].clear();
+    if (layers.size() < T)
+        layers.resize(T);
+    for (size_t t = 0; t < T; ++t)
+        layers[t].clear();
     layers[0].push_back({start, -1, p.startHold});
     size_t depth = T;
     for (size_t t = 1; t < T; ++t) {
         const uint32_t stamp = ++scratch.generation;
-        if (stamp == 0) std::fill(stamps.begin(), stamps.end(), 0);
+        if (stamp == 0)
+            std::fill(stamps.begin(), stamps.end(), 0);
         const auto& prev = layers[t - 1];
         auto& next = layers[t];
         const bool decide = decidesAt(p, t - 1);
         for (size_t i = 0; i < prev.size(); ++i)
             for (uint8_t hold = 0; hold < 2; ++hold) {
-                if (!decide && hold != prev[i].hold) continue;
+                if (!decide && hold != prev[i].hold)
+                    continue;
                 flight::State s = prev[i].s;
                 flight::step(s, hold != 0, p.load, p.limits, p.dt);
-                if (blocked[t].blocked(s.y)) continue;
+                if (blocked[t].blocked(s.y))
+                    continue;
                 uint32_t& cell = stamps[grid.place(s, hold)];
-                if (cell == stamp) continue;
+                if (cell == stamp)
+                    continue;
                 cell = stamp;
                 next.push_back({s, int32_t(i), hold});
             }
@@ -296,7 +325,8 @@ Result search(const Problem& p, flight::State start, float margin, float preferY
     for (size_t t = depth; t-- > 0;) {
         const Node& n = layers[t][size_t(at)];
         result.path[t] = n.s;
-        if (t > 0) result.hold[t - 1] = n.hold;
+        if (t > 0)
+            result.hold[t - 1] = n.hold;
         at = n.parent;
     }
     return result;
@@ -308,13 +338,15 @@ Result searchDepthFirst(const Problem& p, flight::State start, float margin, flo
     thread_local std::vector<uint32_t> seen;
     thread_local uint32_t generation = 0;
     Result result;
-    if (answeredAtStart(p, start, margin, extra, scratch, result)) return result;
+    if (answeredAtStart(p, start, margin, extra, scratch, result))
+        return result;
     const size_t T = p.hazards.size();
     const auto& blocked = scratch.blocked;
 
     const CellGrid grid(p);
     const size_t perFrame = grid.places();
-    if (seen.size() < perFrame * T) seen.assign(perFrame * T, 0);
+    if (seen.size() < perFrame * T)
+        seen.assign(perFrame * T, 0);
     if (++generation == 0) {
         std::fill(seen.begin(), seen.end(), 0);
         generation = 1;
@@ -339,7 +371,8 @@ Result searchDepthFirst(const Problem& p, flight::State start, float margin, flo
         const bool decide = decidesAt(p, t);
         const uint8_t choices = decide ? 2 : 1;
         if (here.tried >= choices) {
-            if (t + 1 > deepest.size()) deepest = stack;
+            if (t + 1 > deepest.size())
+                deepest = stack;
             stack.pop_back();
             continue;
         }
@@ -355,26 +388,31 @@ Result searchDepthFirst(const Problem& p, flight::State start, float margin, flo
         ++here.tried;
         flight::State s = here.s;
         flight::step(s, hold != 0, p.load, p.limits, p.dt);
-        if (blocked[t + 1].blocked(s.y)) continue;
+        if (blocked[t + 1].blocked(s.y))
+            continue;
         uint32_t& mark = seen[perFrame * (t + 1) + grid.place(s, hold)];
-        if (mark == generation) continue;
+        if (mark == generation)
+            continue;
         mark = generation;
         stack.push_back({s, hold, 0});
     }
-    if (deepest.empty()) deepest.push_back({start, p.startHold, 0});
+    if (deepest.empty())
+        deepest.push_back({start, p.startHold, 0});
     result.reached = deepest.size() - 1;
     result.path.resize(deepest.size());
     result.hold.assign(deepest.size(), 0);
     for (size_t t = 0; t < deepest.size(); ++t) {
         result.path[t] = deepest[t].s;
-        if (t > 0) result.hold[t - 1] = deepest[t].hold;
+        if (t > 0)
+            result.hold[t - 1] = deepest[t].hold;
     }
     return result;
 }
 
 float clearance(const Problem& p, size_t t, float y) {
     float best = std::numeric_limits<float>::max();
-    if (t >= p.hazards.size()) return best;
+    if (t >= p.hazards.size())
+        return best;
     for (const Disc& h : p.hazards[t])
         for (const Disc& b : p.body) {
             const float d = std::hypot(p.heroX + b.x - h.x, y + b.y - h.y) - (b.r + h.r);
@@ -383,9 +421,11 @@ float clearance(const Problem& p, size_t t, float y) {
     return best;
 }
 
-float widestMargin(const Problem& p, flight::State start, float lo, float hi, float precision, Result& best) {
+float widestMargin(const Problem& p, flight::State start, float lo, float hi, float precision,
+                   Result& best) {
     best = search(p, start, lo, p.limits.screenHeight / 2);
-    if (!best.found) return lo - 1;
+    if (!best.found)
+        return lo - 1;
     float good = lo;
     while (hi - good > precision) {
         const float mid = (good + hi) / 2;

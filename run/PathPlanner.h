@@ -24,7 +24,7 @@ struct Problem {
     float dt = 1.f / 60.f;
     // hazards[t]: what she must not touch at frame t; frame 0 holds the start state.
     std::vector<std::vector<Disc>> hazards;
-    float cellHeight = 2.f;   // merging cell
+    float cellHeight = 2.f; // merging cell
     float cellVelocity = 0.25f;
     // The finger changes only every this many frames (1: any frame), counted from
     // `firstDecision`; before it the finger stays as `startHold` says.
@@ -41,8 +41,8 @@ struct Result {
     // When not found: the flight that lasts longest before every way is blocked, if the start
     // itself is clear (frames up to `reached`).
     size_t reached = 0;
-    std::vector<uint8_t> hold;        // hold[t]: finger down for the step from frame t to t + 1
-    std::vector<flight::State> path;  // state at each frame
+    std::vector<uint8_t> hold;       // hold[t]: finger down for the step from frame t to t + 1
+    std::vector<flight::State> path; // state at each frame
 };
 
 // Further hazards, frame by frame like Problem::hazards, added to them for one search.
@@ -74,6 +74,7 @@ float clearance(const Problem& p, size_t t, float y);
 
 // The largest margin (to `precision`) for which a path exists, by bisection between lo and
 // hi; `best` gets that path. Returns lo - 1 when even lo has no path.
-float widestMargin(const Problem& p, flight::State start, float lo, float hi, float precision, Result& best);
+float widestMargin(const Problem& p, flight::State start, float lo, float hi, float precision,
+                   Result& best);
 
 } // namespace plan

@@ -417,7 +417,9 @@ void Player::UnPause() {
     sprite->resume();
 }
 
-int32_t Player::GetMilliCount() { return RunClock::now(); }
+int32_t Player::GetMilliCount() {
+    return RunClock::now();
+}
 
 int32_t Player::GetMilliSpan(int32_t start) {
     int32_t span = int32_t(uint32_t(GetMilliCount()) - uint32_t(start));

@@ -106,9 +106,9 @@ class Player : public engine::Ref {
     std::vector<engine::RefPtr<engine::Sprite>> hearts;
     std::vector<engine::RefPtr<BonusType>> activeBonuses;    // effects shown on her
     std::vector<engine::RefPtr<BonusType>> collectedBonuses; // power-ups taken this run
-    int32_t shieldStartMs = 0;    // clock reading when the newest shield began
+    int32_t shieldStartMs = 0;                     // clock reading when the newest shield began
     int32_t shieldLifetimeMs = kCollectedShieldMs; // how long that shield protects
-    int32_t wingsDecayMs = 0;     // clock reading of the last wings boost decay
+    int32_t wingsDecayMs = 0;                      // clock reading of the last wings boost decay
     // The bomb went off during this frame's collision pass: its blast takes the pass's other
     // touches too, until the run clears the screen later in the frame. Her next frame step ends it.
     bool bombBlast = false;

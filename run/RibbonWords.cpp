@@ -12,8 +12,9 @@ struct Ribbon {
     const char* key;
 };
 const Ribbon kRibbons[] = {
-    {"Stripe_AllBonus.png", "t4000"},   {"Stripe_Atomic.png", "t4001"}, {"Stripe_Stabilizer.png", "t4002"},
-    {"Stripe_Shield.png", "t4003"},     {"Stripe_Wings.png", "t4004"},  {"Stripe_Laser.png", "t4005"},
+    {"Stripe_AllBonus.png", "t4000"},   {"Stripe_Atomic.png", "t4001"},
+    {"Stripe_Stabilizer.png", "t4002"}, {"Stripe_Shield.png", "t4003"},
+    {"Stripe_Wings.png", "t4004"},      {"Stripe_Laser.png", "t4005"},
 };
 const char* const kWordFont = "fonts/JandaManateeSolid.ttf";
 const engine::Color4B kInk(42, 31, 61, 255); // the art's outline colour
@@ -22,16 +23,18 @@ const engine::Color4B kInk(42, 31, 61, 255); // the art's outline colour
 
 const char* wordKey(const std::string& picture) {
     for (const Ribbon& r : kRibbons)
-        if (picture == r.picture) return r.key;
+        if (picture == r.picture)
+            return r.key;
     return nullptr;
 }
 
 void addWord(engine::Node* sprite, const std::string& picture) {
     const char* key = wordKey(picture);
-    if (!sprite || !key) return;
-    auto word = Utils::sharedUtils()->createWithTTF(LocalizedString(key, ""), fontForLanguage(kWordFont), kWordSize,
-                                                    kWordBox, engine::TextHAlignment::CENTER,
-                                                    engine::TextVAlignment::CENTER);
+    if (!sprite || !key)
+        return;
+    auto word = Utils::sharedUtils()->createWithTTF(
+        LocalizedString(key, ""), fontForLanguage(kWordFont), kWordSize, kWordBox,
+        engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     word->setShrinkToFit(true);
     word->setTextColor(engine::Color4B::WHITE);
     word->enableOutline(kInk, kWordOutline);

@@ -11,7 +11,9 @@
 
 using namespace engine;
 
-RefPtr<AcceptAlert> AcceptAlert::createAcceptAlert() { return RefPtr<AcceptAlert>(new AcceptAlert()); }
+RefPtr<AcceptAlert> AcceptAlert::createAcceptAlert() {
+    return RefPtr<AcceptAlert>(new AcceptAlert());
+}
 
 AcceptAlert::AcceptAlert() {
     Size visible = Director::getInstance().getVisibleSize();
@@ -26,7 +28,9 @@ AcceptAlert::AcceptAlert() {
     addChild(panel_.get(), 1);
 
     auto message = ui::localizedLabel(
-        LocalizedString("t1130", "By using this app, you agree to Brightreel's Terms of Use and Privacy Policy."),
+        LocalizedString(
+            "t1130",
+            "By using this app, you agree to Brightreel's Terms of Use and Privacy Policy."),
         ui::kInterfaceFont, 36, Size(w - 100, 200));
     message->setPosition(0.5f * w, 0.8f * h);
     panel_->addChild(message.get());
@@ -35,11 +39,11 @@ AcceptAlert::AcceptAlert() {
     auto terms = ui::labelledButton("Menu_ShopVuoto.png", LocalizedString("t1053", "Terms"), black,
                                     [this] { gotoTerms(); });
     terms->setPosition(0.5f * w, 0.55f * h);
-    auto policy = ui::labelledButton("Menu_ShopVuoto.png", LocalizedString("t1054", "Policy"), black,
-                                     [this] { gotoPrivacy(); });
+    auto policy = ui::labelledButton("Menu_ShopVuoto.png", LocalizedString("t1054", "Policy"),
+                                     black, [this] { gotoPrivacy(); });
     policy->setPosition(0.5f * w, 0.4f * h);
-    auto accept = ui::labelledButton("Menu_PlayVuoto.png", LocalizedString("t1131", "Accept"), black,
-                                     [this] { acceptAlert(1); });
+    auto accept = ui::labelledButton("Menu_PlayVuoto.png", LocalizedString("t1131", "Accept"),
+                                     black, [this] { acceptAlert(1); });
     accept->setPosition(0.5f * w, 0.2f * h);
     buttons_ = Menu::create(terms.get(), policy.get(), accept.get());
     buttons_->setPosition(0, 0);
@@ -50,30 +54,37 @@ AcceptAlert::AcceptAlert() {
 }
 
 bool AcceptAlert::close(int answer) {
-    if (answer == 0 || closing_) return false;
-    if (!Utils::sharedUtils()->clickDelayer()) return false;
+    if (answer == 0 || closing_)
+        return false;
+    if (!Utils::sharedUtils()->clickDelayer())
+        return false;
     closing_ = true;
     alert_frame::slideOut(panel_.get(), [this, answer] { alertOut(answer); });
     return true;
 }
 
-void AcceptAlert::closeAlert(int answer) { close(answer); }
+void AcceptAlert::closeAlert(int answer) {
+    close(answer);
+}
 
 void AcceptAlert::acceptAlert(int answer) {
     // A second tap while the panel slides away is not a second acceptance.
-    if (!close(answer)) return;
+    if (!close(answer))
+        return;
     saved::set(saved::accept, 1);
     saved::flush();
     WrapperX::sharedWrapperX()->registerForPushNotifications();
 }
 
 void AcceptAlert::gotoTerms() {
-    if (!Utils::sharedUtils()->clickDelayer()) return;
+    if (!Utils::sharedUtils()->clickDelayer())
+        return;
     WrapperX::sharedWrapperX()->openUrl(build_settings::termsUrl);
 }
 
 void AcceptAlert::gotoPrivacy() {
-    if (!Utils::sharedUtils()->clickDelayer()) return;
+    if (!Utils::sharedUtils()->clickDelayer())
+        return;
     WrapperX::sharedWrapperX()->openUrl(build_settings::privacyUrl);
 }
 

@@ -7,7 +7,7 @@
 #include "engine/scene/Menu.h"
 
 class AcceptAlert : public engine::Layer, public BackKeyHandler {
-public:
+  public:
     static engine::RefPtr<AcceptAlert> createAcceptAlert();
 
     void closeAlert(int answer);
@@ -23,7 +23,7 @@ public:
     bool isClosing() const { return closing_; }
     std::string getDescription() const override { return "AcceptAlert"; }
 
-private:
+  private:
     AcceptAlert();
     // closeAlert's work; false when the tap was not taken.
     bool close(int answer);

@@ -23,12 +23,15 @@ RefPtr<Layer> panel() {
     return layer;
 }
 
-void slideIn(Node* panel) { panel->runAction(MoveTo::create(kSlideSeconds, Vec2(0, 0))); }
+void slideIn(Node* panel) {
+    panel->runAction(MoveTo::create(kSlideSeconds, Vec2(0, 0)));
+}
 
 void slideOut(Node* panel, std::function<void()> then) {
     float h = Director::getInstance().getVisibleSize().height;
     panel->stopAllActions();
-    panel->runAction(Sequence::create(MoveTo::create(kSlideSeconds, Vec2(0, -h)), CallFunc::create(std::move(then))));
+    panel->runAction(Sequence::create(MoveTo::create(kSlideSeconds, Vec2(0, -h)),
+                                      CallFunc::create(std::move(then))));
 }
 
 } // namespace alert_frame

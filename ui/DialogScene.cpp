@@ -24,16 +24,25 @@ constexpr float kCheerBoxHeight = 130; // the cheer's box along the top edge
 
 const char* backgroundForWorld(int world) {
     switch (world) {
-    case 1: return "Giungla_2.png";
-    case 2: return "Sobborgo_1.png";
-    case 4: return "Metallo_2.png";
-    case 5: return "Spazio_1.png";
-    default: return "Citta_1.png";
+    case 1:
+        return "Giungla_2.png";
+    case 2:
+        return "Sobborgo_1.png";
+    case 4:
+        return "Metallo_2.png";
+    case 5:
+        return "Spazio_1.png";
+    default:
+        return "Citta_1.png";
     }
 }
 
-bool isPortraitCode(int code) { return code == 0 || code == 1 || code == 2 || code == 4 || code == 6; }
-bool isSatelliteCode(int code) { return code >= 13 && code <= 15; }
+bool isPortraitCode(int code) {
+    return code == 0 || code == 1 || code == 2 || code == 4 || code == 6;
+}
+bool isSatelliteCode(int code) {
+    return code >= 13 && code <= 15;
+}
 } // namespace
 
 RefPtr<Scene> DialogScene::scene(int world, int level, bool after) {
@@ -49,7 +58,8 @@ DialogScene::DialogScene() {
     auto listener = EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [](Touch*) { return true; };
     listener->onTouchEnded = [this](Touch*) { continueDialog(lastLine_ + 1); };
-    Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
+                                                                                        this);
 }
 
 int DialogScene::firstLine(int level, bool after) {
@@ -57,15 +67,19 @@ int DialogScene::firstLine(int level, bool after) {
     // openings get blocks of their own, and so does the closing of the second round.
     constexpr int kBeforeLevel16 = 4200, kBeforeLevel32 = 4300, kAfterLevel32 = 4310;
     constexpr int kBeforeLevel17 = 2150;
-    if (level == 16 && !after) return kBeforeLevel16;
-    if (level == 32) return after ? kAfterLevel32 : kBeforeLevel32;
-    if (level == 17 && !after) return kBeforeLevel17;
+    if (level == 16 && !after)
+        return kBeforeLevel16;
+    if (level == 32)
+        return after ? kAfterLevel32 : kBeforeLevel32;
+    if (level == 17 && !after)
+        return kBeforeLevel17;
     return 2000 + 100 * (level % 16) + (after ? 10 : 0);
 }
 
 int DialogScene::parseSpeaker(const std::string& text, std::string& words) {
     auto digit = [&](size_t i) { return std::isdigit(static_cast<unsigned char>(text[i])) != 0; };
-    if (text.size() < 6) return kNarrator;
+    if (text.size() < 6)
+        return kNarrator;
     if (text[2] == '>' && digit(1)) {
         words = text.substr(3);
         return text[1] - '0';
@@ -82,7 +96,8 @@ int DialogScene::payAchievementRewards(const std::vector<std::string>& values) {
     for (const std::string& value : values) {
         char* end = nullptr;
         long reward = std::strtol(value.c_str(), &end, 10);
-        if (end != value.c_str()) sum = saved::saturatingAdd(sum, reward);
+        if (end != value.c_str())
+            sum = saved::saturatingAdd(sum, reward);
     }
     saved::add(saved::coins, sum);
     saved::flush();
@@ -91,23 +106,31 @@ int DialogScene::payAchievementRewards(const std::vector<std::string>& values) {
 
 int DialogScene::heroineCode(int satelliteCode) {
     switch (satelliteCode) {
-    case 13: return 2; // Vondra
-    case 14: return 1; // Tisko
-    default: return 0; // Amrel
+    case 13:
+        return 2; // Vondra
+    case 14:
+        return 1; // Tisko
+    default:
+        return 0; // Amrel
     }
 }
 
 Node* DialogScene::container(int code) const {
-    if (isSatelliteCode(code)) code = heroineCode(code);
-    if (code == kProfessor) return professor_.get();
+    if (isSatelliteCode(code))
+        code = heroineCode(code);
+    if (code == kProfessor)
+        return professor_.get();
     auto it = cast_.find(code);
     return it == cast_.end() ? nullptr : it->second.container.get();
 }
 
-void DialogScene::addCharacter(int code, const char* firstFrame, const char* format, int frames, const Vec2& at) {
+void DialogScene::addCharacter(int code, const char* firstFrame, const char* format, int frames,
+                               const Vec2& at) {
     auto sprite = ui::picture(firstFrame);
-    if (!sprite) return;
-    if (auto loop = ui::frameLoop(format, frames)) sprite->runAction(loop);
+    if (!sprite)
+        return;
+    if (auto loop = ui::frameLoop(format, frames))
+        sprite->runAction(loop);
     auto holder = Layer::create();
     holder->setContentSize(sprite->getContentSize());
     holder->setPosition(at);
@@ -169,15 +192,19 @@ void DialogScene::loadScene(int world, int level, bool after) {
     const char* cheer = heroine == 2   ? LocalizedString("t1080", "Smash 'em, Vondra!")
                         : heroine == 3 ? LocalizedString("t1079", "Go Tisko!")
                                        : LocalizedString("t1078", "Your turn Amrel!");
-    auto cheerLabel = ui::localizedLabel(cheer, ui::kInterfaceFont, 48, Size(w - 80, kCheerBoxHeight));
+    auto cheerLabel =
+        ui::localizedLabel(cheer, ui::kInterfaceFont, 48, Size(w - 80, kCheerBoxHeight));
     cheerLabel->enableOutline(Color4B(0, 0, 0, 255), 2);
     cheerLabel->setPosition(w / 2, h - 65);
     cheerLabel->setOpacity(0);
-    if (after) cheerLabel->setVisible(false);
-    else cheerLabel->runAction(Sequence::create(DelayTime::create(1.0f), FadeIn::create(0.4f)));
+    if (after)
+        cheerLabel->setVisible(false);
+    else
+        cheerLabel->runAction(Sequence::create(DelayTime::create(1.0f), FadeIn::create(0.4f)));
     addChild(cheerLabel.get());
 
-    if (auto arrow = ui::hintArrow()) addChild(arrow.get());
+    if (auto arrow = ui::hintArrow())
+        addChild(arrow.get());
 
     buildCharacters();
 
@@ -201,8 +228,10 @@ void DialogScene::loadScene(int world, int level, bool after) {
     }
 
     Utils* utils = Utils::sharedUtils();
-    if (after) utils->playMusic("city-POL-hello-sunshine-short.mp3", true);
-    else utils->playWorldMusic(world);
+    if (after)
+        utils->playMusic("city-POL-hello-sunshine-short.mp3", true);
+    else
+        utils->playWorldMusic(world);
 
     continueDialog(firstLine(level, after));
 }
@@ -210,17 +239,20 @@ void DialogScene::loadScene(int world, int level, bool after) {
 void DialogScene::leave(int code) {
     if (isPortraitCode(code)) {
         auto it = cast_.find(code);
-        if (it != cast_.end()) it->second.sprite->runAction(FadeOut::create(kFade));
+        if (it != cast_.end())
+            it->second.sprite->runAction(FadeOut::create(kFade));
     } else if (code == kProfessor) {
         if (professor_) {
             Size size = professor_->getContentSize();
-            professor_->runAction(
-                Spawn::create(FadeOut::create(kFade), MoveTo::create(kFade, Vec2(-size.width, -size.height))));
+            professor_->runAction(Spawn::create(
+                FadeOut::create(kFade), MoveTo::create(kFade, Vec2(-size.width, -size.height))));
         }
     } else if (isSatelliteCode(code)) {
         auto it = cast_.find(heroineCode(code));
-        if (it != cast_.end()) it->second.sprite->runAction(FadeOut::create(kFade));
-        if (satellite_.sprite) satellite_.sprite->runAction(FadeOut::create(kFade));
+        if (it != cast_.end())
+            it->second.sprite->runAction(FadeOut::create(kFade));
+        if (satellite_.sprite)
+            satellite_.sprite->runAction(FadeOut::create(kFade));
     }
 }
 
@@ -241,11 +273,13 @@ Vec2 DialogScene::enter(int code) {
             Node* holder = it->second.container.get();
             spot.x = holder->getPositionX() + holder->getContentSize().width / 2;
         }
-        if (code == 4) spot.y = h / 4;
+        if (code == 4)
+            spot.y = h / 4;
     } else if (code == kProfessor) {
         if (professor_) {
             professor_->setVisible(true);
-            professor_->runAction(Spawn::create(FadeIn::create(kFade), MoveTo::create(kFade, Vec2(0, 0))));
+            professor_->runAction(
+                Spawn::create(FadeIn::create(kFade), MoveTo::create(kFade, Vec2(0, 0))));
         }
         spot = Vec2(w / 4, h / 4);
     } else if (isSatelliteCode(code)) {
@@ -255,7 +289,8 @@ Vec2 DialogScene::enter(int code) {
             Node* holder = it->second.container.get();
             spot.x = holder->getPositionX() + holder->getContentSize().width / 2;
         }
-        if (satellite_.sprite) fadeInCharacter(satellite_);
+        if (satellite_.sprite)
+            fadeInCharacter(satellite_);
     } else if (code == kNarrator) {
         // Before a level the cheer holds the top edge; the narrator's words go just below it.
         float top = after_ ? h : h - kCheerBoxHeight;
@@ -265,7 +300,8 @@ Vec2 DialogScene::enter(int code) {
 }
 
 void DialogScene::continueDialog(int line) {
-    if (finished_ || line <= lastLine_) return;
+    if (finished_ || line <= lastLine_)
+        return;
     lastLine_ = line;
     char key[16];
     std::snprintf(key, sizeof key, "t%04d", line);
@@ -275,13 +311,16 @@ void DialogScene::continueDialog(int line) {
         finished_ = true;
         // A conversation without a first line ends while its scene is still being built; the
         // move waits until the scene is the one on stage, or it would replace the screen below.
-        if (isRunning()) finish();
-        else endWaiting_ = true;
+        if (isRunning())
+            finish();
+        else
+            endWaiting_ = true;
         return;
     }
 
     int code = parseSpeaker(text, pending_);
-    if (code != speaker_) leave(speaker_);
+    if (code != speaker_)
+        leave(speaker_);
     Vec2 spot = enter(code);
 
     Size balloonSize = balloon_->getContentSize();
@@ -289,33 +328,41 @@ void DialogScene::continueDialog(int line) {
     spot.y += ui::riseClearOfHintArrow(
         Rect(spot.x, spot.y - balloonSize.height / 2, balloonSize.width, balloonSize.height));
     balloon_->stopAllActions();
-    balloon_->runAction(Sequence::create(FadeOut::create(0.2f), DelayTime::create(0.1f),
-                                         MoveTo::create(0.1f, Vec2(spot.x + balloonSize.width / 2, spot.y)),
-                                         DelayTime::create(0.1f), FadeIn::create(0.2f)));
+    balloon_->runAction(
+        Sequence::create(FadeOut::create(0.2f), DelayTime::create(0.1f),
+                         MoveTo::create(0.1f, Vec2(spot.x + balloonSize.width / 2, spot.y)),
+                         DelayTime::create(0.1f), FadeIn::create(0.2f)));
     if (balloonPicture_) {
         balloonPicture_->stopAllActions();
         balloonPicture_->runAction(
             Sequence::create(FadeOut::create(0.2f), DelayTime::create(0.3f), FadeIn::create(0.2f)));
     }
     label_->stopAllActions();
-    label_->runAction(Sequence::create(FadeOut::create(0.2f), CallFunc::create([this] { changeText(); }),
+    label_->runAction(Sequence::create(FadeOut::create(0.2f),
+                                       CallFunc::create([this] { changeText(); }),
                                        DelayTime::create(0.3f), FadeIn::create(0.2f)));
 
     int next = line + 1;
-    scheduleOnce([this, next](float) { continueDialog(next); }, kLineSeconds, "line" + std::to_string(line));
+    scheduleOnce([this, next](float) { continueDialog(next); }, kLineSeconds,
+                 "line" + std::to_string(line));
     speaker_ = code;
 }
 
 void DialogScene::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
-    if (!endWaiting_) return;
+    if (!endWaiting_)
+        return;
     endWaiting_ = false;
     finish();
 }
 
 void DialogScene::finish() {
-    if (after_) SceneFlow::levelDialogAfterFinished();
-    else SceneFlow::startRun();
+    if (after_)
+        SceneFlow::levelDialogAfterFinished();
+    else
+        SceneFlow::startRun();
 }
 
-void DialogScene::changeText() { label_->setString(pending_); }
+void DialogScene::changeText() {
+    label_->setString(pending_);
+}

@@ -13,7 +13,7 @@
 #include <vector>
 
 class DialogScene : public engine::Layer {
-public:
+  public:
     static constexpr int kNarrator = 16;
 
     static engine::RefPtr<engine::Scene> scene(int world, int level, bool after);
@@ -40,14 +40,15 @@ public:
     // The container of a character code (13-15: the heroine's), or nullptr.
     engine::Node* container(int code) const;
 
-private:
+  private:
     DialogScene();
     struct Character {
         engine::RefPtr<engine::Node> container;
         engine::RefPtr<engine::Sprite> sprite;
     };
     void buildCharacters();
-    void addCharacter(int code, const char* firstFrame, const char* format, int frames, const engine::Vec2& at);
+    void addCharacter(int code, const char* firstFrame, const char* format, int frames,
+                      const engine::Vec2& at);
     void leave(int code);
     // Shows the new speaker and returns the balloon's spot.
     engine::Vec2 enter(int code);

@@ -9,17 +9,18 @@
 
 using namespace engine;
 
-RefPtr<GenericAlert> GenericAlert::createGenericAlert(const std::string& picture, const std::string& message,
-                                                      const std::string& firstLabel, const std::string& secondLabel,
-                                                      std::function<void()> onFirst, std::function<void()> onGone) {
+RefPtr<GenericAlert>
+GenericAlert::createGenericAlert(const std::string& picture, const std::string& message,
+                                 const std::string& firstLabel, const std::string& secondLabel,
+                                 std::function<void()> onFirst, std::function<void()> onGone) {
     RefPtr<GenericAlert> alert(new GenericAlert(picture, message, firstLabel, secondLabel));
     alert->onFirst_ = std::move(onFirst);
     alert->onGone_ = std::move(onGone);
     return alert;
 }
 
-GenericAlert::GenericAlert(const std::string& picture, const std::string& message, const std::string& firstLabel,
-                           const std::string& secondLabel) {
+GenericAlert::GenericAlert(const std::string& picture, const std::string& message,
+                           const std::string& firstLabel, const std::string& secondLabel) {
     Size visible = Director::getInstance().getVisibleSize();
     float w = visible.width, h = visible.height;
 
@@ -46,9 +47,11 @@ GenericAlert::GenericAlert(const std::string& picture, const std::string& messag
     panel_->addChild(text.get());
 
     Color4B wordColor(255, 255, 255, 255);
-    firstButton_ = ui::labelledButton("Menu_PlayVuoto.png", firstLabel, wordColor, [this] { closeAlert(First); });
+    firstButton_ = ui::labelledButton("Menu_PlayVuoto.png", firstLabel, wordColor,
+                                      [this] { closeAlert(First); });
     firstButton_->setPosition(0.3f * w, 0.3f * h);
-    secondButton_ = ui::labelledButton("Menu_PlayVuoto.png", secondLabel, wordColor, [this] { closeAlert(Second); });
+    secondButton_ = ui::labelledButton("Menu_PlayVuoto.png", secondLabel, wordColor,
+                                       [this] { closeAlert(Second); });
     secondButton_->setPosition(0.7f * w, 0.3f * h);
     buttons_ = Menu::create(firstButton_.get(), secondButton_.get());
     buttons_->setPosition(0, 0);
@@ -58,7 +61,9 @@ GenericAlert::GenericAlert(const std::string& picture, const std::string& messag
     shown_ = true;
 }
 
-bool GenericAlert::isLoading() const { return loadingItem_->isVisible(); }
+bool GenericAlert::isLoading() const {
+    return loadingItem_->isVisible();
+}
 
 bool GenericAlert::handleBackKey() {
     closeAlert(isLoading() ? Loading : Background);
@@ -66,10 +71,12 @@ bool GenericAlert::handleBackKey() {
 }
 
 void GenericAlert::closeAlert(int answer) {
-    if (closing_ || !Utils::sharedUtils()->clickDelayer()) return;
+    if (closing_ || !Utils::sharedUtils()->clickDelayer())
+        return;
     RefPtr<GenericAlert> keep(this); // onFirst may dismiss the alert and drop its owner's hold
     if (answer == First) {
-        if (onFirst_) onFirst_();
+        if (onFirst_)
+            onFirst_();
         panel_->setVisible(false);
         buttons_->setEnabled(false);
         loadingItem_->setVisible(true);
@@ -86,7 +93,8 @@ void GenericAlert::closeAlert(int answer) {
 
 void GenericAlert::alertOut(int /*answer*/) {
     RefPtr<GenericAlert> keep(this); // onGone may tear the screen down around us
-    if (onGone_) onGone_();
+    if (onGone_)
+        onGone_();
     removeFromParent();
 }
 

@@ -10,16 +10,15 @@
 #include <string>
 
 class GenericAlert : public engine::Layer, public BackKeyHandler {
-public:
+  public:
     enum Answer { Background = 0, First = 1, Second = 2, Loading = 3 };
 
     // Labels arrive localized. `onFirst` runs when the first button is pressed, `onGone` when
     // the alert goes away by a tap (background, second button or the loading item).
-    static engine::RefPtr<GenericAlert> createGenericAlert(const std::string& picture, const std::string& message,
-                                                           const std::string& firstLabel,
-                                                           const std::string& secondLabel,
-                                                           std::function<void()> onFirst,
-                                                           std::function<void()> onGone);
+    static engine::RefPtr<GenericAlert>
+    createGenericAlert(const std::string& picture, const std::string& message,
+                       const std::string& firstLabel, const std::string& secondLabel,
+                       std::function<void()> onFirst, std::function<void()> onGone);
     void closeAlert(int answer);
     void alertOut(int answer);
     // Removes the alert at once, without callbacks.
@@ -32,9 +31,9 @@ public:
     bool isClosing() const { return closing_; }
     std::string getDescription() const override { return "GenericAlert"; }
 
-private:
-    GenericAlert(const std::string& picture, const std::string& message, const std::string& firstLabel,
-                 const std::string& secondLabel);
+  private:
+    GenericAlert(const std::string& picture, const std::string& message,
+                 const std::string& firstLabel, const std::string& secondLabel);
 
     std::function<void()> onFirst_;
     std::function<void()> onGone_;
@@ -43,8 +42,8 @@ private:
     engine::RefPtr<engine::MenuItem> firstButton_;
     engine::RefPtr<engine::MenuItem> secondButton_;
     engine::RefPtr<engine::MenuItem> loadingItem_;
-    engine::RefPtr<engine::Menu> buttons_;   // on the panel
-    engine::RefPtr<engine::Menu> ownMenu_;   // the dim item and the loading item
+    engine::RefPtr<engine::Menu> buttons_; // on the panel
+    engine::RefPtr<engine::Menu> ownMenu_; // the dim item and the loading item
     bool shown_ = false;
     bool closing_ = false;
 };

@@ -26,8 +26,8 @@ const Color4B kBackground(236, 106, 167, 255);
 
 struct Page {
     const char* picture;
-    float dx, dy;        // offset of the picture's place from the window centre
-    float fromX, fromY;  // where a card flies in from, in window sizes
+    float dx, dy;       // offset of the picture's place from the window centre
+    float fromX, fromY; // where a card flies in from, in window sizes
     const char* key;
     const char* english;
 };
@@ -35,12 +35,17 @@ struct Page {
 const Page kPages[HelpScene::kPageCount] = {
     {"Tutorial1.png", 0, 0, 0, 0, "t1005", "Touch the screen to fly up!"},
     {"Tutorial2.png", 0, 0, 0, 0, "t1006", "Release to dive!"},
-    {"Tutorial3.png", 0, 0, 0, 0, "t1007", "Avoid the enemies and obstacles. Collect the gems! It's ALGEBRAIC!"},
+    {"Tutorial3.png", 0, 0, 0, 0, "t1007",
+     "Avoid the enemies and obstacles. Collect the gems! It's ALGEBRAIC!"},
     {"Card_Reborn.png", -300, 60, 1, -1, "t1027", "The heart will extend your current game."},
-    {"Card_Shield.png", 300, -60, -1, 1, "t1028", "The shield will make you invincible for a few seconds."},
-    {"Card_Stabilizer.png", -430, -80, -1, -1, "t1029", "The stabilizer will help you climb faster."},
-    {"Card_Wings.png", -120, -50, 1, 1, "t1030", "The wings will slow down your horizontal movement."},
-    {"Card_Allbonus.png", 430, 80, -1, 1, "t1031", "The magic box will give you the Wings, Shield and Stabilizer."},
+    {"Card_Shield.png", 300, -60, -1, 1, "t1028",
+     "The shield will make you invincible for a few seconds."},
+    {"Card_Stabilizer.png", -430, -80, -1, -1, "t1029",
+     "The stabilizer will help you climb faster."},
+    {"Card_Wings.png", -120, -50, 1, 1, "t1030",
+     "The wings will slow down your horizontal movement."},
+    {"Card_Allbonus.png", 430, 80, -1, 1, "t1031",
+     "The magic box will give you the Wings, Shield and Stabilizer."},
     {"Card_RedGem.png", 120, 50, 1, -1, "t1032", "Get 500 gems with this card."},
     {"Card_YellowGem.png", 0, 0, -1, -1, "t1033", "This card gives you a Laser for your next run."},
 };
@@ -53,17 +58,21 @@ RefPtr<Scene> HelpScene::scene() {
     return scene;
 }
 
-RefPtr<HelpScene> HelpScene::create() { return RefPtr<HelpScene>(new HelpScene()); }
+RefPtr<HelpScene> HelpScene::create() {
+    return RefPtr<HelpScene>(new HelpScene());
+}
 
 HelpScene::HelpScene() {
     // The pictures live in the menu's atlases; loading them again costs nothing.
-    for (const char* atlas : {"skv-2.plist", "skv-3.plist"}) SpriteFrameCache::getInstance().addSpriteFramesWithFile(atlas);
+    for (const char* atlas : {"skv-2.plist", "skv-3.plist"})
+        SpriteFrameCache::getInstance().addSpriteFramesWithFile(atlas);
     Size visible = Director::getInstance().getVisibleSize();
     float w = visible.width, h = visible.height;
 
     addChild(LayerColor::create(kBackground).get());
 
-    auto back = MenuItemImage::create("Menu_Indietro.png", "Menu_Indietro.png", [this](Node*) { backToMenu(); });
+    auto back = MenuItemImage::create("Menu_Indietro.png", "Menu_Indietro.png",
+                                      [this](Node*) { backToMenu(); });
     back_ = back;
     Size backSize = back->getContentSize();
     back->setAnchorPoint(Vec2(0, 1));
@@ -83,7 +92,8 @@ HelpScene::HelpScene() {
     auto touches = EventListenerTouchOneByOne::create();
     touches->onTouchBegan = [](Touch*) { return true; };
     touches->onTouchEnded = [this](Touch*) { continueHelp(page_ + 1); };
-    Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touches, this);
+    Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touches,
+                                                                                        this);
 
     for (int i = 0; i < kPageCount; ++i) {
         const Page& page = kPages[i];
@@ -99,7 +109,8 @@ HelpScene::HelpScene() {
                 addChild(pictures_[i].get());
             }
         }
-        texts_[i] = ui::localizedLabel(LocalizedString(page.key, page.english), ui::kBalloonFont, 28, Size(w, 90));
+        texts_[i] = ui::localizedLabel(LocalizedString(page.key, page.english), ui::kBalloonFont,
+                                       28, Size(w, 90));
         texts_[i]->setTextColor(Color4B::WHITE);
         texts_[i]->enableOutline(Color4B::BLACK, 2);
         texts_[i]->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -111,11 +122,13 @@ HelpScene::HelpScene() {
 }
 
 void HelpScene::removeNode(Node* node) {
-    if (node) node->removeFromParent();
+    if (node)
+        node->removeFromParent();
 }
 
 void HelpScene::continueHelp(int page) {
-    if (closed_ || page <= page_) return;
+    if (closed_ || page <= page_)
+        return;
     page_ = page;
     if (page > kPageCount) {
         close();
@@ -134,22 +147,28 @@ void HelpScene::continueHelp(int page) {
         if (Sprite* card = pictures_[index].get()) {
             Size visible = Director::getInstance().getVisibleSize();
             const Page& p = kPages[index];
-            card->setPosition(places_[index] + Vec2(p.fromX * visible.width, p.fromY * visible.height));
+            card->setPosition(places_[index] +
+                              Vec2(p.fromX * visible.width, p.fromY * visible.height));
             card->setVisible(true);
             card->runAction(Spawn::create(RotateBy::create(kCardFlightSeconds, kCardSpinDegrees),
                                           MoveTo::create(kCardFlightSeconds, places_[index])));
         }
     }
-    if (texts_[index]) texts_[index]->setVisible(true);
+    if (texts_[index])
+        texts_[index]->setVisible(true);
     // Each page arms its own timer; one that fires after a tap has moved on does nothing.
-    scheduleOnce([this, page](float) { continueHelp(page + 1); }, kPageSeconds, "page" + std::to_string(page));
+    scheduleOnce([this, page](float) { continueHelp(page + 1); }, kPageSeconds,
+                 "page" + std::to_string(page));
 }
 
-void HelpScene::backToMenu() { close(); }
+void HelpScene::backToMenu() {
+    close();
+}
 
 void HelpScene::close() {
     // A tap and a timer in the same frame must not pop the menu beneath as well.
-    if (closed_) return;
+    if (closed_)
+        return;
     closed_ = true;
     SceneFlow::pop();
 }

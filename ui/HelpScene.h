@@ -2,8 +2,8 @@
 // The help pages: three tutorial pictures with a line each, then the seven bonus cards flying
 // in one by one and piling up. A tap or five seconds move on a page; the back button, or the
 // end of page ten, closes the screen.
-#include "engine/scene/Label.h"
 #include "app/BackKey.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
@@ -12,7 +12,7 @@
 #include <array>
 
 class HelpScene : public engine::Layer, public BackKeyHandler {
-public:
+  public:
     static constexpr int kPageCount = 10;
     static constexpr float kPageSeconds = 5.0f;
 
@@ -27,10 +27,10 @@ public:
     void continueHelp(int page);
     int currentPage() const { return page_; }
 
-protected:
+  protected:
     HelpScene();
 
-private:
+  private:
     void close();
     static void removeNode(engine::Node* node);
 

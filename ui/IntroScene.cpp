@@ -22,7 +22,9 @@ constexpr int kBalloonZ = 40;
 constexpr int kArrowZ = 100;
 constexpr const char* kSpaceshipTimer = "animEvent";
 
-Size windowSize() { return Director::getInstance().getVisibleSize(); }
+Size windowSize() {
+    return Director::getInstance().getVisibleSize();
+}
 } // namespace
 
 RefPtr<Scene> IntroScene::scene() {
@@ -31,7 +33,9 @@ RefPtr<Scene> IntroScene::scene() {
     return scene;
 }
 
-RefPtr<IntroScene> IntroScene::create() { return RefPtr<IntroScene>(new IntroScene()); }
+RefPtr<IntroScene> IntroScene::create() {
+    return RefPtr<IntroScene>(new IntroScene());
+}
 
 IntroScene::IntroScene() {
     Size visible = windowSize();
@@ -48,8 +52,8 @@ IntroScene::IntroScene() {
     Size balloonSize = balloonPicture_ ? balloonPicture_->getContentSize() : Size();
     balloon_ = Layer::create();
     balloon_->setContentSize(balloonSize);
-    label_ = ui::localizedLabel(LocalizedString("t2000", "Grelk Vask has built four beacons"), ui::kBalloonFont, 28,
-                                Size(410, 270));
+    label_ = ui::localizedLabel(LocalizedString("t2000", "Grelk Vask has built four beacons"),
+                                ui::kBalloonFont, 28, Size(410, 270));
     label_->setAnchorPoint(Vec2(0, 0));
     label_->setPosition(133, 20);
     if (balloonPicture_) {
@@ -64,7 +68,8 @@ IntroScene::IntroScene() {
     auto listener = EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [](Touch*) { return true; };
     listener->onTouchEnded = [this](Touch*) { continueIntro(step_ + 1); };
-    Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
+                                                                                        this);
 
     schedule([this](float) { animEvent(); }, 1.0f, kSpaceshipTimer);
     scheduleOnce([this](float) { continueIntro(1); }, kStepSeconds, "step1");
@@ -95,18 +100,21 @@ void IntroScene::buildPages() {
         pages_[City]->addChild(filter.get(), 20);
     }
     if (auto disc = ui::picture("GrelkDisco_0001.png")) {
-        if (auto loop = ui::frameLoop("GrelkDisco_%04d.png", 24)) disc->runAction(loop);
+        if (auto loop = ui::frameLoop("GrelkDisco_%04d.png", 24))
+            disc->runAction(loop);
         auto holder = Layer::create();
         holder->setContentSize(disc->getContentSize());
         holder->addChild(disc.get());
-        holder->setPosition(visible.width + disc->getContentSize().width, disc->getContentSize().height / 2);
+        holder->setPosition(visible.width + disc->getContentSize().width,
+                            disc->getContentSize().height / 2);
         pages_[City]->addChild(holder.get(), 30);
         saucer_ = holder;
     }
 
     if (auto rays = ui::picture("Raggi.png")) {
         float width = rays->getContentSize().width;
-        if (width > 0) rays->setScale(1.4142f * w / width);
+        if (width > 0)
+            rays->setScale(1.4142f * w / width);
         rays->setPosition(visible.width / 2, visible.height / 2);
         if (!saved::get(saved::reducedMotion))
             rays->runAction(RepeatForever::create(RotateBy::create(4.5f, 360)));
@@ -149,10 +157,12 @@ void IntroScene::buildFinale() {
     band_->setContentSize(Size(2 * bandW, bandH));
     for (int i = 0; i < 3; ++i) {
         auto tile = ui::picture("Righe_SIZED.png");
-        if (!tile) break;
+        if (!tile)
+            break;
         Size size = tile->getContentSize();
         tile->setAnchorPoint(Vec2(0, 0));
-        if (size.width > 0 && size.height > 0) tile->setScale((bandW + 2) / size.width, bandH / size.height);
+        if (size.width > 0 && size.height > 0)
+            tile->setScale((bandW + 2) / size.width, bandH / size.height);
         tile->setPosition(float(i) * bandW, 0);
         band_->addChild(tile.get());
     }
@@ -163,7 +173,8 @@ void IntroScene::buildFinale() {
     bandParent_->addChild(band_.get());
 
     const char* names[3] = {"Amrel_Frame%04d.png", "Tisko_Frame%04d.png", "Vondra_Frame%04d.png"};
-    const Vec2 starts[3] = {Vec2(-w, 0.78f * h), Vec2(-1.5f * w, 0.54f * h), Vec2(-2 * w, 0.3f * h)};
+    const Vec2 starts[3] = {Vec2(-w, 0.78f * h), Vec2(-1.5f * w, 0.54f * h),
+                            Vec2(-2 * w, 0.3f * h)};
     for (int i = 0; i < 3; ++i) {
         char first[64];
         std::snprintf(first, sizeof first, names[i], 1);
@@ -171,7 +182,8 @@ void IntroScene::buildFinale() {
         holder->setContentSize(Size());
         if (auto sprite = ui::picture(first)) {
             sprite->setScale(1.5f);
-            if (auto loop = ui::frameLoop(names[i], 5)) sprite->runAction(loop);
+            if (auto loop = ui::frameLoop(names[i], 5))
+                sprite->runAction(loop);
             Size size = sprite->getContentSize();
             holder->setContentSize(Size(size.width * 1.5f, size.height * 1.5f));
             holder->addChild(sprite.get());
@@ -201,20 +213,23 @@ void IntroScene::buildFinale() {
 }
 
 void IntroScene::showPage(Page page) {
-    for (size_t i = 0; i < pages_.size(); ++i) pages_[i]->setVisible(i == size_t(page));
+    for (size_t i = 0; i < pages_.size(); ++i)
+        pages_[i]->setVisible(i == size_t(page));
 }
 
 void IntroScene::moveBalloonTo(Page page, const Vec2& position) {
     RefPtr<Layer> keep = balloon_;
     if (balloon_->getParent() != pages_[page].get()) {
-        if (balloon_->getParent()) balloon_->removeFromParentAndCleanup(false);
+        if (balloon_->getParent())
+            balloon_->removeFromParentAndCleanup(false);
         pages_[page]->addChild(balloon_.get(), kBalloonZ);
     }
     balloon_->setPosition(position);
     fixBaloonSize(position);
     if (balloonPicture_) {
         Size size = balloonPicture_->getContentSize();
-        Vec2 low = balloonPicture_->convertToWorldSpace(Vec2(0, 0)), high = balloonPicture_->convertToWorldSpace(Vec2(size.width, size.height));
+        Vec2 low = balloonPicture_->convertToWorldSpace(Vec2(0, 0)),
+             high = balloonPicture_->convertToWorldSpace(Vec2(size.width, size.height));
         float rise = ui::riseClearOfHintArrow(Rect(low, Size(high.x - low.x, high.y - low.y)));
         balloon_->setPositionY(balloon_->getPositionY() + rise);
     }
@@ -232,8 +247,10 @@ void IntroScene::fixBaloonSize(const Vec2& position) {
 }
 
 void IntroScene::fadeInBalloon(float delay) {
-    for (Node* node : {static_cast<Node*>(balloonPicture_.get()), static_cast<Node*>(label_.get())}) {
-        if (!node) continue;
+    for (Node* node :
+         {static_cast<Node*>(balloonPicture_.get()), static_cast<Node*>(label_.get())}) {
+        if (!node)
+            continue;
         node->stopAllActions();
         node->setOpacity(0);
         node->runAction(Sequence::create(DelayTime::create(delay), FadeIn::create(kBalloonFade)));
@@ -241,7 +258,8 @@ void IntroScene::fadeInBalloon(float delay) {
 }
 
 void IntroScene::continueIntro(int step) {
-    if (step <= step_ || step > kLastStep) return;
+    if (step <= step_ || step > kLastStep)
+        return;
     step_ = step;
     Size visible = windowSize();
     float w = visible.width, h = visible.height;
@@ -249,7 +267,8 @@ void IntroScene::continueIntro(int step) {
 
     switch (step) {
     case 1:
-        label_->setString(LocalizedString("t2001", "the beacons will turn all people into monkeys"));
+        label_->setString(
+            LocalizedString("t2001", "the beacons will turn all people into monkeys"));
         fadeInBalloon(0);
         break;
     case 2:
@@ -273,22 +292,26 @@ void IntroScene::continueIntro(int step) {
     case 4:
         showPage(Villain);
         if (closeUp_)
-            closeUp_->runAction(MoveTo::create(2.0f, Vec2(w / 2 + closeUp_->getContentSize().width / 2, 0)));
+            closeUp_->runAction(
+                MoveTo::create(2.0f, Vec2(w / 2 + closeUp_->getContentSize().width / 2, 0)));
         moveBalloonTo(Villain, Vec2(w / 2 + balloonSize.width / 2, balloonSize.height / 2 + 50));
         label_->setString(LocalizedString("t2005", "nothing will stop me"));
         fadeInBalloon(0.5f);
         break;
     case 5:
         showPage(Doctor);
-        if (professor_) professor_->runAction(MoveTo::create(1.0f, Vec2(0, 0)));
+        if (professor_)
+            professor_->runAction(MoveTo::create(1.0f, Vec2(0, 0)));
         moveBalloonTo(Doctor, Vec2(w / 2 + balloonSize.width / 2, h / 2));
         label_->setString(LocalizedString("t2006", "I will send you to the three beacons"));
         fadeInBalloon(1.0f);
         break;
     case 6: {
         showPage(Finale);
-        const Vec2 places[3] = {Vec2(0.2f * w, 0.78f * h), Vec2(0.3f * w, 0.54f * h), Vec2(0.4f * w, 0.3f * h)};
-        for (size_t i = 0; i < heroines_.size(); ++i) heroines_[i]->runAction(MoveTo::create(0.3f, places[i]));
+        const Vec2 places[3] = {Vec2(0.2f * w, 0.78f * h), Vec2(0.3f * w, 0.54f * h),
+                                Vec2(0.4f * w, 0.3f * h)};
+        for (size_t i = 0; i < heroines_.size(); ++i)
+            heroines_[i]->runAction(MoveTo::create(0.3f, places[i]));
         startBandCycle();
         break;
     }
@@ -298,7 +321,8 @@ void IntroScene::continueIntro(int step) {
         return;
     }
     int next = step + 1;
-    scheduleOnce([this, next](float) { continueIntro(next); }, kStepSeconds, "step" + std::to_string(next));
+    scheduleOnce([this, next](float) { continueIntro(next); }, kStepSeconds,
+                 "step" + std::to_string(next));
 }
 
 void IntroScene::startBandCycle() {
@@ -316,22 +340,27 @@ void IntroScene::startBandCycle() {
 void IntroScene::swapSpeed() {
     float w = windowSize().width;
     if (cycles_ == 7) {
-        if (logo_) logo_->runAction(FadeIn::create(0.2f));
-        if (title_) title_->runAction(Sequence::create(DelayTime::create(0.2f), FadeIn::create(0.2f)));
+        if (logo_)
+            logo_->runAction(FadeIn::create(0.2f));
+        if (title_)
+            title_->runAction(Sequence::create(DelayTime::create(0.2f), FadeIn::create(0.2f)));
     } else if (cycles_ == 10 && !saved::get(saved::reducedMotion)) {
         bandParent_->runAction(RotateBy::create(1.0f, -20));
     } else if (cycles_ == 15) {
         for (size_t i = 0; i < heroines_.size(); ++i) {
             Node* heroine = heroines_[i].get();
-            heroine->runAction(Sequence::create(DelayTime::create(0.1f * float(i + 1)),
-                                                MoveTo::create(1.1f, Vec2(3 * w, heroine->getPositionY()))));
+            heroine->runAction(
+                Sequence::create(DelayTime::create(0.1f * float(i + 1)),
+                                 MoveTo::create(1.1f, Vec2(3 * w, heroine->getPositionY()))));
         }
     }
-    if (periodHundredths_ > 12) --periodHundredths_;
+    if (periodHundredths_ > 12)
+        --periodHundredths_;
     ++cycles_;
     startBandCycle();
 }
 
 void IntroScene::animEvent() {
-    if (step_ == 3) ui::launchSpaceship(pages_[City].get(), 10);
+    if (step_ == 3)
+        ui::launchSpaceship(pages_[City].get(), 10);
 }

@@ -11,7 +11,7 @@
 #include <array>
 
 class IntroScene : public engine::Layer {
-public:
+  public:
     static constexpr int kLastStep = 7;
 
     static engine::RefPtr<engine::Scene> scene();
@@ -32,7 +32,7 @@ public:
 
     enum Page { Lab = 0, City = 1, Villain = 2, Doctor = 3, Finale = 4 };
 
-private:
+  private:
     IntroScene();
     void buildPages();
     void buildFinale();

@@ -35,7 +35,8 @@ LevelSelectionScene::~LevelSelectionScene() = default;
 
 Vec2 LevelSelectionScene::buttonPosition(int level, const Size& visible) {
     const LevelRow& row = LevelTable::row(level);
-    return Vec2(float(row.buttonX) * visible.width / 1024, float(768 - row.buttonY) * visible.height / 768);
+    return Vec2(float(row.buttonX) * visible.width / 1024,
+                float(768 - row.buttonY) * visible.height / 768);
 }
 
 LevelSelectionScene::LevelSelectionScene() {
@@ -47,7 +48,8 @@ LevelSelectionScene::LevelSelectionScene() {
         addChild(background.get());
     }
 
-    back_ = MenuItemImage::create("Menu_Indietro.png", "Menu_Indietro.png", [this](Node*) { menuPressed(kBackTag); });
+    back_ = MenuItemImage::create("Menu_Indietro.png", "Menu_Indietro.png",
+                                  [this](Node*) { menuPressed(kBackTag); });
     back_->setTag(kBackTag);
     back_->setAnchorPoint(Vec2(0, 1));
     back_->setPosition(0, h);
@@ -64,8 +66,8 @@ LevelSelectionScene::LevelSelectionScene() {
     LevelTable::preloadWorldPicturesOfLevel(saved::get(saved::levels));
     utils->gemMultiplier = 1;
 
-    auto title = ui::localizedLabel(LocalizedString("t1066", "Level Selection"), ui::kInterfaceFont, 48,
-                                    Size(w - 2 * arrow.width, arrow.height));
+    auto title = ui::localizedLabel(LocalizedString("t1066", "Level Selection"), ui::kInterfaceFont,
+                                    48, Size(w - 2 * arrow.width, arrow.height));
     title->enableOutline(Color4B(0, 0, 0, 255), 2);
     title->setPosition(w / 2, h - arrow.height / 2);
     addChild(title.get());
@@ -79,7 +81,8 @@ LevelSelectionScene::LevelSelectionScene() {
 
 void LevelSelectionScene::menuPressed(int tag) {
     Utils* utils = Utils::sharedUtils();
-    if (!utils->clickDelayer()) return;
+    if (!utils->clickDelayer())
+        return;
     if (tag == kBackTag && utils->levelPage == 0) {
         SceneFlow::leaveLevelSelection();
         return;
@@ -94,11 +97,14 @@ void LevelSelectionScene::refreshScene() {
     int open = saved::get(saved::levels);
     next_->setVisible(page == 0);
 
-    if (path_) path_->removeFromParent();
+    if (path_)
+        path_->removeFromParent();
     std::vector<Node*> old;
     for (auto& child : buttons_->getChildren())
-        if (child->isVisible() && child->getTag() >= 0) old.push_back(child.get());
-    for (Node* button : old) buttons_->removeChild(button);
+        if (child->isVisible() && child->getTag() >= 0)
+            old.push_back(child.get());
+    for (Node* button : old)
+        buttons_->removeChild(button);
 
     path_ = DrawNode::create();
     path_->setVisible(false);
@@ -119,7 +125,8 @@ void LevelSelectionScene::refreshScene() {
             std::snprintf(text, sizeof text, "%s %d", LocalizedString("t1060", "Level"), m);
             caption = text;
         }
-        auto button = ui::labelledButton(pictureName, caption, Color4B(0, 0, 0, 255), [this, m] { gotoLevel(m); });
+        auto button = ui::labelledButton(pictureName, caption, Color4B(0, 0, 0, 255),
+                                         [this, m] { gotoLevel(m); });
         button->setTag(m);
         Vec2 centre = buttonPosition(m, visible);
         button->setPosition(centre);
@@ -127,29 +134,33 @@ void LevelSelectionScene::refreshScene() {
         button->setEnabled(m <= open);
         if (m == open) {
             button->setOpacity(255);
-            button->runAction(RepeatForever::create(
-                Sequence::create(ScaleTo::create(0.2f, 0.5f, 0.7f), ScaleTo::create(0.2f, 0.6f, 0.6f),
-                                 ScaleTo::create(0.2f, 0.7f, 0.5f), ScaleTo::create(0.2f, 0.6f, 0.6f))));
+            button->runAction(RepeatForever::create(Sequence::create(
+                ScaleTo::create(0.2f, 0.5f, 0.7f), ScaleTo::create(0.2f, 0.6f, 0.6f),
+                ScaleTo::create(0.2f, 0.7f, 0.5f), ScaleTo::create(0.2f, 0.6f, 0.6f))));
         } else {
             button->setOpacity(0);
-            button->runAction(Sequence::create(DelayTime::create(0.05f * float(i) + 0.5f), FadeIn::create(0.2f)));
+            button->runAction(
+                Sequence::create(DelayTime::create(0.05f * float(i) + 0.5f), FadeIn::create(0.2f)));
         }
         buttons_->addChild(button.get(), 0, m);
 
         if (i > 0) {
             float dx = previous.x < centre.x ? 4.f : -4.f;
             float dy = previous.y < centre.y ? 4.f : -4.f;
-            path_->drawPolygon({Vec2(previous.x - dx, previous.y + dy), Vec2(centre.x - dx, centre.y + dy),
-                                Vec2(centre.x + dx, centre.y - dy), Vec2(previous.x + dx, previous.y - dy)},
-                               pathColour);
+            path_->drawPolygon(
+                {Vec2(previous.x - dx, previous.y + dy), Vec2(centre.x - dx, centre.y + dy),
+                 Vec2(centre.x + dx, centre.y - dy), Vec2(previous.x + dx, previous.y - dy)},
+                pathColour);
         }
         previous = centre;
     }
-    path_->runAction(Sequence::create(DelayTime::create(0.05f * float(last + 1) + 0.5f), Show::create()));
+    path_->runAction(
+        Sequence::create(DelayTime::create(0.05f * float(last + 1) + 0.5f), Show::create()));
 }
 
 void LevelSelectionScene::gotoLevel(int level) {
-    if (!Utils::sharedUtils()->clickDelayer()) return; // a double tap starts one level
+    if (!Utils::sharedUtils()->clickDelayer())
+        return; // a double tap starts one level
     if (level == 0) {
         SceneFlow::gotoIntro();
         return;
@@ -166,19 +177,22 @@ void LevelSelectionScene::showConfirm(int level) {
     Utils::sharedUtils()->level = level;
     offer_ = GenericAlert::createGenericAlert(
         "Gui_Cuore.png", LocalizedString("t1120", "Watch a video and earn a 2x hearts multiplier?"),
-        LocalizedString("t1122", "Video"), LocalizedString("t1123", "No, thanks"), [this] { startListener(); },
-        [this] { startGame(); });
+        LocalizedString("t1122", "Video"), LocalizedString("t1123", "No, thanks"),
+        [this] { startListener(); }, [this] { startGame(); });
     addChild(offer_.get(), kOfferZ);
     buttons_->setEnabled(false);
 }
 
-void LevelSelectionScene::startListener() { AdsHandler::getShared()->showRewardedVideo(this); }
+void LevelSelectionScene::startListener() {
+    AdsHandler::getShared()->showRewardedVideo(this);
+}
 
 void LevelSelectionScene::startGame() {
     // The offer can go while a video asked for from it is still on its way; that video must not
     // start the level a second time.
     AdsHandler* ads = AdsHandler::getShared();
-    if (ads->resultListener() == this) ads->clearResultListener();
+    if (ads->resultListener() == this)
+        ads->clearResultListener();
     buttons_->setEnabled(true);
     startLevel(Utils::sharedUtils()->level);
 }
@@ -187,14 +201,16 @@ void LevelSelectionScene::onRewardResult(bool rewarded) {
     Utils* utils = Utils::sharedUtils();
     utils->gemMultiplier = rewarded ? 2 : 1;
     // The offer waits on "Loading..." for this answer; it has done its work.
-    if (offer_ && offer_->getParent()) offer_->dismiss();
+    if (offer_ && offer_->getParent())
+        offer_->dismiss();
     offer_.reset();
     buttons_->setEnabled(true);
     startLevel(utils->level);
 }
 
 void LevelSelectionScene::startLevel(int level) {
-    if (level < 1 || level > LevelTable::kLastLevel) return;
+    if (level < 1 || level > LevelTable::kLastLevel)
+        return;
     LevelTable::copyIntoUtils(level);
     Utils* utils = Utils::sharedUtils();
     LevelTable::loadWorldPictures(utils->world);

@@ -2,8 +2,8 @@
 // The level map: 33 buttons over two pages (intro and levels 1-16, levels 17-32) joined by a
 // light path. Levels open one after another up to "saved_levels"; the newest one bounces.
 // Choosing a level may first offer a rewarded video for a 2x gem multiplier, then starts it.
-#include "engine/scene/DrawNode.h"
 #include "app/BackKey.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
@@ -13,7 +13,7 @@
 class GenericAlert;
 
 class LevelSelectionScene : public engine::Layer, public AdsListener, public BackKeyHandler {
-public:
+  public:
     static constexpr int kBackTag = -99;
     static constexpr int kNextPageTag = -98;
     static constexpr int kOfferZ = 199;
@@ -44,7 +44,7 @@ public:
     engine::DrawNode* path() const { return path_.get(); }
     GenericAlert* offer() const { return offer_.get(); }
 
-private:
+  private:
     LevelSelectionScene();
 
     AdsListenerGuard adsGuard_{this};

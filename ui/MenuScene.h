@@ -2,17 +2,17 @@
 // The title screen and hub: city, heroines, title, PLAY and SHOP, the bar of four buttons,
 // the exit confirmation, the loading transition and the promoted-game icon. Every entrance
 // (first show and each return from a pushed screen) replays the entrance animation.
+#include "app/BackKey.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "app/BackKey.h"
 #include "platform/AdsHandler.h"
 #include "platform/AdsListener.h"
 
 class MenuScene : public engine::Layer, public AdsListener, public BackKeyHandler {
-public:
+  public:
     static engine::RefPtr<engine::Scene> scene();
     static engine::RefPtr<MenuScene> create();
     ~MenuScene() override;
@@ -44,16 +44,17 @@ public:
     engine::Menu* playShopMenu() const { return playMenu_.get(); }
     engine::Menu* barMenu() const { return barMenu_.get(); }
 
-protected:
+  protected:
     MenuScene();
 
-private:
+  private:
     void refreshTitleAndWords();
     void playEntrance();
     void animEvent();
     void resetLoadingLogo();
     // Puts `node` at `start` and, after `wait`, moves it to `end` in `seconds`.
-    void slideIn(engine::Node* node, const engine::Vec2& start, const engine::Vec2& end, float wait, float seconds);
+    void slideIn(engine::Node* node, const engine::Vec2& start, const engine::Vec2& end, float wait,
+                 float seconds);
 
     AdsListenerGuard adsGuard_{this};
     engine::RefPtr<engine::Sprite> amrel_, tisko_, vondra_, grelk_;

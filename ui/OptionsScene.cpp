@@ -39,11 +39,14 @@ RefPtr<Scene> OptionsScene::scene() {
     return scene;
 }
 
-RefPtr<OptionsScene> OptionsScene::create() { return RefPtr<OptionsScene>(new OptionsScene()); }
+RefPtr<OptionsScene> OptionsScene::create() {
+    return RefPtr<OptionsScene>(new OptionsScene());
+}
 
 OptionsScene::OptionsScene() {
     // The pictures live in the menu's atlases; loading them again costs nothing.
-    for (const char* atlas : {"skv-2.plist", "skv-3.plist"}) SpriteFrameCache::getInstance().addSpriteFramesWithFile(atlas);
+    for (const char* atlas : {"skv-2.plist", "skv-3.plist"})
+        SpriteFrameCache::getInstance().addSpriteFramesWithFile(atlas);
     background_ = ui::picture("Sfondo_Farfalle.png");
     if (background_) {
         ui::fillWindow(background_.get());
@@ -56,20 +59,22 @@ int OptionsScene::nextLanguage(int current) {
     constexpr size_t count = std::size(kLanguageCycle);
     // Arabic, "not chosen" and languages the game lacks all lead to English.
     for (size_t i = 0; i + 1 < count; ++i)
-        if (kLanguageCycle[i] == current) return kLanguageCycle[i + 1];
+        if (kLanguageCycle[i] == current)
+            return kLanguageCycle[i + 1];
     return kLanguageCycle[0];
 }
 
-RefPtr<MenuItemSprite> OptionsScene::button(const char* picture, const char* key, const char* english,
-                                            void (OptionsScene::*action)()) {
+RefPtr<MenuItemSprite> OptionsScene::button(const char* picture, const char* key,
+                                            const char* english, void (OptionsScene::*action)()) {
     return button(picture, key, english, [this, action](Node*) { (this->*action)(); });
 }
 
-RefPtr<MenuItemSprite> OptionsScene::button(const char* picture, const char* key, const char* english,
-                                            MenuItem::Callback callback) {
+RefPtr<MenuItemSprite> OptionsScene::button(const char* picture, const char* key,
+                                            const char* english, MenuItem::Callback callback) {
     auto item = MenuItemImage::create(picture, picture, std::move(callback));
     Size size = item->getContentSize();
-    auto label = ui::localizedLabel(LocalizedString(key, english), ui::kInterfaceFont, 36, ui::buttonTextBox(size));
+    auto label = ui::localizedLabel(LocalizedString(key, english), ui::kInterfaceFont, 36,
+                                    ui::buttonTextBox(size));
     label->setShrinkToFit(true);
     label->setTextColor(Color4B::BLACK);
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -88,7 +93,8 @@ void OptionsScene::showPair(MenuItem* on, MenuItem* off, bool isOn) {
 void OptionsScene::enter(MenuItem* item, float x, float y, float fromSide, float wait) {
     float w = Director::getInstance().getVisibleSize().width;
     item->setPosition(x + fromSide * w, y);
-    item->runAction(Sequence::create(DelayTime::create(wait), MoveTo::create(kSlideSeconds, Vec2(x, y))));
+    item->runAction(
+        Sequence::create(DelayTime::create(wait), MoveTo::create(kSlideSeconds, Vec2(x, y))));
 }
 
 void OptionsScene::refreshPage() {
@@ -102,7 +108,8 @@ void OptionsScene::refreshPage() {
     back_ = MenuItemImage::create(kBackPicture, kBackPicture, [this](Node*) { backToMenu(); });
     back_->setAnchorPoint(Vec2(0, 1));
     back_->setPosition(0, h);
-    access_ = MenuItemImage::create(kForwardPicture, kForwardPicture, [this](Node*) { showAccessPage(true); });
+    access_ = MenuItemImage::create(kForwardPicture, kForwardPicture,
+                                    [this](Node*) { showAccessPage(true); });
     access_->setAnchorPoint(Vec2(1, 1));
     access_->setPosition(w, h);
 
@@ -118,7 +125,8 @@ void OptionsScene::refreshPage() {
     invite_ = button(kOffPicture, "t1055", "Invite", &OptionsScene::gotoInvite);
     moreGames_ = button(kOffPicture, "t1056", "More Games", &OptionsScene::gotoMoreGames);
 
-    credits_ = ui::localizedLabel(LocalizedString("t1002", "Credits"), ui::kBalloonFont, 20, Size(w - 40, 90));
+    credits_ = ui::localizedLabel(LocalizedString("t1002", "Credits"), ui::kBalloonFont, 20,
+                                  Size(w - 40, 90));
     credits_->setTextColor(Color4B::WHITE);
     credits_->enableOutline(Color4B::BLACK, 1);
     credits_->setAnchorPoint(Vec2(0.5f, 0));
@@ -129,8 +137,9 @@ void OptionsScene::refreshPage() {
     showPair(audioOn_.get(), audioOff_.get(), !saved::get(saved::audioDisable));
     showPair(tutorialOn_.get(), tutorialOff_.get(), !saved::get(saved::tutDisable));
 
-    menu_ = Menu::create(back_.get(), access_.get(), audioOn_.get(), audioOff_.get(), tutorialOn_.get(), tutorialOff_.get(),
-                         language_.get(), policy_.get(), terms_.get(), invite_.get(), moreGames_.get());
+    menu_ = Menu::create(back_.get(), access_.get(), audioOn_.get(), audioOff_.get(),
+                         tutorialOn_.get(), tutorialOff_.get(), language_.get(), policy_.get(),
+                         terms_.get(), invite_.get(), moreGames_.get());
     showMenuLater();
 
     const float right = 0.7f * w, left = 0.3f * w;
@@ -179,7 +188,8 @@ const OptionsScene::AccessSwitch OptionsScene::kAccessSwitches[] = {
 void OptionsScene::buildAccessPage() {
     Size visible = Director::getInstance().getVisibleSize();
     float w = visible.width, h = visible.height;
-    back_ = MenuItemImage::create(kBackPicture, kBackPicture, [this](Node*) { showAccessPage(false); });
+    back_ =
+        MenuItemImage::create(kBackPicture, kBackPicture, [this](Node*) { showAccessPage(false); });
     back_->setAnchorPoint(Vec2(0, 1));
     back_->setPosition(0, h);
     addTitle("t4500", "ACCESSIBILITY");
@@ -222,7 +232,8 @@ void OptionsScene::removeControls() {
     // the next rebuild.
     retired_ = {menu_, title_, credits_};
     for (auto& node : retired_)
-        if (node) node->removeFromParent();
+        if (node)
+            node->removeFromParent();
     menu_ = nullptr;
     title_ = credits_ = nullptr;
     back_ = access_ = audioOn_ = audioOff_ = tutorialOn_ = tutorialOff_ = nullptr;
@@ -233,7 +244,8 @@ void OptionsScene::removeControls() {
 
 void OptionsScene::backToMenu() {
     // Two taps in one frame must not pop the menu beneath as well.
-    if (closed_) return;
+    if (closed_)
+        return;
     closed_ = true;
     SceneFlow::pop();
 }
@@ -266,10 +278,18 @@ void OptionsScene::changeLang() {
     refreshPage();
 }
 
-void OptionsScene::gotoPolicy() { WrapperX::sharedWrapperX()->openUrl(build_settings::privacyUrl); }
+void OptionsScene::gotoPolicy() {
+    WrapperX::sharedWrapperX()->openUrl(build_settings::privacyUrl);
+}
 
-void OptionsScene::gotoTerms() { WrapperX::sharedWrapperX()->openUrl(build_settings::termsUrl); }
+void OptionsScene::gotoTerms() {
+    WrapperX::sharedWrapperX()->openUrl(build_settings::termsUrl);
+}
 
-void OptionsScene::gotoInvite() { WrapperX::sharedWrapperX()->gotoInvite(); }
+void OptionsScene::gotoInvite() {
+    WrapperX::sharedWrapperX()->gotoInvite();
+}
 
-void OptionsScene::gotoMoreGames() { WrapperX::sharedWrapperX()->openUrl(build_settings::storePageUrl); }
+void OptionsScene::gotoMoreGames() {
+    WrapperX::sharedWrapperX()->openUrl(build_settings::storePageUrl);
+}

@@ -3,9 +3,9 @@
 // terms and more-games pages, invitations and the credits line. Settings live in the saved
 // state and take effect at once; the screen keeps nothing but its controls. A second page,
 // behind the forward arrow, holds the accessibility switches.
+#include "app/BackKey.h"
 #include "app/SavedKeys.h"
 #include "engine/scene/Label.h"
-#include "app/BackKey.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
@@ -15,7 +15,7 @@
 #include <vector>
 
 class OptionsScene : public engine::Layer, public BackKeyHandler {
-public:
+  public:
     static engine::RefPtr<engine::Scene> scene();
     static engine::RefPtr<OptionsScene> create();
 
@@ -38,13 +38,15 @@ public:
     // The next language after `current` in the options' cycle; anything outside it gives English.
     static int nextLanguage(int current);
 
-protected:
+  protected:
     OptionsScene();
 
-private:
-    engine::RefPtr<engine::MenuItemSprite> button(const char* picture, const char* key, const char* english,
+  private:
+    engine::RefPtr<engine::MenuItemSprite> button(const char* picture, const char* key,
+                                                  const char* english,
                                                   void (OptionsScene::*action)());
-    engine::RefPtr<engine::MenuItemSprite> button(const char* picture, const char* key, const char* english,
+    engine::RefPtr<engine::MenuItemSprite> button(const char* picture, const char* key,
+                                                  const char* english,
                                                   engine::MenuItem::Callback callback);
     void showPair(engine::MenuItem* on, engine::MenuItem* off, bool isOn);
     // Puts `item` one window width to the side of (x, y) and moves it there after `wait`.
@@ -64,7 +66,8 @@ private:
     static const AccessSwitch kAccessSwitches[kAccessSwitchCount];
     bool accessPage_ = false;
     engine::RefPtr<engine::MenuItemSprite> access_;
-    engine::RefPtr<engine::MenuItemSprite> accessOn_[kAccessSwitchCount], accessOff_[kAccessSwitchCount];
+    engine::RefPtr<engine::MenuItemSprite> accessOn_[kAccessSwitchCount],
+        accessOff_[kAccessSwitchCount];
 
     bool closed_ = false;
     std::vector<engine::RefPtr<engine::Node>> retired_;

@@ -21,9 +21,11 @@ constexpr float kCornerMargin = 15;
 bool isWebAddress(const std::string& address) {
     auto startsWith = [&](const char* prefix) {
         size_t n = std::strlen(prefix);
-        if (address.size() <= n) return false;
+        if (address.size() <= n)
+            return false;
         for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(address[i])) != prefix[i]) return false;
+            if (std::tolower(static_cast<unsigned char>(address[i])) != prefix[i])
+                return false;
         return true;
     };
     return startsWith("https://") || startsWith("http://");
@@ -32,12 +34,14 @@ bool isWebAddress(const std::string& address) {
 // The icon file's picture fitted into a button-sized square; nullptr when it does not load.
 RefPtr<Node> boxedIcon(const std::string& path) {
     RefPtr<Sprite> picture = Sprite::create(path);
-    if (!picture) return nullptr;
+    if (!picture)
+        return nullptr;
     const float side = PromotedGame::kButtonSide;
     auto box = Node::create();
     box->setContentSize(Size(side, side));
     Size size = picture->getContentSize();
-    if (size.width > 0 && size.height > 0) picture->setScale(std::min(side / size.width, side / size.height));
+    if (size.width > 0 && size.height > 0)
+        picture->setScale(std::min(side / size.width, side / size.height));
     picture->setAnchorPoint(Vec2(0.5f, 0.5f));
     picture->setPosition(side / 2, side / 2);
     box->addChild(picture.get());
@@ -46,17 +50,22 @@ RefPtr<Node> boxedIcon(const std::string& path) {
 
 } // namespace
 
-std::string PromotedGame::iconPath() { return FileUtils::getInstance().getWritablePath() + "icon.png"; }
+std::string PromotedGame::iconPath() {
+    return FileUtils::getInstance().getWritablePath() + "icon.png";
+}
 
 bool PromotedGame::needsRefresh() {
-    if (saved::get(saved::kivIconUrl).empty()) return true;
+    if (saved::get(saved::kivIconUrl).empty())
+        return true;
     uint64_t lastUpdate = uint64_t(int64_t(saved::get(saved::kivLastUpdate)));
     return Utils::sharedUtils()->lowresTime() - lastUpdate >= kRefreshSeconds;
 }
 
-MenuItemSprite* PromotedGame::addKIVIcon(Menu* menu, RefPtr<MenuItemSprite>& button, std::function<void()> onTap) {
+MenuItemSprite* PromotedGame::addKIVIcon(Menu* menu, RefPtr<MenuItemSprite>& button,
+                                         std::function<void()> onTap) {
     if (needsRefresh()) {
-        if (!launchOptions().feedUrl.empty()) Utils::sharedUtils()->handleJson(launchOptions().feedUrl);
+        if (!launchOptions().feedUrl.empty())
+            Utils::sharedUtils()->handleJson(launchOptions().feedUrl);
         return nullptr;
     }
     std::string path = iconPath();
@@ -72,23 +81,28 @@ MenuItemSprite* PromotedGame::addKIVIcon(Menu* menu, RefPtr<MenuItemSprite>& but
         button->setSelectedImage(pressed.get());
         return button.get();
     }
-    if (!menu) return nullptr;
+    if (!menu)
+        return nullptr;
     button = MenuItemSprite::create(normal.get(), pressed.get(), [onTap = std::move(onTap)](Node*) {
-        if (onTap) onTap();
+        if (onTap)
+            onTap();
     });
     Size visible = Director::getInstance().getVisibleSize();
     button->setAnchorPoint(Vec2(1, 1));
     // The menu may sit anywhere; the corner is a window position.
-    button->setPosition(menu->convertToNodeSpace(Vec2(visible.width - kCornerMargin, visible.height - kCornerMargin)));
+    button->setPosition(menu->convertToNodeSpace(
+        Vec2(visible.width - kCornerMargin, visible.height - kCornerMargin)));
     menu->addChild(button.get());
     return button.get();
 }
 
 void PromotedGame::gotoNewGame() {
     std::string url = saved::get(saved::kivUrl);
-    if (url.empty()) return;
+    if (url.empty())
+        return;
     if (!isWebAddress(url)) {
-        Utils::DebugFile("Promoted game not opened: '%s' is not an http or https address", url.c_str());
+        Utils::DebugFile("Promoted game not opened: '%s' is not an http or https address",
+                         url.c_str());
         return;
     }
     Utils::sharedUtils()->sendFlurry("KivIcon2", {{"name", url}});

@@ -8,7 +8,7 @@
 #include <functional>
 
 class PromotedGame {
-public:
+  public:
     // A saved update older than this (in seconds) makes the menu ask the feed again.
     static constexpr uint64_t kRefreshSeconds = 432001;
 
@@ -24,7 +24,8 @@ public:
     // writable directory on `button` (created in `menu`, anchored by its top-right corner at
     // (w - 15, h - 15), calling `onTap`). A picture that does not load clears the recorded icon
     // so the next call asks the feed. Returns the button, or nullptr while none is shown.
-    static engine::MenuItemSprite* addKIVIcon(engine::Menu* menu, engine::RefPtr<engine::MenuItemSprite>& button,
+    static engine::MenuItemSprite* addKIVIcon(engine::Menu* menu,
+                                              engine::RefPtr<engine::MenuItemSprite>& button,
                                               std::function<void()> onTap);
 
     // The button's action: analytics event "KivIcon2" with the page as "name", then the page

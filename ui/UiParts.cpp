@@ -16,38 +16,49 @@ using namespace engine;
 namespace ui {
 
 const char* titlePictureName(const std::string& languageCode) {
-    if (languageCode == "it") return "SKV_Titolo_It.png";
-    if (languageCode == "es") return "SKV_Titolo_Sp.png";
-    if (languageCode == "fr") return "SKV_Titolo_Fr.png";
-    if (languageCode == "pt") return "SKV_Titolo_Pt.png";
+    if (languageCode == "it")
+        return "SKV_Titolo_It.png";
+    if (languageCode == "es")
+        return "SKV_Titolo_Sp.png";
+    if (languageCode == "fr")
+        return "SKV_Titolo_Fr.png";
+    if (languageCode == "pt")
+        return "SKV_Titolo_Pt.png";
     return "SKV_Titolo_En.png";
 }
 
 RefPtr<Sprite> picture(const std::string& name) {
-    if (SpriteFrameCache::getInstance().getSpriteFrameByName(name)) return Sprite::createWithSpriteFrameName(name);
+    if (SpriteFrameCache::getInstance().getSpriteFrameByName(name))
+        return Sprite::createWithSpriteFrameName(name);
     return Sprite::create(name);
 }
 
 void fillWindow(Node* node) {
-    if (!node) return;
+    if (!node)
+        return;
     Size visible = Director::getInstance().getVisibleSize();
     Size size = node->getContentSize();
-    if (size.width > 0 && size.height > 0) node->setScale(visible.width / size.width, visible.height / size.height);
+    if (size.width > 0 && size.height > 0)
+        node->setScale(visible.width / size.width, visible.height / size.height);
     node->setPosition(visible.width / 2, visible.height / 2);
 }
 
-RefPtr<Label> localizedLabel(const std::string& text, const char* latinFont, float size, const Size& box) {
-    return Utils::sharedUtils()->createWithTTF(text, fontForLanguage(latinFont), size, box, TextHAlignment::CENTER,
-                                               TextVAlignment::CENTER);
+RefPtr<Label> localizedLabel(const std::string& text, const char* latinFont, float size,
+                             const Size& box) {
+    return Utils::sharedUtils()->createWithTTF(text, fontForLanguage(latinFont), size, box,
+                                               TextHAlignment::CENTER, TextVAlignment::CENTER);
 }
 
 Size buttonTextBox(const Size& button) {
-    return Size(std::max(0.f, button.width - 2 * kButtonTextMarginX), std::max(0.f, button.height - 2 * kButtonTextMarginY));
+    return Size(std::max(0.f, button.width - 2 * kButtonTextMarginX),
+                std::max(0.f, button.height - 2 * kButtonTextMarginY));
 }
 
 void setButtonLabel(MenuItem* button, const std::string& text, const Color4B& color) {
-    if (!button) return;
-    if (button->getChildByTag(kButtonLabelTag)) button->removeChildByTag(kButtonLabelTag);
+    if (!button)
+        return;
+    if (button->getChildByTag(kButtonLabelTag))
+        button->removeChildByTag(kButtonLabelTag);
     Size size = button->getContentSize();
     auto label = localizedLabel(text, kInterfaceFont, 48, buttonTextBox(size));
     label->setShrinkToFit(true);
@@ -57,10 +68,11 @@ void setButtonLabel(MenuItem* button, const std::string& text, const Color4B& co
     button->addChild(label.get(), 1, kButtonLabelTag);
 }
 
-RefPtr<MenuItemSprite> labelledButton(const std::string& pictureName, const std::string& text, const Color4B& color,
-                                      std::function<void()> action) {
+RefPtr<MenuItemSprite> labelledButton(const std::string& pictureName, const std::string& text,
+                                      const Color4B& color, std::function<void()> action) {
     auto button = MenuItemImage::create(pictureName, pictureName, [action](Node*) {
-        if (action) action();
+        if (action)
+            action();
     });
     setButtonLabel(button.get(), text, color);
     return button;
@@ -71,29 +83,36 @@ RefPtr<Action> frameLoop(const char* format, int count) {
     char name[64];
     for (int i = 1; i <= count; ++i) {
         std::snprintf(name, sizeof name, format, i);
-        if (auto* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(name)) frames.emplace_back(frame);
+        if (auto* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(name))
+            frames.emplace_back(frame);
     }
-    if (frames.empty()) return nullptr;
+    if (frames.empty())
+        return nullptr;
     return RepeatForever::create(Animate::create(Animation::create(std::move(frames), 0.1f).get()));
 }
 
 void launchSpaceship(Node* parent, int zOrder) {
-    if (!parent) return;
+    if (!parent)
+        return;
     auto ship = picture("Astronave_0001.png");
-    if (!ship) return;
-    if (auto loop = frameLoop("Astronave_%04d.png", 6)) ship->runAction(loop);
+    if (!ship)
+        return;
+    if (auto loop = frameLoop("Astronave_%04d.png", 6))
+        ship->runAction(loop);
     Size visible = Director::getInstance().getVisibleSize();
     Size size = ship->getContentSize();
     auto holder = Layer::create();
     holder->setContentSize(size);
     holder->addChild(ship.get());
     Utils* utils = Utils::sharedUtils();
-    float y = float(utils->randomValueBetween(int32_t(size.height / 2), int32_t(visible.height - size.height / 2)));
+    float y = float(utils->randomValueBetween(int32_t(size.height / 2),
+                                              int32_t(visible.height - size.height / 2)));
     float seconds = float(utils->randomValueBetween(3, 5));
     // The ship sits on its holder's origin, so half a ship beyond the edge is just out of sight.
     holder->setPosition(visible.width + size.width / 2, y);
     parent->addChild(holder.get(), zOrder);
-    holder->runAction(Sequence::create(MoveTo::create(seconds, Vec2(-size.width / 2, y)), RemoveSelf::create()));
+    holder->runAction(
+        Sequence::create(MoveTo::create(seconds, Vec2(-size.width / 2, y)), RemoveSelf::create()));
 }
 
 void placeInBottomRightCorner(Node* node) {
@@ -103,15 +122,18 @@ void placeInBottomRightCorner(Node* node) {
 
 RefPtr<Sprite> hintArrow() {
     auto arrow = picture(kForwardArrowPicture);
-    if (arrow) placeInBottomRightCorner(arrow.get());
+    if (arrow)
+        placeInBottomRightCorner(arrow.get());
     return arrow;
 }
 
 float riseClearOfHintArrow(const Rect& box) {
     auto* arrow = SpriteFrameCache::getInstance().getSpriteFrameByName(kForwardArrowPicture);
-    if (!arrow) return 0;
+    if (!arrow)
+        return 0;
     Size size = arrow->getOriginalSize();
-    Rect corner(Director::getInstance().getVisibleSize().width - size.width, 0, size.width, size.height);
+    Rect corner(Director::getInstance().getVisibleSize().width - size.width, 0, size.width,
+                size.height);
     bool covers = box.getMaxX() > corner.getMinX() && box.getMinY() < corner.getMaxY();
     return covers ? corner.getMaxY() - box.getMinY() : 0;
 }

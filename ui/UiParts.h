@@ -26,8 +26,8 @@ engine::RefPtr<engine::Sprite> picture(const std::string& name);
 void fillWindow(engine::Node* node);
 
 // A label in the font the current language needs (`latinFont` for Latin scripts).
-engine::RefPtr<engine::Label> localizedLabel(const std::string& text, const char* latinFont, float size,
-                                             const engine::Size& box);
+engine::RefPtr<engine::Label> localizedLabel(const std::string& text, const char* latinFont,
+                                             float size, const engine::Size& box);
 
 // The box a button's word is set in: the picture less a margin on every side, so no word
 // touches the button's rim. Words too large for it shrink rather than run to the edge.
@@ -37,11 +37,13 @@ engine::Size buttonTextBox(const engine::Size& button);
 // A picture button with its word laid over it, centred both ways in buttonTextBox.
 // The label is tagged kButtonLabelTag so a screen can rebuild it.
 inline constexpr int kButtonLabelTag = 77;
-engine::RefPtr<engine::MenuItemSprite> labelledButton(const std::string& pictureName, const std::string& text,
+engine::RefPtr<engine::MenuItemSprite> labelledButton(const std::string& pictureName,
+                                                      const std::string& text,
                                                       const engine::Color4B& color,
                                                       std::function<void()> action);
 // Replaces the word of a button made by labelledButton (or adds one).
-void setButtonLabel(engine::MenuItem* button, const std::string& text, const engine::Color4B& color);
+void setButtonLabel(engine::MenuItem* button, const std::string& text,
+                    const engine::Color4B& color);
 
 // One spaceship from just beyond the right edge to just beyond the left, at a random height,
 // in 3 or 4 seconds; then it removes itself.

@@ -51,7 +51,7 @@ Image makeAtlas() {
 
 // Records what the engine hands to a device, to give the raw path the very same vertices.
 class RecordingDevice : public RenderDevice {
-public:
+  public:
     std::shared_ptr<DeviceTexture> createTexture(const Image&) override { return nullptr; }
     void beginFrame(const Size&, const Color4B&) override {
         vertices.clear();
@@ -62,7 +62,8 @@ public:
         texture = t;
         int base = int(vertices.size());
         vertices.insert(vertices.end(), v, v + n);
-        for (int i = 0; i < m; ++i) indices.push_back(base + idx[i]);
+        for (int i = 0; i < m; ++i)
+            indices.push_back(base + idx[i]);
         ++calls;
     }
     void endFrame() override {}
@@ -101,7 +102,8 @@ bool runOne(VideoMode mode, int sprites, int frames, bool rotate, Result& result
         return false;
     }
     auto* device = dynamic_cast<SdlRenderDevice*>(&currentRenderDevice());
-    if (!device) return false;
+    if (!device)
+        return false;
     result.renderer = device->rendererName();
 
     Director& director = Director::getInstance();
@@ -122,7 +124,8 @@ bool runOne(VideoMode mode, int sprites, int frames, bool rotate, Result& result
         auto sprite = Sprite::createWithSpriteFrame(frameList[random() % frameList.size()].get());
         sprite->setPosition(unit(random) * visible.width, unit(random) * visible.height);
         sprite->setScale(0.4f + 0.6f * unit(random));
-        if (rotate) sprite->setRotation(unit(random) * 360);
+        if (rotate)
+            sprite->setRotation(unit(random) * 360);
         layer->addChild(sprite.get());
     }
     director.runWithScene(scene.get());
@@ -182,7 +185,8 @@ void report(const char* label, VideoMode mode, int sprites, int frames, bool rot
     Result r;
     std::printf("%s: %d sprites from one atlas%s, %d frames per path\n", label, sprites,
                 rotate ? ", rotated" : "", frames);
-    if (!runOne(mode, sprites, frames, rotate, r)) return;
+    if (!runOne(mode, sprites, frames, rotate, r))
+        return;
     std::printf("  renderer %-10s engine %8.3f ms   raw SDL %8.3f ms   engine/raw %.3f   "
                 "(draw calls per frame: %d; scene walk and batching alone %.3f ms)\n",
                 r.renderer.c_str(), r.engineMs, r.rawMs, r.rawMs > 0 ? r.engineMs / r.rawMs : 0,

@@ -25,7 +25,8 @@ struct Child {
 // The child's error output goes to /dev/null; it inherits this process's environment.
 inline Child runChild(const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -40,7 +41,8 @@ inline Child runChild(const std::vector<std::string>& args) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    out.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    out.ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     out.maxRssKb = usage.ru_maxrss;
     posix_spawn_file_actions_destroy(&actions);

@@ -37,15 +37,19 @@ constexpr double kBudgetMs = 1000.0 / 60;
 constexpr long kFrameCap = 60 * 60 * 10;
 
 using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
 
 double median(std::vector<double> v) {
-    if (v.empty()) return 0;
+    if (v.empty())
+        return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
+    if (v.empty())
+        return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
@@ -59,11 +63,12 @@ struct Batch {
 
 // Keeps every call the engine makes in a frame, to replay them with SDL alone.
 class RecordingDevice : public RenderDevice {
-public:
+  public:
     std::shared_ptr<DeviceTexture> createTexture(const Image&) override { return nullptr; }
     void beginFrame(const Size&, const Color4B&) override { batches.clear(); }
     void drawTriangles(DeviceTexture* t, const Vertex* v, int n, const int* idx, int m) override {
-        if (n <= 0 || m <= 0) return;
+        if (n <= 0 || m <= 0)
+            return;
         batches.push_back({t, std::vector<Vertex>(v, v + n), std::vector<int>(idx, idx + m)});
     }
     void endFrame() override {}
@@ -87,26 +92,33 @@ struct RawOp {
 };
 
 bool uprightQuad(const Vertex* v, const int* idx, int tw, int th, RawOp& op) {
-    if (idx[3] != idx[0] || idx[4] != idx[2]) return false;
+    if (idx[3] != idx[0] || idx[4] != idx[2])
+        return false;
     const Vertex* p[4] = {v + idx[0], v + idx[1], v + idx[2], v + idx[5]};
     auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
-    if (!same(p[0]->y, p[1]->y) || !same(p[2]->y, p[3]->y) || !same(p[0]->x, p[3]->x) || !same(p[1]->x, p[2]->x))
+    if (!same(p[0]->y, p[1]->y) || !same(p[2]->y, p[3]->y) || !same(p[0]->x, p[3]->x) ||
+        !same(p[1]->x, p[2]->x))
         return false;
-    if (!same(p[0]->u, p[3]->u) || !same(p[1]->u, p[2]->u) || !same(p[0]->v, p[1]->v) || !same(p[2]->v, p[3]->v))
+    if (!same(p[0]->u, p[3]->u) || !same(p[1]->u, p[2]->u) || !same(p[0]->v, p[1]->v) ||
+        !same(p[2]->v, p[3]->v))
         return false;
     for (int i = 1; i < 4; ++i)
-        if (p[i]->r != p[0]->r || p[i]->g != p[0]->g || p[i]->b != p[0]->b || p[i]->a != p[0]->a) return false;
+        if (p[i]->r != p[0]->r || p[i]->g != p[0]->g || p[i]->b != p[0]->b || p[i]->a != p[0]->a)
+            return false;
     const float u0 = std::min(p[0]->u, p[1]->u), u1 = std::max(p[0]->u, p[1]->u);
     const float v0 = std::min(p[0]->v, p[3]->v), v1 = std::max(p[0]->v, p[3]->v);
     op.source = {int(std::lround(u0 * float(tw))), int(std::lround(v0 * float(th))),
                  int(std::lround((u1 - u0) * float(tw))), int(std::lround((v1 - v0) * float(th)))};
-    if (op.source.w <= 0 || op.source.h <= 0) return false;
+    if (op.source.w <= 0 || op.source.h <= 0)
+        return false;
     const float x0 = std::min(p[0]->x, p[1]->x), x1 = std::max(p[0]->x, p[1]->x);
     const float y0 = std::min(p[0]->y, p[3]->y), y1 = std::max(p[0]->y, p[3]->y);
     op.destination = {x0, y0, x1 - x0, y1 - y0};
     int flip = SDL_FLIP_NONE;
-    if ((p[1]->x > p[0]->x) != (p[1]->u > p[0]->u)) flip |= SDL_FLIP_HORIZONTAL;
-    if ((p[3]->y < p[0]->y) != (p[3]->v < p[0]->v)) flip |= SDL_FLIP_VERTICAL;
+    if ((p[1]->x > p[0]->x) != (p[1]->u > p[0]->u))
+        flip |= SDL_FLIP_HORIZONTAL;
+    if ((p[3]->y < p[0]->y) != (p[3]->v < p[0]->v))
+        flip |= SDL_FLIP_VERTICAL;
     op.flip = SDL_RendererFlip(flip);
     op.r = p[0]->r, op.g = p[0]->g, op.b = p[0]->b, op.a = p[0]->a;
     op.copy = true;
@@ -144,17 +156,20 @@ std::vector<RawOp> rawOps(const std::vector<Batch>& batches, SdlRenderDevice& de
         for (; texture && i + 6 <= b.indices.size(); i += 6) {
             RawOp quad;
             quad.texture = texture;
-            if (uprightQuad(b.vertices.data(), b.indices.data() + i, b.texture->width(), b.texture->height(), quad))
+            if (uprightQuad(b.vertices.data(), b.indices.data() + i, b.texture->width(),
+                            b.texture->height(), quad))
                 ops.push_back(std::move(quad));
             else
                 triangles().indices.insert(triangles().indices.end(), b.indices.begin() + long(i),
                                            b.indices.begin() + long(i) + 6);
         }
         if (i < b.indices.size())
-            triangles().indices.insert(triangles().indices.end(), b.indices.begin() + long(i), b.indices.end());
+            triangles().indices.insert(triangles().indices.end(), b.indices.begin() + long(i),
+                                       b.indices.end());
     }
     for (RawOp& op : ops)
-        if (!op.copy && op.texture) keepTurnedQuadsOnTriangles(op);
+        if (!op.copy && op.texture)
+            keepTurnedQuadsOnTriangles(op);
     return ops;
 }
 
@@ -169,10 +184,12 @@ struct Target {
     int width = 1366, height = 768;
 };
 
-Pass1 flyAndTime(Platform& platform, RawGeometry& sync, const Target& target, int level, uint64_t seed) {
+Pass1 flyAndTime(Platform& platform, RawGeometry& sync, const Target& target, int level,
+                 uint64_t seed) {
     Pass1 out;
     BenchRun bench(level, seed, true, float(target.width), float(target.height));
-    if (!bench.run()) return out;
+    if (!bench.run())
+        return out;
     while (!bench.over() && out.frames < kFrameCap) {
         auto t0 = Clock::now();
         bench.frame();
@@ -191,13 +208,16 @@ Pass1 flyAndTime(Platform& platform, RawGeometry& sync, const Target& target, in
 // on a shared machine can be a stall, so each is measured again before one is named.
 std::vector<long> busiestFrames(const Pass1& pass, size_t count) {
     std::vector<long> order(size_t(pass.frames));
-    for (long i = 0; i < pass.frames; ++i) order[size_t(i)] = i;
+    for (long i = 0; i < pass.frames; ++i)
+        order[size_t(i)] = i;
     auto total = [&](long i) { return pass.updates[size_t(i)] + pass.renders[size_t(i)]; };
     std::sort(order.begin(), order.end(), [&](long a, long b) { return total(a) > total(b); });
     std::vector<long> out;
     for (long f : order) {
-        if (out.size() == count) break;
-        if (std::all_of(out.begin(), out.end(), [&](long g) { return std::abs(g - f) >= 60; })) out.push_back(f);
+        if (out.size() == count)
+            break;
+        if (std::all_of(out.begin(), out.end(), [&](long g) { return std::abs(g - f) >= 60; }))
+            out.push_back(f);
     }
     return out;
 }
@@ -221,16 +241,22 @@ double areaOnScreen(const Vertex& a, const Vertex& b, const Vertex& c, float w, 
         for (size_t i = 0; i < poly.size(); ++i) {
             const P& p = poly[i];
             const P& q = poly[(i + 1) % poly.size()];
-            if (inside(p)) out.push_back(p);
-            if (inside(p) != inside(q)) out.push_back(cross(p, q));
+            if (inside(p))
+                out.push_back(p);
+            if (inside(p) != inside(q))
+                out.push_back(cross(p, q));
         }
         poly.swap(out);
     };
     auto atX = [](float x) {
-        return [x](const P& p, const P& q) { return P{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)}; };
+        return [x](const P& p, const P& q) {
+            return P{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)};
+        };
     };
     auto atY = [](float y) {
-        return [y](const P& p, const P& q) { return P{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y}; };
+        return [y](const P& p, const P& q) {
+            return P{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y};
+        };
     };
     clip([](const P& p) { return p.x >= 0; }, atX(0));
     clip([w](const P& p) { return p.x <= w; }, atX(w));
@@ -247,8 +273,8 @@ double areaOnScreen(const Vertex& a, const Vertex& b, const Vertex& c, float w, 
 
 // Flies the run again to `frame` several times to time that frame's update, then draws the
 // frame it leaves over and over through the engine and through SDL alone.
-Measured measure(Platform& platform, SdlRenderDevice& device, RawGeometry& sync, const Target& target, int level,
-                 uint64_t seed, long frame) {
+Measured measure(Platform& platform, SdlRenderDevice& device, RawGeometry& sync,
+                 const Target& target, int level, uint64_t seed, long frame) {
     constexpr int kReplays = 5, kRedraws = 50;
     Measured m;
     m.frame = frame;
@@ -256,8 +282,10 @@ Measured measure(Platform& platform, SdlRenderDevice& device, RawGeometry& sync,
     std::vector<double> updates;
     for (int r = 0; r < kReplays; ++r) {
         bench.reset(); // one run at a time: a run owns the director
-        bench = std::make_unique<BenchRun>(level, seed, true, float(target.width), float(target.height));
-        for (long i = 0; i < frame && !bench->over(); ++i) bench->frame();
+        bench = std::make_unique<BenchRun>(level, seed, true, float(target.width),
+                                           float(target.height));
+        for (long i = 0; i < frame && !bench->over(); ++i)
+            bench->frame();
         auto t0 = Clock::now();
         bench->frame();
         updates.push_back(msSince(t0));
@@ -280,8 +308,9 @@ Measured measure(Platform& platform, SdlRenderDevice& device, RawGeometry& sync,
         m.triangles += b.indices.size() / 3;
         double batchArea = 0;
         for (size_t t = 0; t + 2 < b.indices.size(); t += 3)
-            batchArea += areaOnScreen(b.vertices[size_t(b.indices[t])], b.vertices[size_t(b.indices[t + 1])],
-                                      b.vertices[size_t(b.indices[t + 2])], pixels.width, pixels.height);
+            batchArea +=
+                areaOnScreen(b.vertices[size_t(b.indices[t])], b.vertices[size_t(b.indices[t + 1])],
+                             b.vertices[size_t(b.indices[t + 2])], pixels.width, pixels.height);
         batchArea /= double(pixels.width) * pixels.height;
         m.covered += batchArea;
         m.largestBatch = std::max(m.largestBatch, batchArea);
@@ -292,20 +321,23 @@ Measured measure(Platform& platform, SdlRenderDevice& device, RawGeometry& sync,
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
         for (const Batch& b : recorder.batches)
-            SDL_RenderGeometry(sdl, device.sdlTextureOf(b.texture), reinterpret_cast<const SDL_Vertex*>(b.vertices.data()),
+            SDL_RenderGeometry(sdl, device.sdlTextureOf(b.texture),
+                               reinterpret_cast<const SDL_Vertex*>(b.vertices.data()),
                                int(b.vertices.size()), b.indices.data(), int(b.indices.size()));
         SDL_RenderPresent(sdl);
         sync.finish();
     };
     const std::vector<RawOp> ops = rawOps(recorder.batches, device);
-    for (const RawOp& op : ops) m.copyCount += op.copy ? 1 : 0;
+    for (const RawOp& op : ops)
+        m.copyCount += op.copy ? 1 : 0;
     auto drawCopies = [&] {
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
         for (const RawOp& op : ops) {
             if (!op.copy) {
-                SDL_RenderGeometry(sdl, op.texture, reinterpret_cast<const SDL_Vertex*>(op.vertices.data()),
-                                   int(op.vertices.size()), op.indices.data(), int(op.indices.size()));
+                SDL_RenderGeometry(
+                    sdl, op.texture, reinterpret_cast<const SDL_Vertex*>(op.vertices.data()),
+                    int(op.vertices.size()), op.indices.data(), int(op.indices.size()));
                 continue;
             }
             SDL_SetTextureColorMod(op.texture, op.r, op.g, op.b);
@@ -346,7 +378,8 @@ std::vector<std::string> split(const std::string& text) {
     std::vector<std::string> out;
     std::stringstream in(text);
     for (std::string item; std::getline(in, item, ',');)
-        if (!item.empty()) out.push_back(item);
+        if (!item.empty())
+            out.push_back(item);
     return out;
 }
 
@@ -361,8 +394,8 @@ bool benchTarget(const Target& target, int level, uint64_t seed) {
     auto platform = Platform::create(config, error);
     auto* device = platform ? dynamic_cast<SdlRenderDevice*>(&currentRenderDevice()) : nullptr;
     if (!device || (target.gl && !device->accelerated())) {
-        std::printf("no %s renderer at %d x %d: %s\n", target.gl ? "GL" : "software", target.width, target.height,
-                    error.c_str());
+        std::printf("no %s renderer at %d x %d: %s\n", target.gl ? "GL" : "software", target.width,
+                    target.height, error.c_str());
         return false;
     }
     RawGeometry sync(*device);
@@ -380,13 +413,15 @@ bool benchTarget(const Target& target, int level, uint64_t seed) {
     }
     const auto worstFrame = long(std::max_element(totals.begin(), totals.end()) - totals.begin());
     std::printf("level %d seed %llu on the %s renderer at %d x %d: %ld frames, %s\n", level,
-                static_cast<unsigned long long>(seed), device->rendererName().c_str(), target.width, target.height,
-                pass.frames, pass.goal ? "to the goal" : "lost");
-    std::printf("  every frame as flown, update + render: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms "
+                static_cast<unsigned long long>(seed), device->rendererName().c_str(), target.width,
+                target.height, pass.frames, pass.goal ? "to the goal" : "lost");
+    std::printf("  every frame as flown, update + render: median %.2f ms, 99th percentile %.2f ms, "
+                "worst %.2f ms "
                 "(frame %ld); %.1f %% over the %.1f ms budget\n",
                 median(totals), percentile(totals, 0.99), totals[size_t(worstFrame)], worstFrame,
                 100.0 * double(over) / double(totals.size()), kBudgetMs);
-    std::printf("  update median %.3f ms (99th percentile %.3f ms); render median %.2f ms (99th percentile %.2f ms)\n",
+    std::printf("  update median %.3f ms (99th percentile %.3f ms); render median %.2f ms (99th "
+                "percentile %.2f ms)\n",
                 median(pass.updates), percentile(pass.updates, 0.99), median(pass.renders),
                 percentile(pass.renders, 0.99));
 
@@ -396,16 +431,21 @@ bool benchTarget(const Target& target, int level, uint64_t seed) {
         m.asFlown = totals[size_t(frame)];
         std::printf("  frame %5ld: as flown %.3f ms; replayed: update %.3f + render %.3f ms "
                     "(%zu draw calls, %zu triangles filling %.2f screens, the largest call %.2f)\n",
-                    frame, m.asFlown, m.update, m.engine, m.calls, m.triangles, m.covered, m.largestBatch);
-        if (m.update + m.engine > worst.update + worst.engine) worst = m;
+                    frame, m.asFlown, m.update, m.engine, m.calls, m.triangles, m.covered,
+                    m.largestBatch);
+        if (m.update + m.engine > worst.update + worst.engine)
+            worst = m;
     }
-    std::printf("  busiest frame replayed, %ld: update %.3f ms + render %.3f ms = %.3f ms = %.2f of the budget\n",
+    std::printf("  busiest frame replayed, %ld: update %.3f ms + render %.3f ms = %.3f ms = %.2f "
+                "of the budget\n",
                 worst.frame, worst.update, worst.engine, worst.update + worst.engine,
                 (worst.update + worst.engine) / kBudgetMs);
-    std::printf("  its drawing against raw SDL: upright quads copied as rectangles (%zu), the rest as triangles "
-                "%.3f ms, engine/raw %.3f; every batch as one SDL_RenderGeometry call %.3f ms, engine/raw %.3f\n",
-                worst.copyCount, worst.copies, worst.copies > 0 ? worst.engine / worst.copies : 0, worst.geometry,
-                worst.geometry > 0 ? worst.engine / worst.geometry : 0);
+    std::printf("  its drawing against raw SDL: upright quads copied as rectangles (%zu), the rest "
+                "as triangles "
+                "%.3f ms, engine/raw %.3f; every batch as one SDL_RenderGeometry call %.3f ms, "
+                "engine/raw %.3f\n",
+                worst.copyCount, worst.copies, worst.copies > 0 ? worst.engine / worst.copies : 0,
+                worst.geometry, worst.geometry > 0 ? worst.engine / worst.geometry : 0);
     return true;
 }
 
@@ -428,8 +468,8 @@ int main(int argc, char** argv) {
                 std::printf("unknown renderer %s (gl or software)\n", renderer.c_str());
                 return 2;
             }
-            if (std::sscanf(size.c_str(), "%dx%d", &target.width, &target.height) != 2 || target.width <= 0 ||
-                target.height <= 0) {
+            if (std::sscanf(size.c_str(), "%dx%d", &target.width, &target.height) != 2 ||
+                target.width <= 0 || target.height <= 0) {
                 std::printf("bad size %s (WxH)\n", size.c_str());
                 return 2;
             }

@@ -30,7 +30,8 @@ int main() {
                     -bench.run()->distance, goal ? "goal" : "lost");
     }
     const double fps = double(frames) / seconds;
-    std::printf("level 32, %d runs (%d to the goal): %ld frames in %.2f s = %.0f frames/s = %.0f x real time\n",
+    std::printf("level 32, %d runs (%d to the goal): %ld frames in %.2f s = %.0f frames/s = %.0f x "
+                "real time\n",
                 runs, won, frames, seconds, fps, fps / 60.0);
     return 0;
 }

@@ -20,7 +20,9 @@ void prepare(BenchRun& bench) {
     }
     run->pendingMissiles = 4;
     run->pendingEnemies = 5;
-    for (int i = 0; i < 1200 && !(run->currentBlock->obstacles.size() >= 3 && run->freeObstacles.size() >= 6); ++i) {
+    for (int i = 0;
+         i < 1200 && !(run->currentBlock->obstacles.size() >= 3 && run->freeObstacles.size() >= 6);
+         ++i) {
         run->player->shieldOn = true;
         run->player->shieldStartMs = Player::GetMilliCount();
         bench.frame();
@@ -36,14 +38,20 @@ void OneFrameWithBlockAndWaves(benchmark::State& state) {
     for (auto _ : state) {
         run->player->shieldOn = true;
         run->player->shieldStartMs = Player::GetMilliCount();
-        if (run->pendingMissiles == 0 && run->freeObstacles.size() < 4) run->pendingMissiles = 4;
-        if (run->pendingEnemies == 0 && run->freeObstacles.size() < 6) run->pendingEnemies = 5;
+        if (run->pendingMissiles == 0 && run->freeObstacles.size() < 4)
+            run->pendingMissiles = 4;
+        if (run->pendingEnemies == 0 && run->freeObstacles.size() < 6)
+            run->pendingEnemies = 5;
         bench.frame();
         onScreen += run->currentBlock->obstacles.size() + run->freeObstacles.size();
     }
     state.counters["obstacles"] = double(onScreen) / double(state.iterations());
 }
-BENCHMARK(OneFrameWithBlockAndWaves)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(OneFrameWithBlockAndWaves)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000);
 
 } // namespace
 

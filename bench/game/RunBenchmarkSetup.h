@@ -19,12 +19,14 @@
 #include <string>
 
 class BenchRun {
-public:
+  public:
     // `frameWidth` x `frameHeight`: the window's pixels, which set how much of the level shows.
     explicit BenchRun(int level, uint64_t seed = 1, bool pilot = true, float frameWidth = 1366,
                       float frameHeight = 768) {
         using namespace engine;
-        dir_ = (std::filesystem::temp_directory_path() / ("skyvane-bench-" + std::to_string(::getpid()))).string();
+        dir_ = (std::filesystem::temp_directory_path() /
+                ("skyvane-bench-" + std::to_string(::getpid())))
+                   .string();
         std::filesystem::create_directories(dir_);
         UserDefault::destroyInstance();
         UserDefault::setStoreFile(dir_ + "/store.sqlite");
@@ -36,7 +38,8 @@ public:
         AudioEngine::getInstance().setDevice(nullptr);
         Director::destroyInstance();
         auto& cache = SpriteFrameCache::getInstance();
-        for (int i = 0; i <= 4; ++i) cache.addSpriteFramesWithFile("skv-" + std::to_string(i) + ".plist");
+        for (int i = 0; i <= 4; ++i)
+            cache.addSpriteFramesWithFile("skv-" + std::to_string(i) + ".plist");
         cache.addSpriteFramesWithFile("world1-2.plist");
         cache.addSpriteFramesWithFile("world4-5.plist");
         auto& director = Director::getInstance();
@@ -68,8 +71,9 @@ public:
                (run_->player && run_->player->dead && run_->speed == 0);
     }
 
-private:
-    std::shared_ptr<engine::SimulatedTime> time_ = std::make_shared<engine::SimulatedTime>(1767225600.0);
+  private:
+    std::shared_ptr<engine::SimulatedTime> time_ =
+        std::make_shared<engine::SimulatedTime>(1767225600.0);
     std::string dir_;
     MainScene* run_ = nullptr;
 };

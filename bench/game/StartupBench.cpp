@@ -5,8 +5,8 @@
 // Usage: bench_startup [path/to/skyvane]
 #include "ChildProcess.h"
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,12 +20,14 @@ int main(int argc, char** argv) {
     const std::string game = argc > 1 ? argv[1] : SKYVANE_BINARY;
     const std::string assets = SKYVANE_ASSET_DIR;
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("skyvane-startup-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("skyvane-startup-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     {
         std::ofstream(dir / "first.txt") << "0 screenshot " << (dir / "first.png").string() << "\n";
-        std::ofstream(dir / "last.txt") << "8999 screenshot " << (dir / "last.png").string() << "\n";
+        std::ofstream(dir / "last.txt")
+            << "8999 screenshot " << (dir / "last.png").string() << "\n";
     }
     auto base = [&](const std::string& data) {
         return std::vector<std::string>{game, "--headless", "--assets", assets, "--data-dir", data};
@@ -39,10 +41,12 @@ int main(int argc, char** argv) {
         std::vector<double> times;
         long rss = 0;
         for (int i = 0; i < kLaunches; ++i) {
-            const std::string data = (dir / ("start-" + std::to_string(drawn) + "-" + std::to_string(i))).string();
+            const std::string data =
+                (dir / ("start-" + std::to_string(drawn) + "-" + std::to_string(i))).string();
             std::vector<std::string> args = base(data);
             args.insert(args.end(), {"--frames", "1"});
-            if (drawn) args.insert(args.end(), {"--script", (dir / "first.txt").string()});
+            if (drawn)
+                args.insert(args.end(), {"--script", (dir / "first.txt").string()});
             Child c = runChild(args);
             if (!c.ok) {
                 std::printf("start-up run failed: %s\n", game.c_str());
@@ -53,10 +57,11 @@ int main(int argc, char** argv) {
             rss = std::max(rss, c.maxRssKb);
         }
         const double ms = median(times);
-        std::printf("start-up to the first frame%s: median of %d launches %.1f ms = %.1f frames of 16.7 ms "
-                    "(peak resident %.1f MB)\n",
-                    drawn ? ", drawn and saved as PNG" : " (headless, not drawn)", kLaunches, ms, ms / kFrameMs,
-                    double(rss) / 1024);
+        std::printf(
+            "start-up to the first frame%s: median of %d launches %.1f ms = %.1f frames of 16.7 ms "
+            "(peak resident %.1f MB)\n",
+            drawn ? ", drawn and saved as PNG" : " (headless, not drawn)", kLaunches, ms,
+            ms / kFrameMs, double(rss) / 1024);
     }
 
     // Peak resident memory of whole runs of level 32, without drawing and on the software
@@ -64,17 +69,20 @@ int main(int argc, char** argv) {
     for (int drawn = 0; drawn < 2; ++drawn) {
         const std::string data = (dir / ("run-" + std::to_string(drawn))).string();
         std::vector<std::string> args = base(data);
-        args.insert(args.end(), {"--level", "32", "--autopilot", "--seed", "2", "--frames", "9000"});
-        if (drawn) args.insert(args.end(), {"--script", (dir / "last.txt").string()});
+        args.insert(args.end(),
+                    {"--level", "32", "--autopilot", "--seed", "2", "--frames", "9000"});
+        if (drawn)
+            args.insert(args.end(), {"--script", (dir / "last.txt").string()});
         Child c = runChild(args);
         if (!c.ok) {
             std::printf("level 32 run failed\n");
             fs::remove_all(dir);
             return 1;
         }
-        std::printf("level 32 run, 9000 frames%s: peak resident %.1f MB (target under 200 MB), %.2f s\n",
-                    drawn ? " on the software renderer" : " without drawing", double(c.maxRssKb) / 1024,
-                    c.ms / 1000);
+        std::printf(
+            "level 32 run, 9000 frames%s: peak resident %.1f MB (target under 200 MB), %.2f s\n",
+            drawn ? " on the software renderer" : " without drawing", double(c.maxRssKb) / 1024,
+            c.ms / 1000);
     }
     fs::remove_all(dir);
     return 0;

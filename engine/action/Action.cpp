@@ -9,7 +9,9 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 } // namespace
 
-void ActionInterval::initWithDuration(float duration) { duration_ = std::max(0.f, duration); }
+void ActionInterval::initWithDuration(float duration) {
+    duration_ = std::max(0.f, duration);
+}
 
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);

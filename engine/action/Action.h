@@ -9,7 +9,7 @@ namespace engine {
 class Node;
 
 class Action : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
     virtual void startWithTarget(Node* target) { target_ = target; }
     virtual void stop() { target_ = nullptr; }
@@ -23,32 +23,32 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-protected:
+  protected:
     Node* target_ = nullptr; // not owned: the node owns its actions through the manager
     int tag_ = kInvalidTag;
 };
 
 // An action with a known duration (0 for instant actions).
 class FiniteTimeAction : public Action {
-public:
+  public:
     float getDuration() const { return duration_; }
     // Progress 0..1 applied to the target.
     virtual void update(float t) = 0;
 
-protected:
+  protected:
     float duration_ = 0;
 };
 
 // Duration > 0 (a 0 duration completes on its first step). Sub-classes implement update(t).
 class ActionInterval : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return elapsed_ >= duration_ && started_; }
     float overshoot() const override { return overshoot_; }
     float getElapsed() const { return float(elapsed_); }
 
-protected:
+  protected:
     void initWithDuration(float duration);
     // A new action of kind A lasting `duration` seconds: the start of every factory.
     template <class A> static RefPtr<A> withDuration(float duration) {
@@ -64,13 +64,13 @@ protected:
 
 // Happens on its first step and is done; the whole frame time is left over.
 class ActionInstant : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return done_; }
     float overshoot() const override { return overshoot_; }
 
-protected:
+  protected:
     bool done_ = false;
     float overshoot_ = 0;
 };

@@ -6,21 +6,21 @@
 namespace engine {
 
 class Show : public ActionInstant {
-public:
+  public:
     static RefPtr<Show> create();
     void update(float) override;
     RefPtr<Action> clone() const override;
 };
 
 class Hide : public ActionInstant {
-public:
+  public:
     static RefPtr<Hide> create();
     void update(float) override;
     RefPtr<Action> clone() const override;
 };
 
 class ToggleVisibility : public ActionInstant {
-public:
+  public:
     static RefPtr<ToggleVisibility> create();
     void update(float) override;
     RefPtr<Action> clone() const override;
@@ -28,7 +28,7 @@ public:
 
 // Removes the target from its parent (with clean-up) once the manager is done stepping.
 class RemoveSelf : public ActionInstant {
-public:
+  public:
     static RefPtr<RemoveSelf> create();
     void update(float) override;
     RefPtr<Action> clone() const override;
@@ -37,12 +37,12 @@ public:
 // Calls a function. The target may be removed, its actions stopped or the scene replaced
 // from inside the call.
 class CallFunc : public ActionInstant {
-public:
+  public:
     static RefPtr<CallFunc> create(std::function<void()> function);
     void update(float) override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     std::function<void()> function_;
 };
 

@@ -8,111 +8,111 @@
 namespace engine {
 
 class MoveTo : public ActionInterval {
-public:
+  public:
     static RefPtr<MoveTo> create(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-protected:
+  protected:
     Vec2 start_, end_;
 };
 
 class MoveBy : public ActionInterval {
-public:
+  public:
     static RefPtr<MoveBy> create(float duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-protected:
+  protected:
     Vec2 delta_, start_, previous_;
 };
 
 class ScaleTo : public ActionInterval {
-public:
+  public:
     static RefPtr<ScaleTo> create(float duration, float scale);
     static RefPtr<ScaleTo> create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-protected:
+  protected:
     float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1;
 };
 
 class ScaleBy : public ScaleTo {
-public:
+  public:
     static RefPtr<ScaleBy> create(float duration, float scale);
     static RefPtr<ScaleBy> create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     float byX_ = 1, byY_ = 1;
 };
 
 class RotateBy : public ActionInterval {
-public:
+  public:
     static RefPtr<RotateBy> create(float duration, float deltaDegrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-protected:
+  protected:
     float delta_ = 0, start_ = 0;
 };
 
 // A turn to an angle: a RotateBy whose amount is found, the shortest way round, at its start.
 class RotateTo : public RotateBy {
-public:
+  public:
     static RefPtr<RotateTo> create(float duration, float degrees);
     void startWithTarget(Node* target) override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     float targetDegrees_ = 0;
 };
 
 class FadeTo : public ActionInterval {
-public:
+  public:
     static RefPtr<FadeTo> create(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-protected:
+  protected:
     uint8_t to_ = 255, from_ = 255;
 };
 
 class FadeIn : public FadeTo {
-public:
+  public:
     static RefPtr<FadeIn> create(float duration); // to 255
     RefPtr<Action> clone() const override;
 };
 
 class FadeOut : public FadeTo {
-public:
+  public:
     static RefPtr<FadeOut> create(float duration); // to 0
     RefPtr<Action> clone() const override;
 };
 
 // Toggles visibility `blinks` times evenly over the duration; restores visibility at the end.
 class Blink : public ActionInterval {
-public:
+  public:
     static RefPtr<Blink> create(float duration, int blinks);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     int blinks_ = 1;
     bool originalVisible_ = true;
 };
 
 class DelayTime : public ActionInterval {
-public:
+  public:
     static RefPtr<DelayTime> create(float duration);
     void update(float) override {}
     RefPtr<Action> clone() const override;
@@ -120,7 +120,7 @@ public:
 
 // Runs its actions one after another; instant ones run in order within the same frame.
 class Sequence : public ActionInterval {
-public:
+  public:
     static RefPtr<Sequence> createWithList(std::vector<RefPtr<FiniteTimeAction>> actions);
     template <class... A> static RefPtr<Sequence> create(const A&... actions) {
         return createWithList({RefPtr<FiniteTimeAction>(actions)...});
@@ -132,7 +132,7 @@ public:
     void stop() override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     size_t current_ = 0;
     bool finished_ = false;
@@ -140,7 +140,7 @@ private:
 
 // Runs its actions at the same time; done when the longest is.
 class Spawn : public ActionInterval {
-public:
+  public:
     static RefPtr<Spawn> createWithList(std::vector<RefPtr<FiniteTimeAction>> actions);
     template <class... A> static RefPtr<Spawn> create(const A&... actions) {
         return createWithList({RefPtr<FiniteTimeAction>(actions)...});
@@ -152,13 +152,13 @@ public:
     void stop() override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
 };
 
 // Runs the inner action `times` times back to back (left-over time carries over).
 class Repeat : public ActionInterval {
-public:
+  public:
     static RefPtr<Repeat> create(const RefPtr<FiniteTimeAction>& action, unsigned times);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -167,13 +167,13 @@ public:
     void stop() override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     RefPtr<FiniteTimeAction> inner_;
     unsigned times_ = 1, done_ = 0;
 };
 
 class RepeatForever : public Action {
-public:
+  public:
     static RefPtr<RepeatForever> create(const RefPtr<FiniteTimeAction>& action);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -181,13 +181,13 @@ public:
     void stop() override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     RefPtr<FiniteTimeAction> inner_;
 };
 
 // Easing wrappers: the inner action's progress is remapped by an easing function.
 class EaseAction : public ActionInterval {
-public:
+  public:
     enum class Curve { In, Out, InOut, SineIn, SineOut, SineInOut, BackOut, BounceOut };
     static RefPtr<EaseAction> create(const RefPtr<ActionInterval>& action, Curve curve,
                                      float rate = 2.f);
@@ -196,7 +196,7 @@ public:
     void stop() override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     RefPtr<ActionInterval> inner_;
     Curve curve_ = Curve::InOut;
     float rate_ = 2;

@@ -11,7 +11,7 @@
 namespace engine {
 
 class ActionManager {
-public:
+  public:
     void addAction(const RefPtr<Action>& action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
@@ -24,7 +24,7 @@ public:
     bool isTargetPaused(const Node* target) const;
     void update(float dt);
 
-private:
+  private:
     struct Entry {
         std::vector<RefPtr<Action>> actions;
         bool paused = false;

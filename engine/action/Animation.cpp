@@ -32,7 +32,8 @@ void Animate::startWithTarget(Node* target) {
 
 void Animate::update(float t) {
     auto* sprite = dynamic_cast<Sprite*>(target_);
-    if (!sprite || !animation_ || animation_->getFrames().empty()) return;
+    if (!sprite || !animation_ || animation_->getFrames().empty())
+        return;
     const auto& frames = animation_->getFrames();
     const int count = int(frames.size());
     if (t >= 1) {
@@ -57,10 +58,13 @@ void Animate::update(float t) {
 
 void Animate::stop() {
     if (animation_ && animation_->getRestoreOriginalFrame() && originalFrame_)
-        if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setSpriteFrame(originalFrame_.get());
+        if (auto* sprite = dynamic_cast<Sprite*>(target_))
+            sprite->setSpriteFrame(originalFrame_.get());
     ActionInterval::stop();
 }
 
-RefPtr<Action> Animate::clone() const { return create(animation_.get()); }
+RefPtr<Action> Animate::clone() const {
+    return create(animation_.get());
+}
 
 } // namespace engine

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Animation : public Ref {
-public:
+  public:
     // loops: how many times the frame list plays (the total duration is frames * delay * loops).
     static RefPtr<Animation> create(std::vector<RefPtr<SpriteFrame>> frames, float delayPerUnit,
                                     unsigned loops = 1);
@@ -21,7 +21,7 @@ public:
     bool getRestoreOriginalFrame() const { return restore_; }
     float getDuration() const { return delay_ * float(frames_.size()) * float(loops_); }
 
-private:
+  private:
     std::vector<RefPtr<SpriteFrame>> frames_;
     float delay_ = 0;
     unsigned loops_ = 1;
@@ -29,7 +29,7 @@ private:
 };
 
 class Animate : public ActionInterval {
-public:
+  public:
     static RefPtr<Animate> create(Animation* animation);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -38,7 +38,7 @@ public:
     Animation* getAnimation() const { return animation_.get(); }
     int currentFrameIndex() const { return currentFrame_; }
 
-private:
+  private:
     RefPtr<Animation> animation_;
     RefPtr<SpriteFrame> originalFrame_;
     int currentFrame_ = -1;

@@ -15,19 +15,24 @@ const char* const kTag = "audio";
 // A missing or broken sound is reported once per name, however often the game asks for it.
 void reportOnce(const std::string& file, const std::string& what) {
     static std::set<std::string> reported;
-    if (reported.insert(file).second) logWarn(kTag, what + ": " + file);
+    if (reported.insert(file).second)
+        logWarn(kTag, what + ": " + file);
 }
 
 // Sounds are played many times a second; where each was found is kept until the search
 // paths change (a file not found is looked for again next time).
 std::string resolve(const std::string& file) {
-    if (file.empty()) return {};
+    if (file.empty())
+        return {};
     static std::unordered_map<std::string, std::pair<unsigned, std::string>> found;
     const unsigned revision = FileUtils::getInstance().getSearchPathsRevision();
-    if (auto it = found.find(file); it != found.end() && it->second.first == revision) return it->second.second;
+    if (auto it = found.find(file); it != found.end() && it->second.first == revision)
+        return it->second.second;
     std::string path = FileUtils::getInstance().fullPathForFilename(file);
-    if (path.empty()) reportOnce(file, "sound file not found");
-    else found[file] = {revision, path};
+    if (path.empty())
+        reportOnce(file, "sound file not found");
+    else
+        found[file] = {revision, path};
     return path;
 }
 
@@ -49,7 +54,8 @@ void AudioEngine::setDevice(std::unique_ptr<AudioDevice> device) {
     if (!currentMusic_.empty()) {
         std::string path = resolve(currentMusic_);
         if (!path.empty() && device_->playMusic(path, true)) {
-            if (musicPaused_) device_->pauseMusic();
+            if (musicPaused_)
+                device_->pauseMusic();
         } else {
             currentMusic_.clear();
         }
@@ -59,7 +65,8 @@ void AudioEngine::setDevice(std::unique_ptr<AudioDevice> device) {
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     std::string path = resolve(file);
     if (path.empty() || !device_->playMusic(path, loop)) {
-        if (!path.empty()) reportOnce(file, "music cannot be played");
+        if (!path.empty())
+            reportOnce(file, "music cannot be played");
         device_->stopMusic();
         currentMusic_.clear();
         musicPaused_ = false;
@@ -76,13 +83,15 @@ void AudioEngine::stopBackgroundMusic() {
 }
 
 void AudioEngine::pauseBackgroundMusic() {
-    if (currentMusic_.empty()) return;
+    if (currentMusic_.empty())
+        return;
     device_->pauseMusic();
     musicPaused_ = true;
 }
 
 void AudioEngine::resumeBackgroundMusic() {
-    if (currentMusic_.empty()) return;
+    if (currentMusic_.empty())
+        return;
     device_->resumeMusic();
     musicPaused_ = false;
 }
@@ -94,12 +103,14 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 
 void AudioEngine::preloadEffect(const std::string& file) {
     std::string path = resolve(file);
-    if (!path.empty() && !device_->preloadEffect(path)) reportOnce(file, "sound cannot be decoded");
+    if (!path.empty() && !device_->preloadEffect(path))
+        reportOnce(file, "sound cannot be decoded");
 }
 
 void AudioEngine::unloadEffect(const std::string& file) {
     std::string path = FileUtils::getInstance().fullPathForFilename(file);
-    if (!path.empty()) device_->unloadEffect(path);
+    if (!path.empty())
+        device_->unloadEffect(path);
 }
 
 // Only effects the device actually started are counted. The null device starts every effect
@@ -107,34 +118,43 @@ void AudioEngine::unloadEffect(const std::string& file) {
 unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan,
                                  float gain) {
     std::string path = resolve(file);
-    if (path.empty()) return 0;
+    if (path.empty())
+        return 0;
     unsigned id = device_->playEffect(path, loop, pitch, std::clamp(pan, -1.0f, 1.0f),
                                       std::clamp(gain, 0.0f, 1.0f));
-    if (id != 0) ++effectCounts_[file];
-    if (id != 0 && grouping_) group_.push_back(id);
+    if (id != 0)
+        ++effectCounts_[file];
+    if (id != 0 && grouping_)
+        group_.push_back(id);
     return id;
 }
 
 void AudioEngine::stopEffect(unsigned id) {
-    if (!id) return;
+    if (!id)
+        return;
     device_->stopEffect(id);
     pausedOneByOne_.erase(id);
 }
 void AudioEngine::pauseEffect(unsigned id) {
-    if (!id) return;
+    if (!id)
+        return;
     device_->pauseEffect(id);
     pausedOneByOne_.insert(id);
 }
 void AudioEngine::resumeEffect(unsigned id) {
-    if (!id) return;
+    if (!id)
+        return;
     device_->resumeEffect(id);
     pausedOneByOne_.erase(id);
 }
-void AudioEngine::pauseAllEffects() { device_->pauseAllEffects(); }
+void AudioEngine::pauseAllEffects() {
+    device_->pauseAllEffects();
+}
 // The mixer resumes every channel at once, so the ones paused on their own are paused again.
 void AudioEngine::resumeAllEffects() {
     device_->resumeAllEffects();
-    for (unsigned id : pausedOneByOne_) device_->pauseEffect(id);
+    for (unsigned id : pausedOneByOne_)
+        device_->pauseEffect(id);
 }
 void AudioEngine::stopAllEffects() {
     device_->stopAllEffects();
@@ -148,7 +168,8 @@ void AudioEngine::beginEffectGroup() {
 
 // Ids are never reused, so stopping one that already ended touches nothing else.
 void AudioEngine::stopEffectGroup() {
-    for (unsigned id : group_) stopEffect(id);
+    for (unsigned id : group_)
+        stopEffect(id);
     group_.clear();
     grouping_ = false;
 }

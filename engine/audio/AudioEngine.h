@@ -11,7 +11,7 @@
 namespace engine {
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     virtual bool playMusic(const std::string& path, bool loop) = 0;
     virtual void stopMusic() = 0;
@@ -32,7 +32,7 @@ public:
 };
 
 class AudioEngine {
-public:
+  public:
     static AudioEngine& getInstance();
     // Installs the device (the SDL_mixer device or the null one); nullptr = null device.
     void setDevice(std::unique_ptr<AudioDevice> device);
@@ -67,7 +67,7 @@ public:
     const std::map<std::string, int>& effectPlayCounts() const { return effectCounts_; }
     void resetRecord() { effectCounts_.clear(); }
 
-private:
+  private:
     AudioEngine();
     std::unique_ptr<AudioDevice> device_;
     std::string currentMusic_;

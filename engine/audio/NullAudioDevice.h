@@ -13,7 +13,7 @@
 namespace engine {
 
 class NullAudioDevice : public AudioDevice {
-public:
+  public:
     bool playMusic(const std::string& path, bool loop) override;
     void stopMusic() override;
     void pauseMusic() override;
@@ -41,7 +41,7 @@ public:
     // Whether the file starts as its extension's container does (other extensions pass).
     static bool looksPlayable(const std::string& path);
 
-private:
+  private:
     bool playable(const std::string& path);
     std::map<std::string, bool> playable_;
     std::vector<std::string> calls_;

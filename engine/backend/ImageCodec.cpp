@@ -1,15 +1,15 @@
-#include <cstddef> // engine/core/Image.h uses size_t before including it
 #include "engine/backend/ImageCodec.h"
 #include "engine/backend/PngDecoder.h"
 #include "engine/backend/sdl/SdlLibraries.h"
+#include <cstddef> // engine/core/Image.h uses size_t before including it
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstring>
-#include <string>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace engine {
 namespace {
@@ -42,14 +42,17 @@ bool surfaceToImage(SDL_Surface* decoded, Image& out, std::string& error) {
 
 bool decodePng(std::vector<uint8_t> bytes, Image& out, std::string& error) {
     PngDecoder decoder;
-    if (!decoder.open(std::move(bytes), error)) return false;
+    if (!decoder.open(std::move(bytes), error))
+        return false;
     return decoder.decodeRows(decoder.rowsLeft(), out, error);
 }
 
-bool decodeOther(const std::vector<uint8_t>& bytes, PictureKind kind, Image& out, std::string& error) {
+bool decodeOther(const std::vector<uint8_t>& bytes, PictureKind kind, Image& out,
+                 std::string& error) {
     sdl::ensureImageLibrary();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_Surface* decoded = rw ? IMG_LoadTyped_RW(rw, 1, kind == PictureKind::Png ? "PNG" : "JPG") : nullptr;
+    SDL_Surface* decoded =
+        rw ? IMG_LoadTyped_RW(rw, 1, kind == PictureKind::Png ? "PNG" : "JPG") : nullptr;
     if (!decoded) {
         error = std::string("not a picture: ") + IMG_GetError();
         return false;
@@ -65,16 +68,21 @@ bool decodeOther(const std::vector<uint8_t>& bytes, PictureKind kind, Image& out
 // PNGs, every picture the game ships, decode straight into the final buffer.
 bool decodeBytes(std::vector<uint8_t>&& bytes, Image& out, std::string& error) {
     PictureHeader header;
-    if (!checkPictureHeader(bytes.data(), bytes.size(), header, error)) return false;
-    if (header.kind == PictureKind::Png) return decodePng(std::move(bytes), out, error);
+    if (!checkPictureHeader(bytes.data(), bytes.size(), header, error))
+        return false;
+    if (header.kind == PictureKind::Png)
+        return decodePng(std::move(bytes), out, error);
     return decodeOther(bytes, header.kind, out, error);
 }
 
 std::vector<uint8_t> readFile(const std::string& path, size_t limit, bool& opened) {
     std::ifstream in(path, std::ios::binary);
     opened = bool(in);
-    if (!opened) return {};
-    if (limit == 0) return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!opened)
+        return {};
+    if (limit == 0)
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
     std::vector<uint8_t> bytes(limit);
     in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(limit));
     bytes.resize(size_t(in.gcount()));
@@ -83,7 +91,8 @@ std::vector<uint8_t> readFile(const std::string& path, size_t limit, bool& opene
 
 } // namespace
 
-bool checkPictureHeader(const uint8_t* bytes, size_t size, PictureHeader& header, std::string& error) {
+bool checkPictureHeader(const uint8_t* bytes, size_t size, PictureHeader& header,
+                        std::string& error) {
     if (size == 0) {
         error = "no data";
         return false;
@@ -93,9 +102,11 @@ bool checkPictureHeader(const uint8_t* bytes, size_t size, PictureHeader& header
         error = "not a PNG or JPEG picture";
         return false;
     }
-    if (header.width == 0 || header.height == 0 || header.width > kMaxPictureSide || header.height > kMaxPictureSide) {
-        error = "the picture claims " + std::to_string(header.width) + " x " + std::to_string(header.height) +
-                " pixels; at most " + std::to_string(kMaxPictureSide) + " on a side are read";
+    if (header.width == 0 || header.height == 0 || header.width > kMaxPictureSide ||
+        header.height > kMaxPictureSide) {
+        error = "the picture claims " + std::to_string(header.width) + " x " +
+                std::to_string(header.height) + " pixels; at most " +
+                std::to_string(kMaxPictureSide) + " on a side are read";
         return false;
     }
     return true;
@@ -137,19 +148,22 @@ bool readImageFileSize(const std::string& path, int& width, int& height, std::st
         return true;
     }
     Image image; // another format: only the whole decode knows its size
-    if (!loadImageFile(path, image, error)) return false;
+    if (!loadImageFile(path, image, error))
+        return false;
     width = image.width;
     height = image.height;
     return true;
 }
 
 bool savePng(const std::string& path, const Image& image) {
-    if (image.empty() || image.rgba.size() < size_t(image.width) * image.height * 4) return false;
+    if (image.empty() || image.rgba.size() < size_t(image.width) * image.height * 4)
+        return false;
     sdl::ensureImageLibrary();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
         SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return false;
+    if (!surface)
+        return false;
     bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
     SDL_FreeSurface(surface);
     return ok;

@@ -11,7 +11,8 @@ namespace engine {
 
 // Reads the kind and size from the first bytes; false (and `error`) when they are no PNG or
 // JPEG header or claim a size beyond what is ever read.
-bool checkPictureHeader(const uint8_t* bytes, size_t size, PictureHeader& header, std::string& error);
+bool checkPictureHeader(const uint8_t* bytes, size_t size, PictureHeader& header,
+                        std::string& error);
 // false (and `error`) when the bytes are not a picture it can decode.
 bool decodeImage(const std::vector<uint8_t>& bytes, Image& out, std::string& error);
 bool loadImageFile(const std::string& path, Image& out, std::string& error);

@@ -18,7 +18,7 @@ enum class VideoMode {
 
 struct PlatformConfig {
     VideoMode video = VideoMode::Window;
-    bool audio = true;          // false: the null audio device (records what was played)
+    bool audio = true; // false: the null audio device (records what was played)
     int widthPixels = 1366, heightPixels = 768; // the window's size in window coordinates
     bool fullscreen = false;                    // a window that covers its display
     std::string title = "Skyvane";
@@ -35,13 +35,13 @@ struct PlatformHooks {
     std::function<void()> willEnterForeground; // restored
     // SDL keycodes as plain ints (space = 32); alt: an Alt key is held with it.
     std::function<void(int key, bool down, bool alt)> key;
-    std::function<void()> quitRequested;        // window closed
+    std::function<void()> quitRequested; // window closed
     // Touches converted to design points, for a recorder; called before dispatch.
     std::function<void(int phase, int id, Vec2 location)> touchObserved; // 0 down 1 move 2 up
 };
 
 class Platform {
-public:
+  public:
     static std::unique_ptr<Platform> create(const PlatformConfig& config, std::string& error);
     virtual ~Platform() = default;
     virtual void setHooks(PlatformHooks hooks) = 0;

@@ -21,7 +21,8 @@ struct PngDecoder::State {
     bool ended = false;
 
     ~State() {
-        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (png)
+            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     }
     long rowsTotal() const { return long(passes) * height; }
 };
@@ -30,7 +31,8 @@ namespace {
 
 void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
     auto* s = static_cast<PngDecoder::State*>(png_get_io_ptr(png));
-    if (s->bytes.size() - s->readAt < length) png_error(png, "the file ends early");
+    if (s->bytes.size() - s->readAt < length)
+        png_error(png, "the file ends early");
     std::memcpy(out, s->bytes.data() + s->readAt, length);
     s->readAt += length;
 }
@@ -48,8 +50,12 @@ void onWarning(png_structp, png_const_charp) {}
 PngDecoder::PngDecoder() : state_(std::make_unique<State>()) {}
 PngDecoder::~PngDecoder() = default;
 
-int PngDecoder::width() const { return state_->width; }
-int PngDecoder::height() const { return state_->height; }
+int PngDecoder::width() const {
+    return state_->width;
+}
+int PngDecoder::height() const {
+    return state_->height;
+}
 long PngDecoder::rowsLeft() const {
     const State& s = *state_;
     return s.failed || !s.png ? -1 : s.rowsTotal() - s.rowsDone;
@@ -59,14 +65,17 @@ bool PngDecoder::open(std::vector<uint8_t> bytes, std::string& error) {
     State& s = *state_;
     s.bytes = std::move(bytes);
     PictureHeader header;
-    if (!checkPictureHeader(s.bytes.data(), s.bytes.size(), header, error) || header.kind != PictureKind::Png) {
+    if (!checkPictureHeader(s.bytes.data(), s.bytes.size(), header, error) ||
+        header.kind != PictureKind::Png) {
         s.failed = true;
-        if (error.empty()) error = "not a PNG picture";
+        if (error.empty())
+            error = "not a PNG picture";
         return false;
     }
     const int w = int(header.width), h = int(header.height);
     s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, onError, onWarning);
-    if (s.png) s.info = png_create_info_struct(s.png);
+    if (s.png)
+        s.info = png_create_info_struct(s.png);
     if (!s.png || !s.info) {
         s.failed = true;
         error = "out of memory";
@@ -80,15 +89,21 @@ bool PngDecoder::open(std::vector<uint8_t> bytes, std::string& error) {
     }
     png_read_info(s.png, s.info);
     int depth = png_get_bit_depth(s.png, s.info), colour = png_get_color_type(s.png, s.info);
-    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(s.png);
-    if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(s.png);
-    if (png_get_valid(s.png, s.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(s.png);
-    if (depth == 16) png_set_strip_16(s.png);
-    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(s.png);
+    if (colour == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(s.png);
+    if (colour == PNG_COLOR_TYPE_GRAY && depth < 8)
+        png_set_expand_gray_1_2_4_to_8(s.png);
+    if (png_get_valid(s.png, s.info, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(s.png);
+    if (depth == 16)
+        png_set_strip_16(s.png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(s.png);
     png_set_filler(s.png, 0xFF, PNG_FILLER_AFTER); // only where there is no alpha
     s.passes = png_set_interlace_handling(s.png);
     png_read_update_info(s.png, s.info);
-    if (png_get_rowbytes(s.png, s.info) != size_t(w) * 4) png_error(s.png, "unexpected row layout");
+    if (png_get_rowbytes(s.png, s.info) != size_t(w) * 4)
+        png_error(s.png, "unexpected row layout");
     s.width = w;
     s.height = h;
     return true;

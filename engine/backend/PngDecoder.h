@@ -13,7 +13,7 @@
 namespace engine {
 
 class PngDecoder {
-public:
+  public:
     PngDecoder();
     ~PngDecoder();
     PngDecoder(const PngDecoder&) = delete;
@@ -31,7 +31,7 @@ public:
 
     struct State; // reached by libpng's callbacks
 
-private:
+  private:
     std::unique_ptr<State> state_;
 };
 

@@ -13,8 +13,12 @@ RenderDevice& nullDevice() {
 
 } // namespace
 
-RenderDevice& currentRenderDevice() { return installed ? *installed : nullDevice(); }
+RenderDevice& currentRenderDevice() {
+    return installed ? *installed : nullDevice();
+}
 
-void setCurrentRenderDevice(RenderDevice* device) { installed = device; }
+void setCurrentRenderDevice(RenderDevice* device) {
+    installed = device;
+}
 
 } // namespace engine

@@ -11,20 +11,20 @@ namespace engine {
 
 // A texture living in a device; the engine's Texture2D holds it.
 class DeviceTexture {
-public:
+  public:
     virtual ~DeviceTexture() = default;
     virtual int width() const = 0;
     virtual int height() const = 0;
 };
 
 struct Vertex {
-    float x, y;        // design points
+    float x, y;         // design points
     uint8_t r, g, b, a; // colour and opacity, multiplied with the texture
-    float u, v;        // texture coordinates 0..1 (ignored without a texture)
+    float u, v;         // texture coordinates 0..1 (ignored without a texture)
 };
 
 class RenderDevice {
-public:
+  public:
     virtual ~RenderDevice() = default;
     // Null device: returns an object that only knows the size.
     virtual std::shared_ptr<DeviceTexture> createTexture(const Image& image) = 0;

@@ -4,7 +4,8 @@ namespace engine {
 
 void Renderer::drawQuad(DeviceTexture* texture, const Vec2 corners[4], const Vec2 uvs[4],
                         Color4B color) {
-    if (!vertices_.empty() && texture != batchTexture_) flush();
+    if (!vertices_.empty() && texture != batchTexture_)
+        flush();
     batchTexture_ = texture;
     int base = int(vertices_.size());
     for (int i = 0; i < 4; ++i)
@@ -12,18 +13,22 @@ void Renderer::drawQuad(DeviceTexture* texture, const Vec2 corners[4], const Vec
             {corners[i].x, corners[i].y, color.r, color.g, color.b, color.a, uvs[i].x, uvs[i].y});
     // Two triangles: bottom-left, bottom-right, top-right and bottom-left, top-right, top-left.
     const int order[6] = {0, 1, 2, 0, 2, 3};
-    for (int i : order) indices_.push_back(base + i);
+    for (int i : order)
+        indices_.push_back(base + i);
     ++quads_;
 }
 
 void Renderer::drawTriangles(DeviceTexture* texture, const Vertex* vertices, int count) {
-    if (count < 3) return;
+    if (count < 3)
+        return;
     count -= count % 3;
-    if (!vertices_.empty() && texture != batchTexture_) flush();
+    if (!vertices_.empty() && texture != batchTexture_)
+        flush();
     batchTexture_ = texture;
     int base = int(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + count);
-    for (int i = 0; i < count; ++i) indices_.push_back(base + i);
+    for (int i = 0; i < count; ++i)
+        indices_.push_back(base + i);
 }
 
 void Renderer::flush() {

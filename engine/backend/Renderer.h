@@ -8,7 +8,7 @@
 namespace engine {
 
 class Renderer {
-public:
+  public:
     explicit Renderer(RenderDevice& device) : device_(device) {}
     // corners: bottom-left, bottom-right, top-right, top-left in design points.
     void drawQuad(DeviceTexture* texture, const Vec2 corners[4], const Vec2 uvs[4], Color4B color);
@@ -18,7 +18,7 @@ public:
     int quadsSubmitted() const { return quads_; }
     void resetCounters() { quads_ = 0; }
 
-private:
+  private:
     RenderDevice& device_;
     DeviceTexture* batchTexture_ = nullptr;
     std::vector<Vertex> vertices_;

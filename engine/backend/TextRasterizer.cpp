@@ -35,13 +35,16 @@ void prepare(TTF_Font* font, const ShapedRun& run) {
     TTF_SetFontScriptName(font, run.script);
 }
 
-bool isBlank(char32_t c) { return c == ' ' || c == '\t' || c == 0x00A0; }
+bool isBlank(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0x00A0;
+}
 
 // Shapes lines with the request's fonts; the system-font path borrows glyphs it lacks from
 // other installed fonts.
 class Shaper {
-public:
-    Shaper(const TextRequest& request, int pixelSize, int outline, TTF_Font* fill, TTF_Font* outlineFont)
+  public:
+    Shaper(const TextRequest& request, int pixelSize, int outline, TTF_Font* fill,
+           TTF_Font* outlineFont)
         : request_(request), pixelSize_(pixelSize), outline_(outline), fill_(fill),
           outlineFont_(outlineFont) {}
 
@@ -55,7 +58,8 @@ public:
             pickFonts(run.text, s);
             prepare(s.fill, s);
             int w = 0, h = 0;
-            if (TTF_SizeUTF8(s.fill, s.utf8.c_str(), &w, &h) == 0) s.width = w;
+            if (TTF_SizeUTF8(s.fill, s.utf8.c_str(), &w, &h) == 0)
+                s.width = w;
             shaped.width += s.width;
             shaped.runs.push_back(std::move(s));
         }
@@ -67,21 +71,26 @@ public:
         return shape(line, direction).width;
     }
 
-private:
+  private:
     void pickFonts(const std::u32string& text, ShapedRun& run) {
         run.fill = fill_;
         run.outline = outlineFont_;
-        if (!request_.systemFont) return;
+        if (!request_.systemFont)
+            return;
         for (char32_t c : text) {
-            if (isBlank(c) || TTF_GlyphIsProvided32(fill_, Uint32(c))) continue;
+            if (isBlank(c) || TTF_GlyphIsProvided32(fill_, Uint32(c)))
+                continue;
             std::string path = SystemFontResolver::getInstance().fontCovering(c);
-            if (path.empty()) return;
+            if (path.empty())
+                return;
             std::string error;
             TTF_Font* other = FontCache::getInstance().font(path, pixelSize_, 0, error);
-            if (!other || !TTF_GlyphIsProvided32(other, Uint32(c))) return;
+            if (!other || !TTF_GlyphIsProvided32(other, Uint32(c)))
+                return;
             run.fill = other;
-            run.outline = outline_ > 0 ? FontCache::getInstance().font(path, pixelSize_, outline_, error)
-                                       : nullptr;
+            run.outline = outline_ > 0
+                              ? FontCache::getInstance().font(path, pixelSize_, outline_, error)
+                              : nullptr;
             run.baselineShift = TTF_FontAscent(fill_) - TTF_FontAscent(other);
             return;
         }
@@ -96,8 +105,10 @@ private:
 std::vector<std::u32string> splitParagraphs(const std::u32string& text) {
     std::vector<std::u32string> out(1);
     for (char32_t c : text) {
-        if (c == '\n') out.emplace_back();
-        else if (c != '\r') out.back().push_back(c);
+        if (c == '\n')
+            out.emplace_back();
+        else if (c != '\r')
+            out.back().push_back(c);
     }
     return out;
 }
@@ -105,8 +116,10 @@ std::vector<std::u32string> splitParagraphs(const std::u32string& text) {
 std::vector<std::u32string> splitWords(const std::u32string& paragraph) {
     std::vector<std::u32string> words(1);
     for (char32_t c : paragraph) {
-        if (c == ' ') words.emplace_back();
-        else words.back().push_back(c);
+        if (c == ' ')
+            words.emplace_back();
+        else
+            words.back().push_back(c);
     }
     return words;
 }
@@ -116,7 +129,8 @@ std::vector<std::u32string> splitWords(const std::u32string& paragraph) {
 std::vector<std::u32string> wrap(const std::u32string& paragraph, int maxWidth, Shaper& shaper,
                                  ParagraphDirection direction, bool& cut) {
     std::vector<std::u32string> lines;
-    if (maxWidth <= 0) return {paragraph};
+    if (maxWidth <= 0)
+        return {paragraph};
     std::u32string current;
     bool currentUsed = false;
     for (std::u32string word : splitWords(paragraph)) {
@@ -126,7 +140,8 @@ std::vector<std::u32string> wrap(const std::u32string& paragraph, int maxWidth, 
             currentUsed = true;
             continue;
         }
-        if (currentUsed) lines.push_back(current);
+        if (currentUsed)
+            lines.push_back(current);
         current.clear();
         currentUsed = false;
         while (!word.empty()) {
@@ -136,34 +151,41 @@ std::vector<std::u32string> wrap(const std::u32string& paragraph, int maxWidth, 
                 break;
             }
             size_t fit = 1;
-            while (fit + 1 < word.size() && shaper.lineWidth(word.substr(0, fit + 1), direction) <= maxWidth)
+            while (fit + 1 < word.size() &&
+                   shaper.lineWidth(word.substr(0, fit + 1), direction) <= maxWidth)
                 ++fit;
             lines.push_back(word.substr(0, fit));
             word.erase(0, fit);
             cut = true;
         }
     }
-    if (currentUsed || lines.empty()) lines.push_back(current);
+    if (currentUsed || lines.empty())
+        lines.push_back(current);
     return lines;
 }
 
 // Straight-alpha "over" of a rendered run onto the picture, with an extra alpha factor.
 void blendOver(Image& dst, SDL_Surface* rendered, int x0, int y0, uint8_t alpha) {
-    if (!rendered) return;
+    if (!rendered)
+        return;
     SDL_Surface* src = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
-    if (!src) return;
+    if (!src)
+        return;
     SDL_LockSurface(src);
     for (int y = 0; y < src->h; ++y) {
         int dy = y0 + y;
-        if (dy < 0 || dy >= dst.height) continue;
+        if (dy < 0 || dy >= dst.height)
+            continue;
         const auto* row = static_cast<const uint8_t*>(src->pixels) + size_t(y) * src->pitch;
         for (int x = 0; x < src->w; ++x) {
             int dx = x0 + x;
-            if (dx < 0 || dx >= dst.width) continue;
+            if (dx < 0 || dx >= dst.width)
+                continue;
             const uint8_t* s = row + x * 4;
             float sa = s[3] / 255.f * (alpha / 255.f);
-            if (sa <= 0) continue;
+            if (sa <= 0)
+                continue;
             uint8_t* d = dst.pixel(dx, dy);
             float da = d[3] / 255.f;
             float oa = sa + da * (1 - sa);
@@ -181,7 +203,8 @@ void drawRuns(Image& image, const ShapedLine& line, int x, int y, int outline, b
     for (const ShapedRun& run : line.runs) {
         if (!run.utf8.empty() && run.width > 0) {
             if (outlinePass && run.outline) {
-                SDL_Color c{request.outlineColor.r, request.outlineColor.g, request.outlineColor.b, 255};
+                SDL_Color c{request.outlineColor.r, request.outlineColor.g, request.outlineColor.b,
+                            255};
                 prepare(run.outline, run);
                 blendOver(image, TTF_RenderUTF8_Blended(run.outline, run.utf8.c_str(), c), x,
                           y + run.baselineShift, request.outlineColor.a);
@@ -197,17 +220,22 @@ void drawRuns(Image& image, const ShapedLine& line, int x, int y, int outline, b
 }
 
 std::string resolveFont(const TextRequest& request, std::string& error) {
-    std::string path = request.systemFont ? SystemFontResolver::getInstance().resolve(request.font)
-                                          : FileUtils::getInstance().fullPathForFilename(request.font);
-    if (path.empty()) error = "font not found: " + request.font;
+    std::string path = request.systemFont
+                           ? SystemFontResolver::getInstance().resolve(request.font)
+                           : FileUtils::getInstance().fullPathForFilename(request.font);
+    if (path.empty())
+        error = "font not found: " + request.font;
     return path;
 }
 
 ParagraphDirection directionOf(const TextRequest& request, const std::u32string& paragraph) {
     switch (request.direction) {
-    case TextDirection::LeftToRight: return ParagraphDirection::LeftToRight;
-    case TextDirection::RightToLeft: return ParagraphDirection::RightToLeft;
-    case TextDirection::Auto: break;
+    case TextDirection::LeftToRight:
+        return ParagraphDirection::LeftToRight;
+    case TextDirection::RightToLeft:
+        return ParagraphDirection::RightToLeft;
+    case TextDirection::Auto:
+        break;
     }
     return BidiRuns::detect(paragraph);
 }
@@ -221,14 +249,17 @@ struct Setting {
     int widest = 0, lineHeight = 0, pitch = 0, textHeight = 0;
 };
 
-bool setText(const TextRequest& request, const std::string& path, int pixelSize, int outline, int maxWidth,
-             Setting& out, std::string& error) {
+bool setText(const TextRequest& request, const std::string& path, int pixelSize, int outline,
+             int maxWidth, Setting& out, std::string& error) {
     out = Setting();
     out.pixelSize = pixelSize;
     out.fill = FontCache::getInstance().font(path, pixelSize, 0, error);
-    if (!out.fill) return false;
-    TTF_Font* outlineFont = outline > 0 ? FontCache::getInstance().font(path, pixelSize, outline, error) : nullptr;
-    if (outline > 0 && !outlineFont) return false;
+    if (!out.fill)
+        return false;
+    TTF_Font* outlineFont =
+        outline > 0 ? FontCache::getInstance().font(path, pixelSize, outline, error) : nullptr;
+    if (outline > 0 && !outlineFont)
+        return false;
     Shaper shaper(request, pixelSize, outline, out.fill, outlineFont);
     if (!request.text.empty()) {
         for (const std::u32string& paragraph : splitParagraphs(utf8ToUtf32(request.text))) {
@@ -237,7 +268,8 @@ bool setText(const TextRequest& request, const std::string& path, int pixelSize,
                 out.lines.push_back(shaper.shape(line, direction));
         }
     }
-    for (const ShapedLine& line : out.lines) out.widest = std::max(out.widest, line.width);
+    for (const ShapedLine& line : out.lines)
+        out.widest = std::max(out.widest, line.width);
     out.lineHeight = TTF_FontHeight(out.fill) + 2 * outline;
     out.pitch = TTF_FontLineSkip(out.fill);
     out.textHeight = out.lines.empty() ? 0 : int(out.lines.size() - 1) * out.pitch + out.lineHeight;
@@ -255,21 +287,31 @@ bool rasterizeText(const TextRequest& request, TextLayout& out, std::string& err
     out = TextLayout();
     float scale = request.pixelScale > 0 ? request.pixelScale : 1.f;
     std::string path = resolveFont(request, error);
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     int pixelSize = std::max(1, int(std::lround(request.fontSize * scale)));
-    int outline = request.outlineWidth > 0 ? std::max(1, int(std::lround(request.outlineWidth * scale))) : 0;
-    int maxWidth = request.box.width > 0 ? int(std::floor(request.box.width * scale)) - 2 * outline : 0;
-    if (request.box.width > 0) maxWidth = std::max(maxWidth, 1);
+    int outline =
+        request.outlineWidth > 0 ? std::max(1, int(std::lround(request.outlineWidth * scale))) : 0;
+    int maxWidth =
+        request.box.width > 0 ? int(std::floor(request.box.width * scale)) - 2 * outline : 0;
+    if (request.box.width > 0)
+        maxWidth = std::max(maxWidth, 1);
 
     Setting set;
-    if (!setText(request, path, pixelSize, outline, maxWidth, set, error)) return false;
+    if (!setText(request, path, pixelSize, outline, maxWidth, set, error))
+        return false;
     if (request.shrinkToFit) {
-        const int boxHeight = request.box.height > 0 ? int(std::floor(request.box.height * scale)) : 0;
+        const int boxHeight =
+            request.box.height > 0 ? int(std::floor(request.box.height * scale)) : 0;
         const int smallest = std::max(1, pixelSize / kSmallestShare);
-        auto fits = [&](const Setting& s) { return !s.cut && (boxHeight == 0 || s.textHeight <= boxHeight); };
+        auto fits = [&](const Setting& s) {
+            return !s.cut && (boxHeight == 0 || s.textHeight <= boxHeight);
+        };
         while (!fits(set) && set.pixelSize > smallest) {
-            const int next = std::max(smallest, set.pixelSize - std::max(1, pixelSize / kShrinkSteps));
-            if (!setText(request, path, next, outline, maxWidth, set, error)) return false;
+            const int next =
+                std::max(smallest, set.pixelSize - std::max(1, pixelSize / kShrinkSteps));
+            if (!setText(request, path, next, outline, maxWidth, set, error))
+                return false;
         }
     }
     const std::vector<ShapedLine>& lines = set.lines;
@@ -284,18 +326,24 @@ bool rasterizeText(const TextRequest& request, TextLayout& out, std::string& err
     out.widestLine = widest / scale;
     out.size = Size(request.box.width > 0 ? request.box.width : width / scale,
                     request.box.height > 0 ? request.box.height : height / scale);
-    if (request.measureOnly || lines.empty() || width <= 0 || height <= 0) return true;
+    if (request.measureOnly || lines.empty() || width <= 0 || height <= 0)
+        return true;
 
     out.image.width = width;
     out.image.height = height;
     out.image.rgba.assign(size_t(width) * height * 4, 0);
-    int top = request.vAlign == 1 ? (height - textHeight) / 2 : request.vAlign == 2 ? height - textHeight : 0;
+    int top = request.vAlign == 1   ? (height - textHeight) / 2
+              : request.vAlign == 2 ? height - textHeight
+                                    : 0;
     // Every outline first, so no line's outline covers a neighbour's fill.
     for (bool outlinePass : {true, false}) {
-        if (outlinePass && outline == 0) continue;
+        if (outlinePass && outline == 0)
+            continue;
         for (size_t i = 0; i < lines.size(); ++i) {
             const ShapedLine& line = lines[i];
-            int x = request.hAlign == 1 ? (width - line.width) / 2 : request.hAlign == 2 ? width - line.width : 0;
+            int x = request.hAlign == 1   ? (width - line.width) / 2
+                    : request.hAlign == 2 ? width - line.width
+                                          : 0;
             drawRuns(out.image, line, x, top + int(i) * pitch, outline, outlinePass, request);
         }
     }

@@ -14,17 +14,17 @@ namespace engine {
 enum class TextDirection { Auto, LeftToRight, RightToLeft };
 
 struct TextRequest {
-    std::string text;      // UTF-8; "\n" breaks lines
-    std::string font;      // a font file (resolved through FileUtils) or a system font name
+    std::string text; // UTF-8; "\n" breaks lines
+    std::string font; // a font file (resolved through FileUtils) or a system font name
     bool systemFont = false;
-    float fontSize = 12;   // points
-    Size box;              // 0 width: no wrapping; 0 height: as tall as the text
-    int hAlign = 0;        // 0 left, 1 centre, 2 right
-    int vAlign = 0;        // 0 top, 1 centre, 2 bottom
+    float fontSize = 12; // points
+    Size box;            // 0 width: no wrapping; 0 height: as tall as the text
+    int hAlign = 0;      // 0 left, 1 centre, 2 right
+    int vAlign = 0;      // 0 top, 1 centre, 2 bottom
     Color4B color = Color4B::WHITE;
     int outlineWidth = 0;
     Color4B outlineColor = Color4B::BLACK;
-    float pixelScale = 1;  // render at this many pixels per point (HiDPI)
+    float pixelScale = 1;     // render at this many pixels per point (HiDPI)
     bool measureOnly = false; // lay out and size the text, draw no picture
     TextDirection direction = TextDirection::Auto;
     // A text that would not fit its box (a word cut between letters, or more lines than the
@@ -34,8 +34,8 @@ struct TextRequest {
 };
 
 struct TextLayout {
-    Image image;          // box-sized (or text-sized) RGBA picture, may be empty for ""
-    Size size;            // in points
+    Image image; // box-sized (or text-sized) RGBA picture, may be empty for ""
+    Size size;   // in points
     int lineCount = 0;
     float widestLine = 0; // points
     float fontSize = 0;   // points the text was set at: the asked size unless it was shrunk

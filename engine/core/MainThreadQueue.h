@@ -8,13 +8,13 @@
 namespace engine {
 
 class MainThreadQueue {
-public:
+  public:
     static MainThreadQueue& shared();
-    void post(std::function<void()> task);  // any thread
-    void drain();                           // main thread; runs tasks posted before the call
+    void post(std::function<void()> task); // any thread
+    void drain();                          // main thread; runs tasks posted before the call
     size_t pending() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
 };

@@ -17,15 +17,18 @@ constexpr double kLoadAheadSeconds = 0.004;
 
 // Takes a scene off the stage for good.
 void retire(Scene* scene) {
-    if (!scene) return;
-    if (scene->isRunning()) scene->onExit();
+    if (!scene)
+        return;
+    if (scene->isRunning())
+        scene->onExit();
     scene->cleanup();
 }
 
 } // namespace
 
 Director& Director::getInstance() {
-    if (!instance) instance = new Director();
+    if (!instance)
+        instance = new Director();
     return *instance;
 }
 
@@ -43,9 +46,13 @@ void Director::destroyInstance() {
     delete director;
 }
 
-bool Director::hasInstance() { return instance != nullptr; }
+bool Director::hasInstance() {
+    return instance != nullptr;
+}
 
-Director::Director() { updateVisibleSize(); }
+Director::Director() {
+    updateVisibleSize();
+}
 
 Director::~Director() = default;
 
@@ -57,7 +64,8 @@ void Director::shutdown() {
     }
     retire(running_);
     for (auto& scene : stack_)
-        if (scene != running_) retire(scene);
+        if (scene != running_)
+            retire(scene);
     // Released outside the containers: a scene's release may call back into the director.
     std::vector<RefPtr<Scene>> stack;
     stack.swap(stack_);
@@ -88,7 +96,8 @@ void Director::runWithScene(Scene* scene) {
     }
     stack_.emplace_back(scene);
     next_ = scene;
-    if (!inStep_) setNextScene();
+    if (!inStep_)
+        setNextScene();
 }
 
 void Director::replaceScene(Scene* scene) {
@@ -118,7 +127,8 @@ void Director::pushScene(Scene* scene) {
 }
 
 void Director::popScene() {
-    if (stack_.empty()) return;
+    if (stack_.empty())
+        return;
     if (stack_.size() == 1) {
         logInfo("Director", "popScene on the last scene: ending");
         end();
@@ -128,7 +138,9 @@ void Director::popScene() {
     next_ = stack_.back();
 }
 
-Scene* Director::getRunningScene() const { return running_.get(); }
+Scene* Director::getRunningScene() const {
+    return running_.get();
+}
 
 std::vector<Scene*> Director::getSceneStack() const {
     std::vector<Scene*> scenes;
@@ -140,40 +152,51 @@ std::vector<Scene*> Director::getSceneStack() const {
 }
 
 bool Director::isInStack(const Scene* scene) const {
-    return std::any_of(stack_.begin(), stack_.end(), [&](const RefPtr<Scene>& s) { return s.get() == scene; });
+    return std::any_of(stack_.begin(), stack_.end(),
+                       [&](const RefPtr<Scene>& s) { return s.get() == scene; });
 }
 
-TransitionScene* Director::currentTransition() const { return dynamic_cast<TransitionScene*>(running_.get()); }
+TransitionScene* Director::currentTransition() const {
+    return dynamic_cast<TransitionScene*>(running_.get());
+}
 
-bool Director::isTransitionRunning() const { return currentTransition() != nullptr; }
+bool Director::isTransitionRunning() const {
+    return currentTransition() != nullptr;
+}
 
 void Director::setNextScene() {
-    if (!next_) return;
+    if (!next_)
+        return;
     RefPtr<Scene> incoming = std::move(next_);
     next_.reset();
     // A transition still playing is completed first, so every scene ends in a known state.
     if (TransitionScene* playing = currentTransition(); playing && playing != incoming.get())
         finishTransition(playing);
-    if (incoming == running_) return;
+    if (incoming == running_)
+        return;
 
     RefPtr<Scene> outgoing = running_;
-    if (auto* transition = dynamic_cast<TransitionScene*>(incoming.get()); transition && transition->in_) {
+    if (auto* transition = dynamic_cast<TransitionScene*>(incoming.get());
+        transition && transition->in_) {
         // The outgoing scene stays on stage until the transition ends.
         running_ = incoming;
         sendCleanupToScene_ = outgoing && !isInStack(outgoing.get());
         transition->onEnter();
         transition->start(outgoing.get());
-        if (transition->finished_) finishTransition(transition);
+        if (transition->finished_)
+            finishTransition(transition);
         return;
     }
     sendCleanupToScene_ = outgoing && !isInStack(outgoing.get());
     if (outgoing) {
         outgoing->onExitTransitionDidStart();
         outgoing->onExit();
-        if (sendCleanupToScene_) outgoing->cleanup();
+        if (sendCleanupToScene_)
+            outgoing->cleanup();
     }
     running_ = incoming;
-    if (!incoming->isRunning()) incoming->onEnter();
+    if (!incoming->isRunning())
+        incoming->onEnter();
     incoming->onEnterTransitionDidFinish();
 }
 
@@ -184,13 +207,16 @@ void Director::finishTransition(TransitionScene* transition) {
     transition->applyProgress(1);
     // The incoming scene takes the transition's place in the stack.
     for (auto& scene : stack_)
-        if (scene.get() == transition) scene = in;
+        if (scene.get() == transition)
+            scene = in;
     running_ = in;
     transition->onExit();
     transition->cleanup();
     if (out && out != in) {
-        if (out->isRunning()) out->onExit();
-        if (!isInStack(out.get())) out->cleanup();
+        if (out->isRunning())
+            out->onExit();
+        if (!isInStack(out.get()))
+            out->cleanup();
     }
     in->onEnterTransitionDidFinish();
     transition->in_.reset();
@@ -212,13 +238,15 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
 
 void Director::updateVisibleSize() {
     if (policy_ == ResolutionPolicy::FIXED_HEIGHT && frameSize_.width > 0 && frameSize_.height > 0)
-        visibleSize_ = Size(designSize_.height * frameSize_.width / frameSize_.height, designSize_.height);
+        visibleSize_ =
+            Size(designSize_.height * frameSize_.width / frameSize_.height, designSize_.height);
     else
         visibleSize_ = designSize_;
 }
 
 Vec2 Director::convertToGL(Vec2 windowPixels) const {
-    if (frameSize_.width <= 0 || frameSize_.height <= 0) return windowPixels;
+    if (frameSize_.width <= 0 || frameSize_.height <= 0)
+        return windowPixels;
     return Vec2(windowPixels.x * visibleSize_.width / frameSize_.width,
                 visibleSize_.height - windowPixels.y * visibleSize_.height / frameSize_.height);
 }
@@ -226,14 +254,16 @@ Vec2 Director::convertToGL(Vec2 windowPixels) const {
 // ---- loop ----
 
 void Director::stepFrame() {
-    if (paused_) return;
+    if (paused_)
+        return;
     inStep_ = true;
     MainThreadQueue::shared().drain();
     const float dt = float(animationInterval_);
     const float gameDt = dt * timeScale_;
     scheduler_.update(gameDt);
     actionManager_.update(gameDt);
-    if (TransitionScene* transition = currentTransition()) transition->advance(dt);
+    if (TransitionScene* transition = currentTransition())
+        transition->advance(dt);
     inStep_ = false;
     if (TransitionScene* transition = currentTransition(); transition && transition->finished_)
         finishTransition(transition);
@@ -245,11 +275,16 @@ void Director::stepFrame() {
 
 void Director::drawScene(Renderer& renderer) {
     RefPtr<Scene> scene = running_;
-    if (scene) scene->visit(renderer, AffineTransform::identity());
+    if (scene)
+        scene->visit(renderer, AffineTransform::identity());
     renderer.flush();
 }
 
-void Director::pause() { paused_ = true; }
-void Director::resume() { paused_ = false; }
+void Director::pause() {
+    paused_ = true;
+}
+void Director::resume() {
+    paused_ = false;
+}
 
 } // namespace engine

@@ -18,11 +18,12 @@ class TransitionScene;
 enum class ResolutionPolicy { FIXED_HEIGHT, EXACT_FIT };
 
 class Director {
-public:
+  public:
     static Director& getInstance();
     // Frees every scene and service the director holds (tests and orderly exit).
     static void destroyInstance();
-    // Whether the instance exists (a node destroyed after destroyInstance() has nothing to detach from).
+    // Whether the instance exists (a node destroyed after destroyInstance() has nothing to detach
+    // from).
     static bool hasInstance();
 
     // ---- scenes ----
@@ -81,7 +82,7 @@ public:
     ActionManager& getActionManager() { return actionManager_; }
     EventDispatcher& getEventDispatcher() { return eventDispatcher_; }
 
-private:
+  private:
     Director();
     ~Director();
     void setNextScene();

@@ -27,17 +27,21 @@ struct DrawingOrder {
     void visit(const Node* node) {
         const auto& children = node->getChildren();
         size_t i = 0;
-        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visit(children[i].get());
-        if (std::binary_search(wanted.begin(), wanted.end(), node)) found.emplace(node, next);
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+            visit(children[i].get());
+        if (std::binary_search(wanted.begin(), wanted.end(), node))
+            found.emplace(node, next);
         ++next;
-        for (; i < children.size(); ++i) visit(children[i].get());
+        for (; i < children.size(); ++i)
+            visit(children[i].get());
     }
 };
 
 } // namespace
 
 bool EventDispatcher::isLive(const EventListener* listener) {
-    if (!listener->registered_ || !listener->enabled_ || listener->paused_) return false;
+    if (!listener->registered_ || !listener->enabled_ || listener->paused_)
+        return false;
     return !listener->sceneGraph_ || (listener->owner_ && listener->owner_->isRunning());
 }
 
@@ -45,16 +49,19 @@ void EventDispatcher::addListener(const RefPtr<EventListener>& listener) {
     listener->serial_ = ++serial_;
     listener->registered_ = true;
     listeners_.emplace(listener->serial_, listener);
-    if (listener->owner_) byOwner_[listener->owner_].push_back(listener.get());
+    if (listener->owner_)
+        byOwner_[listener->owner_].push_back(listener.get());
     if (auto* custom = dynamic_cast<EventListenerCustom*>(listener.get()))
         customByName_[custom->getEventName()].emplace(listener->serial_, custom);
     if (auto* touch = dynamic_cast<EventListenerTouchOneByOne*>(listener.get())) {
-        (touch->paused_ ? pausedTouchListeners_ : touchListeners_).emplace(listener->serial_, touch);
+        (touch->paused_ ? pausedTouchListeners_ : touchListeners_)
+            .emplace(listener->serial_, touch);
         touchOrderValid_ = false;
     }
 }
 
-void EventDispatcher::addEventListenerWithSceneGraphPriority(const RefPtr<EventListener>& listener, Node* node) {
+void EventDispatcher::addEventListenerWithSceneGraphPriority(const RefPtr<EventListener>& listener,
+                                                             Node* node) {
     if (!listener || !node) {
         logError("EventDispatcher", "scene-graph listener without a listener or a node; ignored");
         return;
@@ -71,8 +78,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(const RefPtr<EventL
     addListener(listener);
 }
 
-void EventDispatcher::addEventListenerWithFixedPriority(const RefPtr<EventListener>& listener, int priority,
-                                                        Node* owner) {
+void EventDispatcher::addEventListenerWithFixedPriority(const RefPtr<EventListener>& listener,
+                                                        int priority, Node* owner) {
     if (!listener) {
         logError("EventDispatcher", "null fixed-priority listener ignored");
         return;
@@ -88,10 +95,11 @@ void EventDispatcher::addEventListenerWithFixedPriority(const RefPtr<EventListen
     addListener(listener);
 }
 
-EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
-                                                            std::function<void(EventCustom*)> callback,
-                                                            Node* owner) {
-    RefPtr<EventListenerCustom> listener = EventListenerCustom::create(eventName, std::move(callback));
+EventListenerCustom*
+EventDispatcher::addCustomEventListener(const std::string& eventName,
+                                        std::function<void(EventCustom*)> callback, Node* owner) {
+    RefPtr<EventListenerCustom> listener =
+        EventListenerCustom::create(eventName, std::move(callback));
     addEventListenerWithFixedPriority(listener, 1, owner);
     return listener.get();
 }
@@ -102,12 +110,14 @@ void EventDispatcher::unregister(EventListener* listener) {
     listeners_.erase(listener->serial_);
     if (auto owned = byOwner_.find(listener->owner_); owned != byOwner_.end()) {
         std::erase(owned->second, listener);
-        if (owned->second.empty()) byOwner_.erase(owned);
+        if (owned->second.empty())
+            byOwner_.erase(owned);
     }
     if (auto* custom = dynamic_cast<EventListenerCustom*>(listener)) {
         if (auto named = customByName_.find(custom->getEventName()); named != customByName_.end()) {
             named->second.erase(listener->serial_);
-            if (named->second.empty()) customByName_.erase(named);
+            if (named->second.empty())
+                customByName_.erase(named);
         }
     }
     std::vector<RefPtr<EventListenerTouchOneByOne>> staleOrder; // released last, like `keep`
@@ -116,32 +126,41 @@ void EventDispatcher::unregister(EventListener* listener) {
         staleOrder.swap(touchOrder_); // holds no removed listener alive until the next touch
         for (auto it = claimed_.begin(); it != claimed_.end();) {
             std::erase_if(it->second.listeners, [&](const auto& l) { return l.get() == listener; });
-            if (it->second.listeners.empty()) it = claimed_.erase(it);
-            else ++it;
+            if (it->second.listeners.empty())
+                it = claimed_.erase(it);
+            else
+                ++it;
         }
     }
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
-    if (listener && listener->registered_) unregister(listener);
+    if (listener && listener->registered_)
+        unregister(listener);
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
-    if (!node) return;
+    if (!node)
+        return;
     auto owned = byOwner_.find(node);
-    if (owned == byOwner_.end()) return;
+    if (owned == byOwner_.end())
+        return;
     std::vector<RefPtr<EventListener>> doomed(owned->second.begin(), owned->second.end());
     for (auto& l : doomed)
-        if (l->registered_) unregister(l.get());
+        if (l->registered_)
+            unregister(l.get());
 }
 
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
     auto named = customByName_.find(eventName);
-    if (named == customByName_.end()) return;
+    if (named == customByName_.end())
+        return;
     std::vector<RefPtr<EventListener>> doomed;
-    for (auto& [serial, l] : named->second) doomed.emplace_back(l);
+    for (auto& [serial, l] : named->second)
+        doomed.emplace_back(l);
     for (auto& l : doomed)
-        if (l->registered_) unregister(l.get());
+        if (l->registered_)
+            unregister(l.get());
 }
 
 void EventDispatcher::removeAllEventListeners() {
@@ -157,14 +176,17 @@ void EventDispatcher::removeAllEventListeners() {
     touchListeners_.clear();
     pausedTouchListeners_.clear();
     touchOrderValid_ = false;
-    for (auto& [serial, l] : old) l->registered_ = false;
+    for (auto& [serial, l] : old)
+        l->registered_ = false;
 }
 
 void EventDispatcher::setPausedForTarget(Node* node, bool paused) {
     auto owned = byOwner_.find(node);
-    if (owned == byOwner_.end()) return;
+    if (owned == byOwner_.end())
+        return;
     for (EventListener* l : owned->second) {
-        if (l->paused_ == paused) continue;
+        if (l->paused_ == paused)
+            continue;
         l->paused_ = paused;
         if (auto* touch = dynamic_cast<EventListenerTouchOneByOne*>(l)) {
             (paused ? touchListeners_ : pausedTouchListeners_).erase(touch->serial_);
@@ -174,24 +196,32 @@ void EventDispatcher::setPausedForTarget(Node* node, bool paused) {
     }
 }
 
-void EventDispatcher::pauseEventListenersForTarget(Node* node) { setPausedForTarget(node, true); }
-void EventDispatcher::resumeEventListenersForTarget(Node* node) { setPausedForTarget(node, false); }
+void EventDispatcher::pauseEventListenersForTarget(Node* node) {
+    setPausedForTarget(node, true);
+}
+void EventDispatcher::resumeEventListenersForTarget(Node* node) {
+    setPausedForTarget(node, false);
+}
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
     // A snapshot: handlers may add listeners (they hear the next event) or remove any
     // (removed ones are skipped from then on).
     auto named = customByName_.find(eventName);
-    if (named == customByName_.end()) return;
+    if (named == customByName_.end())
+        return;
     std::vector<RefPtr<EventListenerCustom>> targets;
     targets.reserve(named->second.size());
-    for (auto& [serial, l] : named->second) targets.emplace_back(l);
+    for (auto& [serial, l] : named->second)
+        targets.emplace_back(l);
     std::stable_sort(targets.begin(), targets.end(), [](const auto& a, const auto& b) {
-        int pa = a->sceneGraph_ ? 0 : a->fixedPriority_, pb = b->sceneGraph_ ? 0 : b->fixedPriority_;
+        int pa = a->sceneGraph_ ? 0 : a->fixedPriority_,
+            pb = b->sceneGraph_ ? 0 : b->fixedPriority_;
         return pa < pb; // stable: registration order within a priority
     });
     EventCustom event(eventName, userData);
     for (auto& l : targets) {
-        if (!isLive(l.get()) || !l->callback) continue;
+        if (!isLive(l.get()) || !l->callback)
+            continue;
         RefPtr<Node> keep = holdOwner(l.get());
         auto callback = l->callback;
         callback(&event);
@@ -200,17 +230,20 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
 
 const std::vector<RefPtr<EventListenerTouchOneByOne>>& EventDispatcher::touchListenersInOrder() {
     Scene* scene = Director::getInstance().getRunningScene();
-    if (touchOrderValid_ && touchOrderTree_ == Node::treeRevision() && touchOrderScene_ == scene) return touchOrder_;
+    if (touchOrderValid_ && touchOrderTree_ == Node::treeRevision() && touchOrderScene_ == scene)
+        return touchOrder_;
     touchOrderValid_ = true;
     touchOrderTree_ = Node::treeRevision();
     touchOrderScene_ = scene;
     // Enabled and on-stage are asked at each touch; the order holds for every listener.
     std::vector<const Node*> owners;
     for (auto& [serial, touch] : touchListeners_)
-        if (touch->sceneGraph_ && touch->owner_) owners.push_back(touch->owner_);
+        if (touch->sceneGraph_ && touch->owner_)
+            owners.push_back(touch->owner_);
     std::sort(owners.begin(), owners.end());
     DrawingOrder drawing{owners, {}};
-    if (scene && !owners.empty()) drawing.visit(scene);
+    if (scene && !owners.empty())
+        drawing.visit(scene);
     const auto& order = drawing.found;
     struct Ranked {
         EventListenerTouchOneByOne* listener;
@@ -220,7 +253,8 @@ const std::vector<RefPtr<EventListenerTouchOneByOne>>& EventDispatcher::touchLis
     for (auto& [serial, touch] : touchListeners_) {
         if (touch->sceneGraph_) {
             auto it = order.find(touch->owner_);
-            if (it != order.end()) graph.push_back({touch, it->second});
+            if (it != order.end())
+                graph.push_back({touch, it->second});
         } else {
             // Priority 0 is not meant for fixed listeners; it is asked after the scene graph.
             (touch->fixedPriority_ < 0 ? before : after).push_back({touch, 0});
@@ -235,64 +269,82 @@ const std::vector<RefPtr<EventListenerTouchOneByOne>>& EventDispatcher::touchLis
     std::sort(after.begin(), after.end(), byPriority);
     // What is drawn last is in front, so it is asked first.
     std::sort(graph.begin(), graph.end(), [](const Ranked& a, const Ranked& b) {
-        return a.drawIndex != b.drawIndex ? a.drawIndex > b.drawIndex : a.listener->serial_ < b.listener->serial_;
+        return a.drawIndex != b.drawIndex ? a.drawIndex > b.drawIndex
+                                          : a.listener->serial_ < b.listener->serial_;
     });
     touchOrder_.clear();
     touchOrder_.reserve(before.size() + graph.size() + after.size());
     for (auto* group : {&before, &graph, &after})
-        for (auto& r : *group) touchOrder_.emplace_back(r.listener);
+        for (auto& r : *group)
+            touchOrder_.emplace_back(r.listener);
     return touchOrder_;
 }
 
 void EventDispatcher::touchBegan(int id, Vec2 location) {
-    if (claimed_.count(id)) deliverTouchEnd(id, location, true); // a lost end: the old touch is over
+    if (claimed_.count(id))
+        deliverTouchEnd(id, location, true); // a lost end: the old touch is over
     // Input is off while a transition plays.
-    if (Director::getInstance().isTransitionRunning()) return;
+    if (Director::getInstance().isTransitionRunning())
+        return;
     RefPtr<Touch> touch = makeRef<Touch>(id, location);
     Claim claim{touch, {}};
     // A copy: handlers may add or remove listeners and change the tree.
     std::vector<RefPtr<EventListenerTouchOneByOne>> asked = touchListenersInOrder();
     for (auto& l : asked) {
-        if (!isLive(l.get()) || !l->onTouchBegan) continue;
+        if (!isLive(l.get()) || !l->onTouchBegan)
+            continue;
         RefPtr<Node> keep = holdOwner(l.get());
         auto began = l->onTouchBegan;
-        if (!began(touch.get()) || !l->registered_) continue;
+        if (!began(touch.get()) || !l->registered_)
+            continue;
         claim.listeners.push_back(l);
-        if (l->isSwallowTouches()) break;
+        if (l->isSwallowTouches())
+            break;
     }
     std::erase_if(claim.listeners, [](const auto& l) { return !l->registered_; });
-    if (!claim.listeners.empty()) claimed_[id] = std::move(claim);
+    if (!claim.listeners.empty())
+        claimed_[id] = std::move(claim);
 }
 
 void EventDispatcher::touchMoved(int id, Vec2 location) {
     auto it = claimed_.find(id);
-    if (it == claimed_.end()) return;
+    if (it == claimed_.end())
+        return;
     it->second.touch->moveTo(location);
     Claim claim = it->second;
     for (auto& l : claim.listeners) {
         // A listener removed meanwhile, or a touch ended from inside a handler, gets nothing more.
         auto now = claimed_.find(id);
-        if (now == claimed_.end() || now->second.touch != claim.touch) break;
-        if (!l->registered_ || !l->enabled_ || !l->onTouchMoved) continue;
+        if (now == claimed_.end() || now->second.touch != claim.touch)
+            break;
+        if (!l->registered_ || !l->enabled_ || !l->onTouchMoved)
+            continue;
         RefPtr<Node> keep = holdOwner(l.get());
         auto moved = l->onTouchMoved;
         moved(claim.touch.get());
     }
 }
 
-void EventDispatcher::touchEnded(int id, Vec2 location) { deliverTouchEnd(id, location, false); }
-void EventDispatcher::touchCancelled(int id, Vec2 location) { deliverTouchEnd(id, location, true); }
+void EventDispatcher::touchEnded(int id, Vec2 location) {
+    deliverTouchEnd(id, location, false);
+}
+void EventDispatcher::touchCancelled(int id, Vec2 location) {
+    deliverTouchEnd(id, location, true);
+}
 
 void EventDispatcher::deliverTouchEnd(int id, Vec2 location, bool cancelled) {
     auto it = claimed_.find(id);
-    if (it == claimed_.end()) return;
+    if (it == claimed_.end())
+        return;
     Claim claim = std::move(it->second);
     claimed_.erase(it);
     claim.touch->moveTo(location);
     for (auto& l : claim.listeners) {
-        if (!l->registered_ || !l->enabled_) continue;
+        if (!l->registered_ || !l->enabled_)
+            continue;
         auto handler = cancelled ? l->onTouchCancelled : l->onTouchEnded;
-        if (!handler) continue;
+        if (!handler)
+            continue;
         RefPtr<Node> keep = holdOwner(l.get());
         handler(claim.touch.get());
     }
@@ -300,8 +352,10 @@ void EventDispatcher::deliverTouchEnd(int id, Vec2 location, bool cancelled) {
 
 void EventDispatcher::cancelAllTouches() {
     std::vector<std::pair<int, Vec2>> touches;
-    for (auto& [id, claim] : claimed_) touches.emplace_back(id, claim.touch->getLocation());
-    for (auto& [id, location] : touches) deliverTouchEnd(id, location, true);
+    for (auto& [id, claim] : claimed_)
+        touches.emplace_back(id, claim.touch->getLocation());
+    for (auto& [id, location] : touches)
+        deliverTouchEnd(id, location, true);
 }
 
 } // namespace engine

@@ -17,7 +17,7 @@ namespace engine {
 class Node;
 
 class EventDispatcher {
-public:
+  public:
     // Asked in drawing order reversed: what is drawn in front is asked first.
     void addEventListenerWithSceneGraphPriority(const RefPtr<EventListener>& listener, Node* node);
     // Lower priority values are asked first; fixed listeners with priority < 0 come before
@@ -49,7 +49,7 @@ public:
 
     size_t listenerCount() const { return listeners_.size(); }
 
-private:
+  private:
     // A touch in progress and the listeners that claimed it (several when they do not swallow).
     struct Claim {
         RefPtr<Touch> touch;

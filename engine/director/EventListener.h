@@ -12,13 +12,13 @@ class Node;
 class Touch;
 
 class EventListener : public Ref {
-public:
+  public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
     Node* getOwner() const { return owner_; }
     bool isRegistered() const { return registered_; }
 
-protected:
+  protected:
     bool enabled_ = true;
     bool registered_ = false;
     bool paused_ = false;
@@ -33,7 +33,7 @@ protected:
 // and then only this listener gets its moves and its end. With swallowing on (the default)
 // a claim stops the touch from reaching listeners behind.
 class EventListenerTouchOneByOne : public EventListener {
-public:
+  public:
     static RefPtr<EventListenerTouchOneByOne> create();
     std::function<bool(Touch*)> onTouchBegan;
     std::function<void(Touch*)> onTouchMoved;
@@ -42,30 +42,31 @@ public:
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
 
-private:
+  private:
     bool swallow_ = true;
 };
 
 // Custom events carry an optional pointer the raiser owns for the call's duration.
 class EventCustom {
-public:
-    EventCustom(std::string name, void* userData = nullptr) : name_(std::move(name)), data_(userData) {}
+  public:
+    EventCustom(std::string name, void* userData = nullptr)
+        : name_(std::move(name)), data_(userData) {}
     const std::string& getEventName() const { return name_; }
     void* getUserData() const { return data_; }
 
-private:
+  private:
     std::string name_;
     void* data_;
 };
 
 class EventListenerCustom : public EventListener {
-public:
+  public:
     static RefPtr<EventListenerCustom> create(const std::string& name,
                                               std::function<void(EventCustom*)> callback);
     const std::string& getEventName() const { return name_; }
     std::function<void(EventCustom*)> callback;
 
-private:
+  private:
     std::string name_;
 };
 

@@ -17,32 +17,40 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback
             return;
         }
     updates_.push_back({target, priority, ++serial_, std::move(update)});
-    std::stable_sort(updates_.begin(), updates_.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
-        return a.priority != b.priority ? a.priority < b.priority : a.serial < b.serial;
-    });
-    if (paused) pausedUpdates_[target] = true;
+    std::stable_sort(
+        updates_.begin(), updates_.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
+            return a.priority != b.priority ? a.priority < b.priority : a.serial < b.serial;
+        });
+    if (paused)
+        pausedUpdates_[target] = true;
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
     for (auto& u : updates_)
-        if (u.target == target) u.removed = true;
-    if (!updating_) std::erase_if(updates_, [](const UpdateEntry& u) { return u.removed; });
+        if (u.target == target)
+            u.removed = true;
+    if (!updating_)
+        std::erase_if(updates_, [](const UpdateEntry& u) { return u.removed; });
 }
 
 Scheduler::TargetTimers* Scheduler::timersOf(const void* target) {
     void* key = const_cast<void*>(target);
-    if (auto it = timers_.find(key); it != timers_.end()) return &it->second;
-    if (auto it = pausedTimers_.find(key); it != pausedTimers_.end()) return &it->second;
+    if (auto it = timers_.find(key); it != timers_.end())
+        return &it->second;
+    if (auto it = pausedTimers_.find(key); it != pausedTimers_.end())
+        return &it->second;
     return nullptr;
 }
 
 void Scheduler::schedule(Callback callback, void* target, float interval, unsigned repeat,
                          float delay, bool paused, const std::string& key) {
     TargetTimers* list = timersOf(target);
-    if (!list) list = &(paused ? pausedTimers_ : timers_)[target];
+    if (!list)
+        list = &(paused ? pausedTimers_ : timers_)[target];
     auto& timers = list->timers;
     for (auto& t : timers)
-        if (t.key == key && !t.removed) t.removed = true; // rescheduling replaces
+        if (t.key == key && !t.removed)
+            t.removed = true; // rescheduling replaces
     Timer timer;
     timer.key = key;
     timer.callback = std::move(callback);
@@ -52,22 +60,28 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
     timer.repeat = repeat;
     timer.serial = ++serial_;
     timers.push_back(std::move(timer));
-    if (!updating_) std::erase_if(timers, [](const Timer& t) { return t.removed; });
+    if (!updating_)
+        std::erase_if(timers, [](const Timer& t) { return t.removed; });
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
     TargetTimers* list = timersOf(target);
-    if (!list) return;
+    if (!list)
+        return;
     for (auto& t : list->timers)
-        if (t.key == key) t.removed = true;
-    if (!updating_) std::erase_if(list->timers, [](const Timer& t) { return t.removed; });
+        if (t.key == key)
+            t.removed = true;
+    if (!updating_)
+        std::erase_if(list->timers, [](const Timer& t) { return t.removed; });
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
     const TargetTimers* list = const_cast<Scheduler*>(this)->timersOf(target);
-    if (!list) return false;
+    if (!list)
+        return false;
     for (auto& t : list->timers)
-        if (t.key == key && !t.removed) return true;
+        if (t.key == key && !t.removed)
+            return true;
     return false;
 }
 
@@ -80,9 +94,11 @@ void Scheduler::unscheduleAllForTarget(void* target) {
         pausedTimers_.erase(it);
     }
     auto it = timers_.find(target);
-    if (it == timers_.end()) return;
+    if (it == timers_.end())
+        return;
     if (updating_) {
-        for (auto& t : it->second.timers) t.removed = true;
+        for (auto& t : it->second.timers)
+            t.removed = true;
     } else {
         auto gone = std::move(it->second);
         timers_.erase(it);
@@ -90,10 +106,12 @@ void Scheduler::unscheduleAllForTarget(void* target) {
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto& u : updates_) u.removed = true;
+    for (auto& u : updates_)
+        u.removed = true;
     for (auto* lists : {&timers_, &pausedTimers_})
         for (auto& [target, list] : *lists)
-            for (auto& t : list.timers) t.removed = true;
+            for (auto& t : list.timers)
+                t.removed = true;
     if (!updating_) {
         // Released after the members are empty: a callback may hold the last reference to a
         // node whose destructor unschedules itself.
@@ -109,7 +127,8 @@ void Scheduler::unscheduleAll() {
 
 void Scheduler::pauseTarget(void* target) {
     pausedUpdates_[target] = true;
-    if (pausedTimers_.count(target)) return;
+    if (pausedTimers_.count(target))
+        return;
     TargetTimers& parked = pausedTimers_[target];
     if (auto it = timers_.find(target); it != timers_.end()) {
         parked = std::move(it->second);
@@ -120,11 +139,14 @@ void Scheduler::pauseTarget(void* target) {
 void Scheduler::resumeTarget(void* target) {
     pausedUpdates_.erase(target);
     auto it = pausedTimers_.find(target);
-    if (it == pausedTimers_.end()) return;
+    if (it == pausedTimers_.end())
+        return;
     TargetTimers list = std::move(it->second);
     pausedTimers_.erase(it);
-    if (!updating_) std::erase_if(list.timers, [](const Timer& t) { return t.removed; });
-    if (!list.timers.empty()) timers_[target] = std::move(list);
+    if (!updating_)
+        std::erase_if(list.timers, [](const Timer& t) { return t.removed; });
+    if (!list.timers.empty())
+        timers_[target] = std::move(list);
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
@@ -138,7 +160,8 @@ void Scheduler::performFunctionInNextFrame(std::function<void()> function) {
 bool Scheduler::stepTimer(Timer& timer, float dt) {
     timer.elapsed += dt;
     double due = timer.useDelay ? timer.delay : timer.interval;
-    if (timer.elapsed + kTimeEpsilon < due) return false;
+    if (timer.elapsed + kTimeEpsilon < due)
+        return false;
     float elapsed = float(timer.elapsed);
     timer.elapsed = std::max(0.0, timer.elapsed - due);
     timer.useDelay = false;
@@ -146,7 +169,8 @@ bool Scheduler::stepTimer(Timer& timer, float dt) {
     Callback callback = timer.callback;
     unsigned executed = ++timer.timesExecuted;
     bool finished = timer.repeat != kRepeatForever && executed > timer.repeat;
-    if (finished) timer.removed = true;
+    if (finished)
+        timer.removed = true;
     callback(timer.interval > 0 ? elapsed : dt);
     return finished;
 }
@@ -156,7 +180,8 @@ void Scheduler::update(float dt) {
 
     std::vector<std::function<void()>> functions;
     functions.swap(nextFrame_);
-    for (auto& f : functions) f();
+    for (auto& f : functions)
+        f();
 
     // Updates in priority order. Copy each callback before the call: it may unschedule itself.
     // Each entry is looked for where it was; the list stays sorted by (priority, serial), so
@@ -165,19 +190,25 @@ void Scheduler::update(float dt) {
     std::vector<DueUpdate> order;
     order.swap(dueUpdates_);
     order.clear();
-    for (auto& u : updates_) order.push_back({u.priority, u.serial, u.target});
+    for (auto& u : updates_)
+        order.push_back({u.priority, u.serial, u.target});
     for (size_t i = 0; i < order.size(); ++i) {
         const DueUpdate& due = order[i];
         // Where it was, unless a callback scheduled another before it.
         auto it = updates_.begin() + long(std::min(i, updates_.size()));
         if (it == updates_.end() || it->serial != due.serial)
-            it = std::lower_bound(updates_.begin(), updates_.end(), due, [](const UpdateEntry& u, const DueUpdate& d) {
-                return u.priority != d.priority ? u.priority < d.priority : u.serial < d.serial;
-            });
+            it = std::lower_bound(updates_.begin(), updates_.end(), due,
+                                  [](const UpdateEntry& u, const DueUpdate& d) {
+                                      return u.priority != d.priority ? u.priority < d.priority
+                                                                      : u.serial < d.serial;
+                                  });
         if (it == updates_.end() || it->serial != due.serial)
-            it = std::find_if(updates_.begin(), updates_.end(), [&](const UpdateEntry& u) { return u.serial == due.serial; });
+            it = std::find_if(updates_.begin(), updates_.end(),
+                              [&](const UpdateEntry& u) { return u.serial == due.serial; });
         void* target = due.target;
-        if (it == updates_.end() || it->removed || (!pausedUpdates_.empty() && pausedUpdates_.count(target))) continue;
+        if (it == updates_.end() || it->removed ||
+            (!pausedUpdates_.empty() && pausedUpdates_.count(target)))
+            continue;
         Callback callback = it->callback;
         callback(dt);
     }
@@ -188,30 +219,37 @@ void Scheduler::update(float dt) {
     timers.clear();
     for (auto& [target, list] : timers_) {
         for (auto& t : list.timers)
-            if (!t.removed) timers.push_back({t.serial, target});
+            if (!t.removed)
+                timers.push_back({t.serial, target});
     }
-    std::sort(timers.begin(), timers.end(), [](const DueTimer& a, const DueTimer& b) { return a.serial < b.serial; });
+    std::sort(timers.begin(), timers.end(),
+              [](const DueTimer& a, const DueTimer& b) { return a.serial < b.serial; });
     for (auto& due : timers) {
         auto it = timers_.find(due.target);
-        if (it == timers_.end()) continue;
+        if (it == timers_.end())
+            continue;
         auto& list = it->second.timers;
         auto timer = std::find_if(list.begin(), list.end(),
                                   [&](const Timer& t) { return t.serial == due.serial; });
-        if (timer == list.end() || timer->removed) continue;
+        if (timer == list.end() || timer->removed)
+            continue;
         // The list may change inside the callback: step a copy, then write its state back.
         Timer snapshot = *timer;
         bool finished = stepTimer(snapshot, dt);
         // Written back even when the callback paused its target.
         TargetTimers* again = timersOf(due.target);
-        if (!again) continue;
+        if (!again)
+            continue;
         auto& after = again->timers;
         auto same = std::find_if(after.begin(), after.end(),
                                  [&](const Timer& t) { return t.serial == due.serial; });
-        if (same == after.end() || same->removed) continue; // unscheduled from its own call
+        if (same == after.end() || same->removed)
+            continue; // unscheduled from its own call
         same->elapsed = snapshot.elapsed;
         same->useDelay = snapshot.useDelay;
         same->timesExecuted = snapshot.timesExecuted;
-        if (finished) same->removed = true;
+        if (finished)
+            same->removed = true;
     }
 
     dueUpdates_.swap(order);
@@ -220,8 +258,10 @@ void Scheduler::update(float dt) {
     std::erase_if(updates_, [](const UpdateEntry& u) { return u.removed; });
     for (auto it = timers_.begin(); it != timers_.end();) {
         std::erase_if(it->second.timers, [](const Timer& t) { return t.removed; });
-        if (it->second.timers.empty()) it = timers_.erase(it);
-        else ++it;
+        if (it->second.timers.empty())
+            it = timers_.erase(it);
+        else
+            ++it;
     }
 }
 

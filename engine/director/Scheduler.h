@@ -2,14 +2,14 @@
 // Per-target updates and keyed timers, stepped once per frame with the fixed frame time.
 // Callbacks may schedule, unschedule (themselves included) or destroy targets safely.
 #include <functional>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float)>;
     static constexpr unsigned kRepeatForever = 0xfffffffeu;
 
@@ -35,7 +35,7 @@ public:
 
     void update(float dt);
 
-private:
+  private:
     struct Timer {
         std::string key;
         Callback callback;

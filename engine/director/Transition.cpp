@@ -12,27 +12,34 @@ void TransitionScene::start(Scene* outgoing) {
     elapsed_ = 0;
     finished_ = duration_ <= 0;
     applyProgress(finished_ ? 1.f : 0.f);
-    if (out_) out_->onExitTransitionDidStart();
-    if (in_ && !in_->isRunning()) in_->onEnter();
+    if (out_)
+        out_->onExitTransitionDidStart();
+    if (in_ && !in_->isRunning())
+        in_->onEnter();
 }
 
 void TransitionScene::advance(float dt) {
-    if (finished_) return;
+    if (finished_)
+        return;
     elapsed_ += dt;
     // Summed frame times drift by a few ulps; within a micro-second of the end counts as done.
     double progress = duration_ > 0 ? elapsed_ / duration_ : 1.0;
-    if (elapsed_ + 1e-6 >= duration_) progress = 1;
+    if (elapsed_ + 1e-6 >= duration_)
+        progress = 1;
     applyProgress(float(std::min(1.0, progress)));
     finished_ = progress >= 1;
 }
 
 void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentTransform) {
-    if (!isVisible()) return;
+    if (!isVisible())
+        return;
     AffineTransform world = parentTransform.concat(getNodeToParentTransform());
     // Held: drawing code must not see a scene freed by a switch made meanwhile.
     RefPtr<Scene> out = out_, in = in_;
-    if (out) out->visit(renderer, world);
-    if (in) in->visit(renderer, world);
+    if (out)
+        out->visit(renderer, world);
+    if (in)
+        in->visit(renderer, world);
     // Anything added to the transition itself (it is the running scene meanwhile) goes on top.
     Scene::visit(renderer, parentTransform);
 }
@@ -53,7 +60,8 @@ RefPtr<TransitionSlideInR> TransitionSlideInR::create(float duration, Scene* sce
 }
 
 void TransitionSlideInR::applyProgress(float progress) {
-    if (!in_) return;
+    if (!in_)
+        return;
     float width = Director::getInstance().getVisibleSize().width;
     in_->setPosition(Vec2(width * (1 - progress), 0));
 }

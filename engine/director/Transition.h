@@ -7,7 +7,7 @@ namespace engine {
 // Played by the Director: it starts when the switch to it happens, advances with each frame
 // step, and when done the incoming scene takes its place in the stack.
 class TransitionScene : public Scene {
-public:
+  public:
     Scene* getInScene() const { return in_.get(); }
     Scene* getOutScene() const { return out_.get(); }
     float getDuration() const { return duration_; }
@@ -16,7 +16,7 @@ public:
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
     std::string getDescription() const override { return "TransitionScene"; }
 
-protected:
+  protected:
     // Places the scenes for progress 0 and enters the incoming scene.
     virtual void start(Scene* outgoing);
     void advance(float dt);
@@ -31,11 +31,11 @@ protected:
 };
 
 class TransitionSlideInR : public TransitionScene {
-public:
+  public:
     static RefPtr<TransitionSlideInR> create(float duration, Scene* scene);
     std::string getDescription() const override { return "TransitionSlideInR"; }
 
-protected:
+  protected:
     // The incoming scene moves from x = visible width to 0; the outgoing one stays.
     void applyProgress(float progress) override;
 };

@@ -155,7 +155,8 @@ std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string
     return readWhole<std::vector<uint8_t>>(path);
 }
 
-std::optional<std::vector<uint8_t>> FileUtils::getFileHead(const std::string& name, size_t maxBytes) const {
+std::optional<std::vector<uint8_t>> FileUtils::getFileHead(const std::string& name,
+                                                           size_t maxBytes) const {
     std::string path = fullPathForFilename(name);
     if (path.empty())
         return std::nullopt;

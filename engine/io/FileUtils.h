@@ -8,7 +8,7 @@
 namespace engine {
 
 class FileUtils {
-public:
+  public:
     static FileUtils& getInstance();
 
     // Directories searched in order for relative names. Absolute names are used as they are.
@@ -42,7 +42,7 @@ public:
     // followed): "a FIFO", "a device", "a directory", ...; nullptr for a regular file or none.
     static const char* nonRegularFileKind(const std::string& path);
 
-private:
+  private:
     std::vector<std::string> searchPaths_;
     unsigned searchPathsRevision_ = 0;
     // Filled with a per-user default and created lazily by getWritablePath().

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -147,12 +147,15 @@ void HttpClient::send(const HttpRequest& request, Callback callback) {
     impl_->wake.notify_one();
 }
 
-size_t HttpClient::requestsInFlight() const { return impl_->inFlight; }
+size_t HttpClient::requestsInFlight() const {
+    return impl_->inFlight;
+}
 
 bool HttpClient::waitUntilIdle(double maxSeconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
     while (impl_->inFlight > 0) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;

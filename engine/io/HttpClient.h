@@ -12,10 +12,10 @@ namespace engine {
 struct HttpResponse {
     std::string tag;
     std::string url;
-    long responseCode = 0;      // 0 when no HTTP answer arrived
-    bool succeeded = false;     // transfer completed (any status code)
-    std::string error;          // why it failed, when it did
-    std::vector<uint8_t> data;  // the body (empty on failure)
+    long responseCode = 0;     // 0 when no HTTP answer arrived
+    bool succeeded = false;    // transfer completed (any status code)
+    std::string error;         // why it failed, when it did
+    std::vector<uint8_t> data; // the body (empty on failure)
 };
 
 struct HttpRequest {
@@ -27,7 +27,7 @@ struct HttpRequest {
 };
 
 class HttpClient {
-public:
+  public:
     using Callback = std::function<void(const HttpResponse&)>;
     static HttpClient& getInstance();
 
@@ -46,7 +46,7 @@ public:
     void shutdown();
     ~HttpClient();
 
-private:
+  private:
     HttpClient();
     struct Impl;
     std::unique_ptr<Impl> impl_;

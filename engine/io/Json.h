@@ -2,15 +2,15 @@
 // A small JSON value type, so code outside engine/io never includes a JSON library.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-#include <memory>
 
 namespace engine {
 
 class JsonValue {
-public:
+  public:
     enum class Type { Null, Bool, Number, String, Array, Object };
 
     JsonValue() = default; // null
@@ -21,8 +21,16 @@ public:
     JsonValue(double v) : type_(Type::Number), number_(v) {}
     JsonValue(const char* s) : type_(Type::String), string_(s) {}
     JsonValue(std::string s) : type_(Type::String), string_(std::move(s)) {}
-    static JsonValue array() { JsonValue v; v.type_ = Type::Array; return v; }
-    static JsonValue object() { JsonValue v; v.type_ = Type::Object; return v; }
+    static JsonValue array() {
+        JsonValue v;
+        v.type_ = Type::Array;
+        return v;
+    }
+    static JsonValue object() {
+        JsonValue v;
+        v.type_ = Type::Object;
+        return v;
+    }
 
     // Parses text; nullopt on any syntax error. Depth and size are bounded.
     static std::optional<JsonValue> parse(const std::string& text);
@@ -51,7 +59,7 @@ public:
     const std::vector<JsonValue>& items() const { return items_; }
     size_t size() const { return isArray() ? items_.size() : members_.size(); }
 
-private:
+  private:
     Type type_ = Type::Null;
     bool bool_ = false;
     double number_ = 0;

@@ -253,8 +253,8 @@ bool SqliteStore::readOnly(const std::string& path, std::map<std::string, Stored
     std::string uri = "file:" + uriPath(path);
     for (const char* query : {"?mode=ro", "?immutable=1"}) {
         sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2((uri + query).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                                 nullptr);
+        int rc = sqlite3_open_v2((uri + query).c_str(), &raw,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         SqliteStore store(raw);
         if (rc != SQLITE_OK) {
             why = std::string("cannot open to read: ") +

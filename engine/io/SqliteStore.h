@@ -25,7 +25,8 @@ class SqliteStore {
     // Opens or creates the file, checks its integrity and schema and reads every entry.
     // nullopt (with `why` and `fault` filled) when the file is unusable for writing.
     static std::optional<SqliteStore> open(const std::string& path, std::string& why,
-                                           std::map<std::string, StoredValue>& entries, Fault& fault);
+                                           std::map<std::string, StoredValue>& entries,
+                                           Fault& fault);
     // Reads the entries of a store without writing to it; a file that does not exist yet or
     // holds no table reads as empty. For a store that cannot be written.
     static bool readOnly(const std::string& path, std::map<std::string, StoredValue>& entries,

@@ -86,7 +86,8 @@ UserDefault::UserDefault(const std::string& path, Access access)
         impl_->neverWrite = true;
         std::string why;
         if (SqliteStore::readOnly(path, impl_->stored, why))
-            logInfo(kTag, "store " + path + " is read and never written; changes are kept in memory");
+            logInfo(kTag,
+                    "store " + path + " is read and never written; changes are kept in memory");
         else
             logError(kTag, "store " + path + " cannot be read (" + why +
                                "); starting with defaults, kept in memory");

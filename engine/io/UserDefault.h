@@ -13,7 +13,7 @@ namespace engine {
 using StoredValue = std::variant<bool, int32_t, std::string>;
 
 class UserDefault {
-public:
+  public:
     enum class Access {
         ReadWrite,
         ReadOnly, // reads what the file holds and never writes it: flushes keep values pending
@@ -57,7 +57,7 @@ public:
     bool wasReset() const { return wasReset_; }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string path_;

@@ -21,16 +21,19 @@ bool parseNumbers(const std::string& text, float* out, int count) {
             ++depth;
             ++p;
         } else if (c == '}') {
-            if (--depth < 0) return false;
+            if (--depth < 0)
+                return false;
             ++p;
         } else if (c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r') {
             ++p;
         } else {
-            if (found == count || depth == 0) return false;
+            if (found == count || depth == 0)
+                return false;
             char* stop = nullptr;
             errno = 0;
             double v = std::strtod(p, &stop);
-            if (stop == p || errno == ERANGE || !std::isfinite(v)) return false;
+            if (stop == p || errno == ERANGE || !std::isfinite(v))
+                return false;
             out[found++] = float(v);
             p = stop;
         }
@@ -39,32 +42,41 @@ bool parseNumbers(const std::string& text, float* out, int count) {
 }
 
 class FrameReader {
-public:
+  public:
     FrameReader(const std::string& name, const PlistValue& dict, std::string& error)
         : name_(name), dict_(dict), error_(error) {}
 
     bool number(const char* key, float& out, bool required = true) {
         const PlistValue* v = dict_.find(key);
-        if (!v) return required ? fail(std::string("missing '") + key + "'") : true;
-        if (v->isNumber()) out = float(v->number());
+        if (!v)
+            return required ? fail(std::string("missing '") + key + "'") : true;
+        if (v->isNumber())
+            out = float(v->number());
         else if (v->type == PlistValue::Type::String) {
-            if (!parseNumbers("{" + v->text + "}", &out, 1)) return fail(std::string("bad number '") + key + "'");
-        } else return fail(std::string("'") + key + "' is not a number");
+            if (!parseNumbers("{" + v->text + "}", &out, 1))
+                return fail(std::string("bad number '") + key + "'");
+        } else
+            return fail(std::string("'") + key + "' is not a number");
         return true;
     }
     bool geometry(const char* key, float* out, int count, bool required = true) {
         const PlistValue* v = dict_.find(key);
-        if (!v) return required ? fail(std::string("missing '") + key + "'") : true;
+        if (!v)
+            return required ? fail(std::string("missing '") + key + "'") : true;
         if (v->type != PlistValue::Type::String || !parseNumbers(v->text, out, count))
             return fail(std::string("malformed '") + key + "'");
         return true;
     }
     bool flag(const char* key, bool& out) {
         const PlistValue* v = dict_.find(key);
-        if (!v) return true;
-        if (v->type == PlistValue::Type::Boolean) out = v->boolean;
-        else if (v->type == PlistValue::Type::Integer) out = v->integer != 0;
-        else return fail(std::string("'") + key + "' is not a boolean");
+        if (!v)
+            return true;
+        if (v->type == PlistValue::Type::Boolean)
+            out = v->boolean;
+        else if (v->type == PlistValue::Type::Integer)
+            out = v->integer != 0;
+        else
+            return fail(std::string("'") + key + "' is not a boolean");
         return true;
     }
     bool fail(const std::string& message) {
@@ -72,7 +84,7 @@ public:
         return false;
     }
 
-private:
+  private:
     const std::string& name_;
     const PlistValue& dict_;
     std::string& error_;
@@ -91,36 +103,43 @@ bool readFrame(const std::string& name, const PlistValue& dict, int format, Atla
             !r.number("offsetY", offset[1], false))
             return false;
         haveSource = dict.find("originalWidth") && dict.find("originalHeight");
-        if (haveSource && (!r.number("originalWidth", source[0]) || !r.number("originalHeight", source[1])))
+        if (haveSource &&
+            (!r.number("originalWidth", source[0]) || !r.number("originalHeight", source[1])))
             return false;
         source[0] = std::fabs(source[0]);
         source[1] = std::fabs(source[1]);
         break;
     case 1:
     case 2:
-        if (!r.geometry("frame", rect, 4) || !r.geometry("offset", offset, 2, false) || !r.flag("rotated", frame.rotated))
+        if (!r.geometry("frame", rect, 4) || !r.geometry("offset", offset, 2, false) ||
+            !r.flag("rotated", frame.rotated))
             return false;
         haveSource = dict.find("sourceSize") != nullptr;
-        if (haveSource && !r.geometry("sourceSize", source, 2)) return false;
+        if (haveSource && !r.geometry("sourceSize", source, 2))
+            return false;
         break;
     case 3:
         if (!r.geometry("textureRect", rect, 4) || !r.geometry("spriteOffset", offset, 2, false) ||
             !r.flag("textureRotated", frame.rotated))
             return false;
         haveSource = dict.find("spriteSourceSize") != nullptr;
-        if (haveSource && !r.geometry("spriteSourceSize", source, 2)) return false;
+        if (haveSource && !r.geometry("spriteSourceSize", source, 2))
+            return false;
         // spriteSize, when present, must agree with the rect: a disagreement means a broken file.
         if (dict.find("spriteSize")) {
             float size[2];
-            if (!r.geometry("spriteSize", size, 2)) return false;
-            if (size[0] != rect[2] || size[1] != rect[3]) return r.fail("spriteSize differs from textureRect");
+            if (!r.geometry("spriteSize", size, 2))
+                return false;
+            if (size[0] != rect[2] || size[1] != rect[3])
+                return r.fail("spriteSize differs from textureRect");
         }
         break;
     default:
         error = "unsupported atlas format " + std::to_string(format);
         return false;
     }
-    if (rect[0] < 0 || rect[1] < 0 || rect[2] <= 0 || rect[3] <= 0) return r.fail("empty or negative rect");
+    if (rect[0] < 0 || rect[1] < 0 || rect[2] <= 0 || rect[3] <= 0)
+        return r.fail("empty or negative rect");
     if (!haveSource || source[0] <= 0 || source[1] <= 0) {
         source[0] = rect[2];
         source[1] = rect[3];
@@ -135,7 +154,8 @@ bool readFrame(const std::string& name, const PlistValue& dict, int format, Atla
 
 bool parseAtlasPlist(const std::string& xml, AtlasInfo& out, std::string& error) {
     PlistValue root;
-    if (!parsePlist(xml, root, error)) return false;
+    if (!parsePlist(xml, root, error))
+        return false;
     if (!root.isDict()) {
         error = "the root of the atlas is not a dict";
         return false;
@@ -164,7 +184,8 @@ bool parseAtlasPlist(const std::string& xml, AtlasInfo& out, std::string& error)
             format = int(f->integer);
         }
         const PlistValue* texture = meta->find("textureFileName");
-        if (!texture) texture = meta->find("realTextureFileName");
+        if (!texture)
+            texture = meta->find("realTextureFileName");
         if (texture) {
             if (texture->type != PlistValue::Type::String) {
                 error = "'textureFileName' is not a string";
@@ -181,12 +202,14 @@ bool parseAtlasPlist(const std::string& xml, AtlasInfo& out, std::string& error)
             return false;
         }
         AtlasFrameInfo frame;
-        if (!readFrame(name, value, format, frame, error)) return false;
+        if (!readFrame(name, value, format, frame, error))
+            return false;
         info.frames.push_back(frame);
         // Format 3 may list other names for the same picture.
         if (const PlistValue* aliases = value.find("aliases"); aliases && format == 3) {
             for (const PlistValue& alias : aliases->items) {
-                if (alias.type != PlistValue::Type::String || alias.text.empty()) continue;
+                if (alias.type != PlistValue::Type::String || alias.text.empty())
+                    continue;
                 AtlasFrameInfo copy = frame;
                 copy.name = alias.text;
                 info.frames.push_back(copy);

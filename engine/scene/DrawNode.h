@@ -7,7 +7,7 @@
 namespace engine {
 
 class DrawNode : public Node {
-public:
+  public:
     static RefPtr<DrawNode> create();
     // A convex or concave simple polygon, filled, with an optional border.
     void drawPolygon(const std::vector<Vec2>& points, const Color4F& fill, float borderWidth = 0,
@@ -21,7 +21,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
     std::string getDescription() const override { return "DrawNode"; }
 
-private:
+  private:
     struct ColoredVertex {
         Vec2 position;
         Color4F color;

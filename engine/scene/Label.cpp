@@ -15,27 +15,32 @@ namespace {
 // Renders at the output's pixel density so text stays sharp on HiDPI windows.
 float outputPixelScale() {
     RenderDevice& device = currentRenderDevice();
-    if (!device.drawsAnything()) return 1;
+    if (!device.drawsAnything())
+        return 1;
     float visibleHeight = Director::getInstance().getVisibleSize().height;
     float pixels = device.outputPixelSize().height;
-    if (visibleHeight <= 0 || pixels <= 0) return 1;
+    if (visibleHeight <= 0 || pixels <= 0)
+        return 1;
     return std::clamp(pixels / visibleHeight, 1.f, 4.f);
 }
 
 } // namespace
 
-RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                   const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile,
+                                   float fontSize, const Size& dimensions, TextHAlignment hAlign,
+                                   TextVAlignment vAlign) {
     return create(text, fontFile, fontSize, false, dimensions, hAlign, vAlign);
 }
 
-RefPtr<Label> Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
-                                          const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+RefPtr<Label> Label::createWithSystemFont(const std::string& text, const std::string& fontName,
+                                          float fontSize, const Size& dimensions,
+                                          TextHAlignment hAlign, TextVAlignment vAlign) {
     return create(text, fontName, fontSize, true, dimensions, hAlign, vAlign);
 }
 
-RefPtr<Label> Label::create(const std::string& text, const std::string& font, float fontSize, bool systemFont,
-                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+RefPtr<Label> Label::create(const std::string& text, const std::string& font, float fontSize,
+                            bool systemFont, const Size& dimensions, TextHAlignment hAlign,
+                            TextVAlignment vAlign) {
     auto label = makeRef<Label>();
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
     label->text_ = text;
@@ -53,13 +58,15 @@ RefPtr<Label> Label::create(const std::string& text, const std::string& font, fl
 // text out, and the texture is uploaded only when the text is drawn.
 
 void Label::setString(const std::string& text) {
-    if (text == text_ && !dirty_) return;
+    if (text == text_ && !dirty_)
+        return;
     text_ = text;
     markDirty();
 }
 
 void Label::setTTFFont(const std::string& fontFile, float fontSize) {
-    if (fontFile == font_ && fontSize == fontSize_ && !systemFont_) return;
+    if (fontFile == font_ && fontSize == fontSize_ && !systemFont_)
+        return;
     font_ = fontFile;
     fontSize_ = fontSize;
     systemFont_ = false;
@@ -67,7 +74,8 @@ void Label::setTTFFont(const std::string& fontFile, float fontSize) {
 }
 
 void Label::enableSystemFont(const std::string& fontName, float fontSize) {
-    if (fontName == font_ && fontSize == fontSize_ && systemFont_) return;
+    if (fontName == font_ && fontSize == fontSize_ && systemFont_)
+        return;
     font_ = fontName;
     fontSize_ = fontSize;
     systemFont_ = true;
@@ -76,46 +84,53 @@ void Label::enableSystemFont(const std::string& fontName, float fontSize) {
 
 void Label::setDimensions(float width, float height) {
     Size box(std::max(0.f, width), std::max(0.f, height));
-    if (box == dimensions_) return;
+    if (box == dimensions_)
+        return;
     dimensions_ = box;
     markDirty();
 }
 
 void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
-    if (h == hAlign_ && v == vAlign_) return;
+    if (h == hAlign_ && v == vAlign_)
+        return;
     hAlign_ = h;
     vAlign_ = v;
     markDirty();
 }
 
 void Label::setTextColor(const Color4B& color) {
-    if (color == textColor_) return;
+    if (color == textColor_)
+        return;
     textColor_ = color;
     markDirty();
 }
 
 void Label::enableOutline(const Color4B& color, int width) {
     width = std::max(0, width);
-    if (color == outlineColor_ && width == outlineWidth_) return;
+    if (color == outlineColor_ && width == outlineWidth_)
+        return;
     outlineColor_ = color;
     outlineWidth_ = width;
     markDirty();
 }
 
 void Label::disableOutline() {
-    if (outlineWidth_ == 0) return;
+    if (outlineWidth_ == 0)
+        return;
     outlineWidth_ = 0;
     markDirty();
 }
 
 void Label::setTextDirection(TextDirection direction) {
-    if (direction == direction_) return;
+    if (direction == direction_)
+        return;
     direction_ = direction;
     markDirty();
 }
 
 void Label::setShrinkToFit(bool shrink) {
-    if (shrink == shrinkToFit_) return;
+    if (shrink == shrinkToFit_)
+        return;
     shrinkToFit_ = shrink;
     markDirty();
 }
@@ -146,7 +161,8 @@ Size Label::getTextSize() {
 }
 
 void Label::layoutIfNeeded() {
-    if (!dirty_) return;
+    if (!dirty_)
+        return;
     dirty_ = false;
     lineCount_ = 0;
     widestLine_ = 0;
@@ -167,7 +183,8 @@ void Label::layoutIfNeeded() {
     std::string error;
     if (!rasterizeText(request, layout, error)) {
         static std::set<std::string> reported;
-        if (reported.insert(font_).second) logError("Label", "cannot use font '" + font_ + "': " + error);
+        if (reported.insert(font_).second)
+            logError("Label", "cannot use font '" + font_ + "': " + error);
         Node::setContentSize(dimensions_);
         pictureWanted_ = false;
         texture_.reset();
@@ -179,8 +196,10 @@ void Label::layoutIfNeeded() {
     cutWord_ = layout.cutWord;
     textSize_ = layout.textSize;
     Size size = layout.size;
-    if (dimensions_.width > 0) size.width = dimensions_.width;
-    if (dimensions_.height > 0) size.height = dimensions_.height;
+    if (dimensions_.width > 0)
+        size.width = dimensions_.width;
+    if (dimensions_.height > 0)
+        size.height = dimensions_.height;
     Node::setContentSize(size);
 }
 
@@ -222,11 +241,14 @@ void Label::draw(Renderer& renderer, const AffineTransform& worldTransform) {
         }
     }
     const Size& size = Node::getContentSize();
-    if (!texture_ || getDisplayedOpacity() == 0 || size.width <= 0 || size.height <= 0) return;
+    if (!texture_ || getDisplayedOpacity() == 0 || size.width <= 0 || size.height <= 0)
+        return;
     Vec2 corners[4] = {worldTransform.apply({0, 0}), worldTransform.apply({size.width, 0}),
-                       worldTransform.apply({size.width, size.height}), worldTransform.apply({0, size.height})};
+                       worldTransform.apply({size.width, size.height}),
+                       worldTransform.apply({0, size.height})};
     Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    renderer.drawQuad(texture_->deviceTexture(), corners, uvs, Color4B(getDisplayedColor(), getDisplayedOpacity()));
+    renderer.drawQuad(texture_->deviceTexture(), corners, uvs,
+                      Color4B(getDisplayedColor(), getDisplayedOpacity()));
 }
 
 } // namespace engine

@@ -14,7 +14,7 @@ enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
 class Label : public Node {
-public:
+  public:
     // dimensions: the label's box; width 0 = one line as wide as the text (explicit line
     // breaks still break), height 0 = as high as the text. Text wraps at word boundaries
     // inside a box of non-zero width. A font that cannot be loaded leaves the label empty
@@ -66,7 +66,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
     std::string getDescription() const override { return "Label"; }
 
-private:
+  private:
     static RefPtr<Label> create(const std::string& text, const std::string& font, float fontSize,
                                 bool systemFont, const Size& dimensions, TextHAlignment hAlign,
                                 TextVAlignment vAlign);
@@ -98,7 +98,7 @@ private:
     bool cutWord_ = false;
     Size textSize_;
     RefPtr<Texture2D> texture_;
-    TextRequest drawnRequest_; // what texture_ shows
+    TextRequest drawnRequest_;   // what texture_ shows
     bool pictureWanted_ = false; // laid out; the picture is drawn at the first draw after that
 };
 

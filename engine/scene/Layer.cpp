@@ -5,7 +5,9 @@
 
 namespace engine {
 
-RefPtr<Layer> Layer::create() { return makeRef<Layer>(); }
+RefPtr<Layer> Layer::create() {
+    return makeRef<Layer>();
+}
 
 Layer::Layer() {
     setIgnoreAnchorPointForPosition(true);
@@ -30,9 +32,11 @@ LayerColor::LayerColor(const Color4B& color, float width, float height) {
 
 void LayerColor::draw(Renderer& renderer, const AffineTransform& worldTransform) {
     const Size& size = getContentSize();
-    if (size.width <= 0 || size.height <= 0 || getDisplayedOpacity() == 0) return;
+    if (size.width <= 0 || size.height <= 0 || getDisplayedOpacity() == 0)
+        return;
     Vec2 corners[4] = {worldTransform.apply({0, 0}), worldTransform.apply({size.width, 0}),
-                       worldTransform.apply({size.width, size.height}), worldTransform.apply({0, size.height})};
+                       worldTransform.apply({size.width, size.height}),
+                       worldTransform.apply({0, size.height})};
     Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     renderer.drawQuad(nullptr, corners, uvs, Color4B(getDisplayedColor(), getDisplayedOpacity()));
 }

@@ -5,7 +5,7 @@ namespace engine {
 
 // A full-screen container (content size = visible size, anchor ignored). Screens derive from it.
 class Layer : public Node {
-public:
+  public:
     static RefPtr<Layer> create();
     Layer();
     std::string getDescription() const override { return "Layer"; }
@@ -13,7 +13,7 @@ public:
 
 // A layer filled with one colour (its opacity is the colour's alpha).
 class LayerColor : public Layer {
-public:
+  public:
     static RefPtr<LayerColor> create(const Color4B& color); // visible size
     static RefPtr<LayerColor> create(const Color4B& color, float width, float height);
     LayerColor(const Color4B& color, float width, float height);

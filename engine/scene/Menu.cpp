@@ -7,13 +7,16 @@
 
 namespace engine {
 
-RefPtr<Menu> Menu::create() { return RefPtr<Menu>(new Menu()); }
+RefPtr<Menu> Menu::create() {
+    return RefPtr<Menu>(new Menu());
+}
 
 RefPtr<Menu> Menu::createWithArray(const std::vector<MenuItem*>& items) {
     RefPtr<Menu> menu(new Menu());
     int z = 0;
     for (MenuItem* item : items)
-        if (item) menu->addChild(item, z++);
+        if (item)
+            menu->addChild(item, z++);
     return menu;
 }
 
@@ -40,14 +43,16 @@ void Menu::addChild(Node* child, int localZOrder, int tag) {
 }
 
 void Menu::removeChild(Node* child, bool cleanup) {
-    if (child && child == selectedItem_) selectedItem_ = nullptr;
+    if (child && child == selectedItem_)
+        selectedItem_ = nullptr;
     Layer::removeChild(child, cleanup);
 }
 
 void Menu::onEnter() {
     Layer::onEnter();
     if (!listener_->isRegistered())
-        Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener_, this);
+        Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(
+            listener_, this);
 }
 
 void Menu::onExit() {
@@ -60,7 +65,8 @@ void Menu::onExit() {
 
 bool Menu::isVisibleUpTheTree() const {
     for (const Node* n = this; n; n = n->getParent())
-        if (!n->isVisible()) return false;
+        if (!n->isVisible())
+            return false;
     return true;
 }
 
@@ -69,18 +75,22 @@ MenuItem* Menu::itemForTouch(const Vec2& worldPoint) const {
     // Front-most first: the reverse of the drawing order.
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(it->get());
-        if (!item || !item->isVisible() || !item->isEnabled()) continue;
+        if (!item || !item->isVisible() || !item->isEnabled())
+            continue;
         Vec2 local = item->convertToNodeSpace(worldPoint);
         const Size& size = item->getContentSize();
-        if (Rect(0, 0, size.width, size.height).containsPoint(local)) return item;
+        if (Rect(0, 0, size.width, size.height).containsPoint(local))
+            return item;
     }
     return nullptr;
 }
 
 bool Menu::onTouchBegan(Touch* touch) {
-    if (!enabled_ || !isRunning() || !isVisibleUpTheTree() || selectedItem_) return false;
+    if (!enabled_ || !isRunning() || !isVisibleUpTheTree() || selectedItem_)
+        return false;
     MenuItem* item = itemForTouch(touch->getLocation());
-    if (!item) return false;
+    if (!item)
+        return false;
     selectedItem_ = item;
     item->selected();
     return true;
@@ -88,23 +98,29 @@ bool Menu::onTouchBegan(Touch* touch) {
 
 void Menu::onTouchMoved(Touch* touch) {
     MenuItem* item = enabled_ ? itemForTouch(touch->getLocation()) : nullptr;
-    if (item == selectedItem_) return;
-    if (selectedItem_) selectedItem_->unselected();
+    if (item == selectedItem_)
+        return;
+    if (selectedItem_)
+        selectedItem_->unselected();
     selectedItem_ = item;
-    if (item) item->selected();
+    if (item)
+        item->selected();
 }
 
 void Menu::onTouchEnded(Touch* touch, bool cancelled) {
-    if (!selectedItem_) return;
+    if (!selectedItem_)
+        return;
     RefPtr<MenuItem> item(selectedItem_);
     selectedItem_ = nullptr;
     item->unselected();
-    if (!cancelled && enabled_ && itemForTouch(touch->getLocation()) == item.get()) item->activate();
+    if (!cancelled && enabled_ && itemForTouch(touch->getLocation()) == item.get())
+        item->activate();
 }
 
 void Menu::alignItemsVertically(float padding) {
     float height = -padding;
-    for (auto& child : getChildren()) height += child->getContentSize().height * child->getScaleY() + padding;
+    for (auto& child : getChildren())
+        height += child->getContentSize().height * child->getScaleY() + padding;
     float y = height / 2;
     for (auto& child : getChildren()) {
         float h = child->getContentSize().height * child->getScaleY();
@@ -115,7 +131,8 @@ void Menu::alignItemsVertically(float padding) {
 
 void Menu::alignItemsHorizontally(float padding) {
     float width = -padding;
-    for (auto& child : getChildren()) width += child->getContentSize().width * child->getScaleX() + padding;
+    for (auto& child : getChildren())
+        width += child->getContentSize().width * child->getScaleX() + padding;
     float x = -width / 2;
     for (auto& child : getChildren()) {
         float w = child->getContentSize().width * child->getScaleX();

@@ -13,7 +13,7 @@ class EventListenerTouchOneByOne;
 class Touch;
 
 class Menu : public Layer {
-public:
+  public:
     static RefPtr<Menu> create();
     static RefPtr<Menu> createWithArray(const std::vector<MenuItem*>& items);
     template <class... Items> static RefPtr<Menu> create(Items*... items) {
@@ -32,10 +32,10 @@ public:
     void onExit() override;
     std::string getDescription() const override { return "Menu"; }
 
-protected:
+  protected:
     Menu();
 
-private:
+  private:
     bool onTouchBegan(Touch* touch);
     void onTouchMoved(Touch* touch);
     void onTouchEnded(Touch* touch, bool cancelled);

@@ -14,22 +14,30 @@ MenuItem::MenuItem() {
 }
 
 void MenuItem::activate() {
-    if (!enabled_ || !callback_) return;
+    if (!enabled_ || !callback_)
+        return;
     // The callback may remove this item or replace its callback.
     RefPtr<Node> keep(getReferenceCount() > 0 ? this : nullptr);
     Callback callback = callback_;
     callback(this);
 }
 
-void MenuItem::selected() { selected_ = true; }
-void MenuItem::unselected() { selected_ = false; }
-void MenuItem::setEnabled(bool enabled) { enabled_ = enabled; }
+void MenuItem::selected() {
+    selected_ = true;
+}
+void MenuItem::unselected() {
+    selected_ = false;
+}
+void MenuItem::setEnabled(bool enabled) {
+    enabled_ = enabled;
+}
 
 // ---- MenuItemSprite ----
 
 MenuItemSprite::MenuItemSprite() = default;
 
-RefPtr<MenuItemSprite> MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, Callback callback) {
+RefPtr<MenuItemSprite> MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
+                                              Callback callback) {
     RefPtr<MenuItemSprite> item(new MenuItemSprite());
     item->setNormalImage(normal);
     item->setSelectedImage(selected);
@@ -41,7 +49,8 @@ RefPtr<MenuItemSprite> MenuItemSprite::create(Node* normal, Node* selected, Node
 namespace {
 // Images hang from the item's origin; the item is as large as its normal image.
 void swapImage(MenuItemSprite& item, RefPtr<Node>& slot, Node* image) {
-    if (slot.get() == image) return;
+    if (slot.get() == image)
+        return;
     if (image) {
         if (image->getParent()) {
             logError("MenuItem", "an image that already has a parent cannot be used; ignored");
@@ -51,14 +60,16 @@ void swapImage(MenuItemSprite& item, RefPtr<Node>& slot, Node* image) {
         image->setPosition(Vec2(0, 0));
         item.addChild(image);
     }
-    if (slot) item.removeChild(slot.get(), true);
+    if (slot)
+        item.removeChild(slot.get(), true);
     slot = image;
 }
 } // namespace
 
 void MenuItemSprite::setNormalImage(Node* image) {
     swapImage(*this, normal_, image);
-    if (normal_) setContentSize(normal_->getContentSize());
+    if (normal_)
+        setContentSize(normal_->getContentSize());
     updateImagesVisibility();
 }
 
@@ -90,33 +101,39 @@ void MenuItemSprite::setEnabled(bool enabled) {
 void MenuItemSprite::updateImagesVisibility() {
     // Exactly one image shows; a missing selected or disabled image falls back to the normal one.
     Node* shown = normal_.get();
-    if (!enabled_ && disabled_) shown = disabled_.get();
-    else if (enabled_ && selected_ && selectedImage_) shown = selectedImage_.get();
+    if (!enabled_ && disabled_)
+        shown = disabled_.get();
+    else if (enabled_ && selected_ && selectedImage_)
+        shown = selectedImage_.get();
     for (Node* image : {normal_.get(), selectedImage_.get(), disabled_.get()})
-        if (image) image->setVisible(image == shown);
+        if (image)
+            image->setVisible(image == shown);
 }
 
 // ---- MenuItemImage ----
 
 namespace {
 RefPtr<Node> imageNamed(const std::string& name) {
-    if (name.empty()) return nullptr;
+    if (name.empty())
+        return nullptr;
     if (SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(name))
         return Sprite::createWithSpriteFrame(frame);
     return Sprite::create(name); // a missing file is logged by the texture cache
 }
 } // namespace
 
-RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
-                                            Callback callback) {
+RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normalImage,
+                                            const std::string& selectedImage, Callback callback) {
     return create(normalImage, selectedImage, "", std::move(callback));
 }
 
-RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
+RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normalImage,
+                                            const std::string& selectedImage,
                                             const std::string& disabledImage, Callback callback) {
     RefPtr<MenuItemImage> item(new MenuItemImage());
     RefPtr<Node> normal = imageNamed(normalImage);
-    if (!normal) logError("MenuItem", "menu item without its normal image '" + normalImage + "'");
+    if (!normal)
+        logError("MenuItem", "menu item without its normal image '" + normalImage + "'");
     item->setNormalImage(normal.get());
     item->setSelectedImage(imageNamed(selectedImage).get());
     item->setDisabledImage(imageNamed(disabledImage).get());
@@ -137,8 +154,10 @@ RefPtr<MenuItemLabel> MenuItemLabel::create(Node* label, Callback callback) {
     label->setAnchorPoint(Vec2(0, 0));
     label->setPosition(Vec2(0, 0));
     item->addChild(label);
-    if (auto* text = dynamic_cast<Label*>(label)) item->setContentSize(text->getContentSize());
-    else item->setContentSize(label->getContentSize());
+    if (auto* text = dynamic_cast<Label*>(label))
+        item->setContentSize(text->getContentSize());
+    else
+        item->setContentSize(label->getContentSize());
     return item;
 }
 

@@ -10,7 +10,7 @@ namespace engine {
 class Label;
 
 class MenuItem : public Node {
-public:
+  public:
     using Callback = std::function<void(Node* sender)>;
     virtual void activate(); // runs the callback when enabled
     virtual void selected();
@@ -23,7 +23,7 @@ public:
     Rect rect() const { return getBoundingBox(); }
     std::string getDescription() const override { return "MenuItem"; }
 
-protected:
+  protected:
     MenuItem();
     Callback callback_;
     bool enabled_ = true;
@@ -33,7 +33,7 @@ protected:
 // Shows its normal sprite, the selected one while pressed, the disabled one while disabled
 // (falling back to the normal sprite when an image is missing).
 class MenuItemSprite : public MenuItem {
-public:
+  public:
     static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, Node* disabled,
                                          Callback callback);
     static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, Callback callback) {
@@ -50,7 +50,7 @@ public:
     void setEnabled(bool enabled) override;
     std::string getDescription() const override { return "MenuItemSprite"; }
 
-protected:
+  protected:
     MenuItemSprite();
     void updateImagesVisibility();
     RefPtr<Node> normal_, selectedImage_, disabled_;
@@ -58,7 +58,7 @@ protected:
 
 // Images by sprite-frame name (atlas) or, when no frame has the name, by file.
 class MenuItemImage : public MenuItemSprite {
-public:
+  public:
     static RefPtr<MenuItemImage> create(const std::string& normalImage,
                                         const std::string& selectedImage, Callback callback);
     static RefPtr<MenuItemImage> create(const std::string& normalImage,
@@ -68,12 +68,12 @@ public:
 
 // A label that can be tapped.
 class MenuItemLabel : public MenuItem {
-public:
+  public:
     static RefPtr<MenuItemLabel> create(Node* label, Callback callback);
     Node* getLabel() const { return label_.get(); }
     std::string getDescription() const override { return "MenuItemLabel"; }
 
-private:
+  private:
     RefPtr<Node> label_;
 };
 

@@ -26,7 +26,9 @@ RefPtr<Node> holdDuringCall(Node* node) {
 
 } // namespace
 
-RefPtr<Node> Node::create() { return makeRef<Node>(); }
+RefPtr<Node> Node::create() {
+    return makeRef<Node>();
+}
 
 Node::Node() : orderOfArrival_(++nextOrderOfArrival) {}
 
@@ -38,14 +40,17 @@ Node::~Node() {
         director.getScheduler().unscheduleAllForTarget(this);
         director.getEventDispatcher().removeEventListenersForTarget(this);
     }
-    for (auto& child : children_) child->parent_ = nullptr;
+    for (auto& child : children_)
+        child->parent_ = nullptr;
     if (!children_.empty()) {
         ++transformRevision;
         ++treeRevisionCount;
     }
 }
 
-uint64_t Node::treeRevision() { return treeRevisionCount; }
+uint64_t Node::treeRevision() {
+    return treeRevisionCount;
+}
 
 // ---- hierarchy ----
 
@@ -66,22 +71,26 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
     ++transformRevision;
     ++treeRevisionCount;
     // Kept sorted on insertion: getChildren() is always in drawing order.
-    auto at = std::upper_bound(children_.begin(), children_.end(), localZOrder,
-                               [](int z, const RefPtr<Node>& c) { return z < c->getLocalZOrder(); });
+    auto at =
+        std::upper_bound(children_.begin(), children_.end(), localZOrder,
+                         [](int z, const RefPtr<Node>& c) { return z < c->getLocalZOrder(); });
     children_.insert(at, keep);
     child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
     child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B::WHITE);
     if (running_) {
         child->onEnter();
-        if (transitionFinished_ && child->parent_ == this) child->onEnterTransitionDidFinish();
+        if (transitionFinished_ && child->parent_ == this)
+            child->onEnterTransitionDidFinish();
     }
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child) return;
+    if (!child)
+        return;
     auto it = std::find_if(children_.begin(), children_.end(),
                            [&](const RefPtr<Node>& c) { return c.get() == child; });
-    if (it == children_.end()) return;
+    if (it == children_.end())
+        return;
     // Out of the list first, so a removal re-entered from onExit finds nothing to do; the
     // parent link stays until the child has exited.
     RefPtr<Node> keep = *it;
@@ -91,7 +100,8 @@ void Node::removeChild(Node* child, bool cleanup) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
-    if (cleanup) child->cleanup();
+    if (cleanup)
+        child->cleanup();
     child->parent_ = nullptr;
     ++transformRevision;
     child->updateDisplayedOpacity(255);
@@ -99,22 +109,27 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
-    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
-    else logDebug("Node", "removeChildByTag: no child with tag " + std::to_string(tag));
+    if (Node* child = getChildByTag(tag))
+        removeChild(child, cleanup);
+    else
+        logDebug("Node", "removeChildByTag: no child with tag " + std::to_string(tag));
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
-    if (parent_) parent_->removeChild(this, cleanup);
+    if (parent_)
+        parent_->removeChild(this, cleanup);
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     auto snapshot = children_;
     for (auto& child : snapshot)
-        if (child->parent_ == this) removeChild(child.get(), cleanup);
+        if (child->parent_ == this)
+            removeChild(child.get(), cleanup);
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
-    if (!child || child->parent_ != this) return;
+    if (!child || child->parent_ != this)
+        return;
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = ++nextOrderOfArrival;
     childrenNeedSort_ = true;
@@ -122,30 +137,35 @@ void Node::reorderChild(Node* child, int localZOrder) {
 }
 
 void Node::sortChildrenIfNeeded() {
-    if (!childrenNeedSort_) return;
+    if (!childrenNeedSort_)
+        return;
     childrenNeedSort_ = false;
     ++treeRevisionCount;
-    std::stable_sort(children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
-        return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
-                                                  : a->orderOfArrival_ < b->orderOfArrival_;
-    });
+    std::stable_sort(
+        children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
+            return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
+                                                      : a->orderOfArrival_ < b->orderOfArrival_;
+        });
 }
 
 Node* Node::getChildByTag(int tag) const {
     for (auto& child : children_)
-        if (child->tag_ == tag) return child.get();
+        if (child->tag_ == tag)
+            return child.get();
     return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
     for (auto& child : children_)
-        if (child->name_ == name) return child.get();
+        if (child->name_ == name)
+            return child.get();
     return nullptr;
 }
 
 Scene* Node::getScene() const {
     const Node* root = this;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     return dynamic_cast<Scene*>(const_cast<Node*>(root));
 }
 
@@ -157,41 +177,50 @@ void Node::transformChanged() {
 }
 
 void Node::setPosition(const Vec2& position) {
-    if (position == position_) return;
+    if (position == position_)
+        return;
     position_ = position;
     transformChanged();
 }
 void Node::setAnchorPoint(const Vec2& anchor) {
-    if (anchor == anchor_) return;
+    if (anchor == anchor_)
+        return;
     anchor_ = anchor;
     transformChanged();
 }
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
-    if (ignore == ignoreAnchor_) return;
+    if (ignore == ignoreAnchor_)
+        return;
     ignoreAnchor_ = ignore;
     transformChanged();
 }
 void Node::setContentSize(const Size& size) {
-    if (size == contentSize_) return;
+    if (size == contentSize_)
+        return;
     contentSize_ = size;
     transformChanged();
 }
 void Node::setScale(float scaleX, float scaleY) {
-    if (scaleX == scaleX_ && scaleY == scaleY_) return;
+    if (scaleX == scaleX_ && scaleY == scaleY_)
+        return;
     scaleX_ = scaleX;
     scaleY_ = scaleY;
     transformChanged();
 }
 void Node::setRotation(float degreesClockwise) {
-    if (degreesClockwise == rotation_) return;
+    if (degreesClockwise == rotation_)
+        return;
     rotation_ = degreesClockwise;
     transformChanged();
 }
 
 void Node::setLocalZOrder(int z) {
-    if (z == localZOrder_) return;
-    if (parent_) parent_->reorderChild(this, z);
-    else localZOrder_ = z;
+    if (z == localZOrder_)
+        return;
+    if (parent_)
+        parent_->reorderChild(this, z);
+    else
+        localZOrder_ = z;
 }
 
 void Node::setOpacity(uint8_t opacity) {
@@ -201,23 +230,27 @@ void Node::setOpacity(uint8_t opacity) {
 
 void Node::setCascadeOpacityEnabled(bool on) {
     cascadeOpacity_ = on;
-    for (auto& child : children_) child->updateDisplayedOpacity(on ? displayedOpacity_ : 255);
+    for (auto& child : children_)
+        child->updateDisplayedOpacity(on ? displayedOpacity_ : 255);
 }
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     displayedOpacity_ = static_cast<uint8_t>(unsigned(opacity_) * parentOpacity / 255);
     if (cascadeOpacity_)
-        for (auto& child : children_) child->updateDisplayedOpacity(displayedOpacity_);
+        for (auto& child : children_)
+            child->updateDisplayedOpacity(displayedOpacity_);
 }
 
 void Node::setColor(const Color3B& color) {
     color_ = color;
-    updateDisplayedColor(parent_ && parent_->cascadeColor_ ? parent_->displayedColor_ : Color3B::WHITE);
+    updateDisplayedColor(parent_ && parent_->cascadeColor_ ? parent_->displayedColor_
+                                                           : Color3B::WHITE);
 }
 
 void Node::setCascadeColorEnabled(bool on) {
     cascadeColor_ = on;
-    for (auto& child : children_) child->updateDisplayedColor(on ? displayedColor_ : Color3B::WHITE);
+    for (auto& child : children_)
+        child->updateDisplayedColor(on ? displayedColor_ : Color3B::WHITE);
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
@@ -225,12 +258,14 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
                        static_cast<uint8_t>(unsigned(color_.g) * parentColor.g / 255),
                        static_cast<uint8_t>(unsigned(color_.b) * parentColor.b / 255)};
     if (cascadeColor_)
-        for (auto& child : children_) child->updateDisplayedColor(displayedColor_);
+        for (auto& child : children_)
+            child->updateDisplayedColor(displayedColor_);
 }
 
 AffineTransform Node::getNodeToParentTransform() const {
     refreshContent();
-    if (!localTransformDirty_) return localTransform_;
+    if (!localTransformDirty_)
+        return localTransform_;
     localTransformDirty_ = false;
     // position * rotate(clockwise) * scale * -anchor; with the anchor ignored the position
     // names where the (unrotated, unscaled) origin goes, rotation still turns about the anchor.
@@ -250,21 +285,25 @@ AffineTransform Node::getNodeToParentTransform() const {
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
-    if (worldTransformRevision_ == transformRevision) return worldTransform_;
+    if (worldTransformRevision_ == transformRevision)
+        return worldTransform_;
     // Top down, as drawing composes it, so a node is tested where it is drawn.
-    worldTransform_ = parent_ ? parent_->getNodeToWorldTransform().concat(getNodeToParentTransform())
-                              : getNodeToParentTransform();
+    worldTransform_ = parent_
+                          ? parent_->getNodeToWorldTransform().concat(getNodeToParentTransform())
+                          : getNodeToParentTransform();
     worldTransformRevision_ = transformRevision;
     return worldTransform_;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
 
 Rect Node::getBoundingBox() const {
     AffineTransform t = getNodeToParentTransform();
     const Size& size = getContentSize();
-    Vec2 corners[4] = {t.apply({0, 0}), t.apply({size.width, 0}), t.apply({size.width, size.height}),
-                       t.apply({0, size.height})};
+    Vec2 corners[4] = {t.apply({0, 0}), t.apply({size.width, 0}),
+                       t.apply({size.width, size.height}), t.apply({0, size.height})};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const Vec2& c : corners) {
         minX = std::min(minX, c.x);
@@ -275,8 +314,12 @@ Rect Node::getBoundingBox() const {
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
 }
@@ -299,9 +342,15 @@ Action* Node::runAction(const RefPtr<Action>& action) {
     return action.get();
 }
 
-void Node::stopAllActions() { Director::getInstance().getActionManager().removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { Director::getInstance().getActionManager().removeAction(action); }
-void Node::stopActionByTag(int tag) { Director::getInstance().getActionManager().removeActionByTag(tag, this); }
+void Node::stopAllActions() {
+    Director::getInstance().getActionManager().removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action) {
+    Director::getInstance().getActionManager().removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    Director::getInstance().getActionManager().removeActionByTag(tag, this);
+}
 Action* Node::getActionByTag(int tag) const {
     return Director::getInstance().getActionManager().getActionByTag(tag, this);
 }
@@ -318,12 +367,14 @@ void Node::scheduleUpdate() {
     });
 }
 
-void Node::unscheduleUpdate() { Director::getInstance().getScheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Director::getInstance().getScheduler().unscheduleUpdate(this);
+}
 
 void Node::update(float) {}
 
-void Node::schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,
-                    const std::string& key) {
+void Node::schedule(std::function<void(float)> callback, float interval, unsigned repeat,
+                    float delay, const std::string& key) {
     if (!callback) {
         logWarn("Node", "schedule: empty callback for key '" + key + "' ignored");
         return;
@@ -332,19 +383,23 @@ void Node::schedule(std::function<void(float)> callback, float interval, unsigne
         RefPtr<Node> keep = holdDuringCall(this);
         callback(dt);
     };
-    Director::getInstance().getScheduler().schedule(std::move(wrapped), this, interval, repeat, delay,
-                                                    !running_, key);
+    Director::getInstance().getScheduler().schedule(std::move(wrapped), this, interval, repeat,
+                                                    delay, !running_, key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
     schedule(std::move(callback), 0, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { Director::getInstance().getScheduler().unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    Director::getInstance().getScheduler().unschedule(key, this);
+}
 bool Node::isScheduled(const std::string& key) const {
     return Director::getInstance().getScheduler().isScheduled(key, this);
 }
-void Node::unscheduleAllCallbacks() { Director::getInstance().getScheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    Director::getInstance().getScheduler().unscheduleAllForTarget(this);
+}
 
 void Node::pause() {
     Director& director = Director::getInstance();
@@ -368,26 +423,30 @@ void Node::onEnter() {
     resume();
     auto snapshot = children_;
     for (auto& child : snapshot)
-        if (child->parent_ == this && !child->running_) child->onEnter();
+        if (child->parent_ == this && !child->running_)
+            child->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
     transitionFinished_ = true;
     auto snapshot = children_;
     for (auto& child : snapshot)
-        if (child->parent_ == this && child->running_) child->onEnterTransitionDidFinish();
+        if (child->parent_ == this && child->running_)
+            child->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
     auto snapshot = children_;
     for (auto& child : snapshot)
-        if (child->parent_ == this) child->onExitTransitionDidStart();
+        if (child->parent_ == this)
+            child->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
     auto snapshot = children_;
     for (auto& child : snapshot)
-        if (child->parent_ == this && child->running_) child->onExit();
+        if (child->parent_ == this && child->running_)
+            child->onExit();
     pause();
     running_ = false;
 }
@@ -398,13 +457,15 @@ void Node::cleanup() {
     Director::getInstance().getEventDispatcher().removeEventListenersForTarget(this);
     auto snapshot = children_;
     for (auto& child : snapshot)
-        if (child->parent_ == this) child->cleanup();
+        if (child->parent_ == this)
+            child->cleanup();
 }
 
 // ---- drawing ----
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
-    if (!visible_) return;
+    if (!visible_)
+        return;
     AffineTransform world = parentTransform.concat(getNodeToParentTransform());
     if (children_.empty()) {
         draw(renderer, world);
@@ -413,10 +474,12 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     auto snapshot = children_;
     size_t i = 0;
     for (; i < snapshot.size() && snapshot[i]->localZOrder_ < 0; ++i)
-        if (snapshot[i]->parent_ == this) snapshot[i]->visit(renderer, world);
+        if (snapshot[i]->parent_ == this)
+            snapshot[i]->visit(renderer, world);
     draw(renderer, world);
     for (; i < snapshot.size(); ++i)
-        if (snapshot[i]->parent_ == this) snapshot[i]->visit(renderer, world);
+        if (snapshot[i]->parent_ == this)
+            snapshot[i]->visit(renderer, world);
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

@@ -18,7 +18,7 @@ class Renderer;
 class Touch;
 
 class Node : public Ref {
-public:
+  public:
     static RefPtr<Node> create();
     Node();
     ~Node() override;
@@ -26,8 +26,12 @@ public:
     // ---- hierarchy ----
     // Children are drawn in ascending local z-order; equal z keeps the order of arrival.
     virtual void addChild(Node* child, int localZOrder, int tag);
-    void addChild(Node* child) { addChild(child, child ? child->getLocalZOrder() : 0, child ? child->getTag() : -1); }
-    void addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->getTag() : -1); }
+    void addChild(Node* child) {
+        addChild(child, child ? child->getLocalZOrder() : 0, child ? child->getTag() : -1);
+    }
+    void addChild(Node* child, int localZOrder) {
+        addChild(child, localZOrder, child ? child->getTag() : -1);
+    }
     // Removing with cleanup stops the child's actions, timers and listeners (recursively).
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
@@ -169,7 +173,7 @@ public:
     // Game-defined class name used by tools (the state dump); defaults to "Node".
     virtual std::string getDescription() const { return "Node"; }
 
-protected:
+  protected:
     // Called when displayed opacity or colour changed (a sprite refreshes its vertex colours).
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
     virtual void updateDisplayedColor(const Color3B& parentColor);
@@ -180,7 +184,7 @@ protected:
     // The node's own transform (or the content it depends on) changed.
     void transformChanged();
 
-private:
+  private:
     Node* parent_ = nullptr;
     std::vector<RefPtr<Node>> children_;
     bool childrenNeedSort_ = false;

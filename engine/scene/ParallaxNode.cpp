@@ -6,15 +6,19 @@
 
 namespace engine {
 
-RefPtr<ParallaxNode> ParallaxNode::create() { return makeRef<ParallaxNode>(); }
+RefPtr<ParallaxNode> ParallaxNode::create() {
+    return makeRef<ParallaxNode>();
+}
 
 void ParallaxNode::addChild(Node* child, int z, const Vec2& ratio, const Vec2& offset) {
     if (!child || child->getParent()) {
-        logError("ParallaxNode", "addChild: a null child or one that already has a parent; ignored");
+        logError("ParallaxNode",
+                 "addChild: a null child or one that already has a parent; ignored");
         return;
     }
     Node::addChild(child, z, child->getTag());
-    if (child->getParent() != this) return;
+    if (child->getParent() != this)
+        return;
     entries_.push_back({child, ratio, offset});
     updateChildPositions();
 }
@@ -26,7 +30,8 @@ void ParallaxNode::removeChild(Node* child, bool cleanup) {
 
 ParallaxNode::Entry* ParallaxNode::entryFor(Node* child) {
     for (auto& e : entries_)
-        if (e.child == child) return &e;
+        if (e.child == child)
+            return &e;
     return nullptr;
 }
 
@@ -39,7 +44,8 @@ void ParallaxNode::updateChildPositions() {
     // The node's own position moves every child by 1; the ratio replaces that with ratio * pos.
     const Vec2& pos = getPosition();
     for (const Entry& e : entries_)
-        e.child->setPosition(Vec2(pos.x * e.ratio.x + e.offset.x - pos.x, pos.y * e.ratio.y + e.offset.y - pos.y));
+        e.child->setPosition(
+            Vec2(pos.x * e.ratio.x + e.offset.x - pos.x, pos.y * e.ratio.y + e.offset.y - pos.y));
 }
 
 void ParallaxNode::visit(Renderer& renderer, const AffineTransform& parentTransform) {

@@ -7,7 +7,7 @@
 namespace engine {
 
 class ParallaxNode : public Node {
-public:
+  public:
     struct Entry {
         Node* child; // owned as a child of the node
         Vec2 ratio;
@@ -29,7 +29,7 @@ public:
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
     std::string getDescription() const override { return "ParallaxNode"; }
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 

@@ -27,20 +27,25 @@ bool PictureLoader::open() {
 }
 
 bool PictureLoader::decodeUntil(Clock::time_point deadline) {
-    if (!opened_ && !open()) return true;
-    if (failed_ || sizeOnly_) return true;
+    if (!opened_ && !open())
+        return true;
+    if (failed_ || sizeOnly_)
+        return true;
     std::string error;
     // At least one slice a call, so that loading ahead always gets somewhere.
     do {
-        if (!decoder_.decodeRows(kRowsPerSlice, image_, error)) failed_ = true;
+        if (!decoder_.decodeRows(kRowsPerSlice, image_, error))
+            failed_ = true;
     } while (!failed_ && !decoder_.finished() && Clock::now() < deadline);
     return failed_ || decoder_.finished();
 }
 
 RefPtr<Texture2D> PictureLoader::finish() {
     decodeUntil(Clock::time_point::max());
-    if (failed_) return nullptr;
-    if (sizeOnly_) return Texture2D::createWithSize(width_, height_, name_, path_);
+    if (failed_)
+        return nullptr;
+    if (sizeOnly_)
+        return Texture2D::createWithSize(width_, height_, name_, path_);
     RefPtr<Texture2D> texture = Texture2D::createWithImage(image_, name_);
     image_ = Image(); // the device holds the pixels now
     return texture;

@@ -14,9 +14,10 @@ namespace engine {
 class Texture2D;
 
 class PictureLoader {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
-    PictureLoader(std::string name, std::string path) : name_(std::move(name)), path_(std::move(path)) {}
+    PictureLoader(std::string name, std::string path)
+        : name_(std::move(name)), path_(std::move(path)) {}
     const std::string& name() const { return name_; }
     // Works until `deadline`; true once the pixels are decoded (or the picture is found
     // broken), so that what is left is the upload.
@@ -26,7 +27,7 @@ public:
     // caller's own load then says why).
     RefPtr<Texture2D> finish();
 
-private:
+  private:
     bool open();
     std::string name_, path_;
     PngDecoder decoder_;

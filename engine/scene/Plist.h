@@ -11,12 +11,12 @@ namespace engine {
 struct PlistValue {
     enum class Type { String, Integer, Real, Boolean, Array, Dict };
     Type type = Type::String;
-    std::string text;     // String (also data and date)
-    int64_t integer = 0;  // Integer
-    double real = 0;      // Real
-    bool boolean = false; // Boolean
-    std::vector<PlistValue> items;    // Array items, or Dict values
-    std::vector<std::string> keys;    // Dict keys, parallel to items, in file order
+    std::string text;              // String (also data and date)
+    int64_t integer = 0;           // Integer
+    double real = 0;               // Real
+    bool boolean = false;          // Boolean
+    std::vector<PlistValue> items; // Array items, or Dict values
+    std::vector<std::string> keys; // Dict keys, parallel to items, in file order
 
     bool isDict() const { return type == Type::Dict; }
     bool isNumber() const { return type == Type::Integer || type == Type::Real; }

@@ -5,7 +5,7 @@
 namespace engine {
 
 class ProgressTimer : public Node {
-public:
+  public:
     enum class Type { BAR };
     static RefPtr<ProgressTimer> create(Sprite* sprite);
     void setType(Type type) { type_ = type; }
@@ -25,7 +25,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
     std::string getDescription() const override { return "ProgressTimer"; }
 
-private:
+  private:
     RefPtr<Sprite> sprite_;
     Type type_ = Type::BAR;
     Vec2 midpoint_{0.5f, 0.5f};

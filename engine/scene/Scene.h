@@ -5,7 +5,7 @@ namespace engine {
 
 // The root of a screen. Its content size is the visible size; it is positioned by its origin.
 class Scene : public Node {
-public:
+  public:
     static RefPtr<Scene> create();
     Scene();
     std::string getDescription() const override { return "Scene"; }

@@ -7,13 +7,18 @@
 
 namespace engine {
 
-Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+Sprite::Sprite() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
 
-RefPtr<Sprite> Sprite::create() { return makeRef<Sprite>(); }
+RefPtr<Sprite> Sprite::create() {
+    return makeRef<Sprite>();
+}
 
 RefPtr<Sprite> Sprite::create(const std::string& fileName) {
     Texture2D* texture = TextureCache::getInstance().addImage(fileName); // logs a failure once
-    if (!texture) return nullptr;
+    if (!texture)
+        return nullptr;
     return createWithTexture(texture);
 }
 
@@ -47,7 +52,8 @@ RefPtr<Sprite> Sprite::createWithTexture(Texture2D* texture) {
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     frame_ = frame;
-    if (frame) setContentSize(frame->getOriginalSize());
+    if (frame)
+        setContentSize(frame->getOriginalSize());
 }
 
 void Sprite::setSpriteFrame(const std::string& frameName) {
@@ -60,21 +66,24 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 }
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
-    return frame && frame_ && frame->getTexture() == frame_->getTexture() && frame->getRect() == frame_->getRect() &&
-           frame->isRotated() == frame_->isRotated();
+    return frame && frame_ && frame->getTexture() == frame_->getTexture() &&
+           frame->getRect() == frame_->getRect() && frame->isRotated() == frame_->isRotated();
 }
 
 bool Sprite::quadGeometry(Rect& area, Vec2 uvs[4]) const {
     Texture2D* texture = getTexture();
-    if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return false;
+    if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0)
+        return false;
     const Rect& r = frame_->getRect();
     const Size& original = frame_->getOriginalSize();
     const Vec2& offset = frame_->getOffset();
     // Offset is the trimmed centre relative to the untrimmed centre, y up.
     float x = (original.width - r.size.width) / 2 + offset.x;
     float y = (original.height - r.size.height) / 2 + offset.y;
-    if (flippedX_) x = original.width - x - r.size.width;
-    if (flippedY_) y = original.height - y - r.size.height;
+    if (flippedX_)
+        x = original.width - x - r.size.width;
+    if (flippedY_)
+        y = original.height - y - r.size.height;
     area = Rect(x, y, r.size.width, r.size.height);
 
     // Texture coordinates: v grows downwards from the picture's top row.
@@ -113,10 +122,12 @@ bool Sprite::quadGeometry(Rect& area, Vec2 uvs[4]) const {
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform) {
-    if (getDisplayedOpacity() == 0) return;
+    if (getDisplayedOpacity() == 0)
+        return;
     Rect area;
     Vec2 uvs[4];
-    if (!quadGeometry(area, uvs)) return;
+    if (!quadGeometry(area, uvs))
+        return;
     Vec2 corners[4] = {worldTransform.apply({area.getMinX(), area.getMinY()}),
                        worldTransform.apply({area.getMaxX(), area.getMinY()}),
                        worldTransform.apply({area.getMaxX(), area.getMaxY()}),

@@ -6,8 +6,8 @@ namespace engine {
 
 // A textured quad showing one sprite frame. Content size = the frame's original size.
 class Sprite : public Node {
-public:
-    Sprite(); // anchored at its centre
+  public:
+    Sprite();                       // anchored at its centre
     static RefPtr<Sprite> create(); // empty, draws nothing
     // A picture from its own file; nullptr when it cannot be loaded (logged once).
     static RefPtr<Sprite> create(const std::string& fileName);
@@ -36,7 +36,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
     std::string getDescription() const override { return "Sprite"; }
 
-protected:
+  protected:
     RefPtr<SpriteFrame> frame_;
     bool flippedX_ = false, flippedY_ = false;
 };

@@ -9,7 +9,8 @@ RefPtr<SpriteFrame> SpriteFrame::create(Texture2D* texture, const Rect& rect, bo
     frame->rect_ = rect;
     frame->rotated_ = rotated;
     frame->offset_ = offset;
-    frame->originalSize_ = originalSize.width > 0 && originalSize.height > 0 ? originalSize : rect.size;
+    frame->originalSize_ =
+        originalSize.width > 0 && originalSize.height > 0 ? originalSize : rect.size;
     return frame;
 }
 

@@ -13,7 +13,7 @@
 namespace engine {
 
 class SpriteFrame : public Ref {
-public:
+  public:
     // rect: in texture pixels (for a rotated frame, the unrotated width/height of the picture);
     // offset: centre of the trimmed rect relative to the untrimmed centre; originalSize: untrimmed.
     static RefPtr<SpriteFrame> create(Texture2D* texture, const Rect& rect, bool rotated,
@@ -27,7 +27,7 @@ public:
     const std::string& getName() const { return name_; } // atlas frame name, "" otherwise
     void setName(const std::string& name) { name_ = name; }
 
-private:
+  private:
     RefPtr<Texture2D> texture_;
     Rect rect_;
     bool rotated_ = false;
@@ -52,7 +52,7 @@ struct AtlasInfo {
 bool parseAtlasPlist(const std::string& xml, AtlasInfo& out, std::string& error);
 
 class SpriteFrameCache {
-public:
+  public:
     static SpriteFrameCache& getInstance();
     // Loads "name.plist" and its texture; false (one log line) when either is missing or broken.
     bool addSpriteFramesWithFile(const std::string& plistFile);
@@ -72,7 +72,7 @@ public:
     void removeSpriteFrames();
     size_t frameCount() const { return frames_.size(); }
 
-private:
+  private:
     bool loadAtlas(const std::string& plistFile);
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     std::map<std::string, std::vector<std::string>> framesByPlist_;

@@ -16,7 +16,8 @@ std::string directoryOf(const std::string& path) {
 std::string withPngExtension(const std::string& path) {
     size_t dot = path.find_last_of('.');
     size_t slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ".png";
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + ".png";
     return path.substr(0, dot) + ".png";
 }
 
@@ -32,8 +33,9 @@ bool fitsTexture(const AtlasFrameInfo& f, const Texture2D& texture) {
 
 // The picture sits next to the atlas description; a bare name is the fallback.
 std::string atlasPictureName(const std::string& plistFile, const AtlasInfo& atlas) {
-    std::string textureName = atlas.textureFileName.empty() ? withPngExtension(plistFile)
-                                                             : directoryOf(plistFile) + atlas.textureFileName;
+    std::string textureName = atlas.textureFileName.empty()
+                                  ? withPngExtension(plistFile)
+                                  : directoryOf(plistFile) + atlas.textureFileName;
     if (!atlas.textureFileName.empty() && !FileUtils::getInstance().isFileExist(textureName) &&
         FileUtils::getInstance().isFileExist(atlas.textureFileName))
         textureName = atlas.textureFileName;
@@ -48,9 +50,11 @@ SpriteFrameCache& SpriteFrameCache::getInstance() {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile) {
-    if (framesByPlist_.count(plistFile)) return true;
+    if (framesByPlist_.count(plistFile))
+        return true;
     // Screens ask for their atlases every time they are built; a broken one is reported once.
-    if (failedPlists_.count(plistFile)) return false;
+    if (failedPlists_.count(plistFile))
+        return false;
     if (!loadAtlas(plistFile)) {
         failedPlists_.insert(plistFile);
         return false;
@@ -76,12 +80,13 @@ bool SpriteFrameCache::loadAtlas(const std::string& plistFile) {
     }
     std::string textureName = atlasPictureName(plistFile, atlas);
     if (!FileUtils::getInstance().isFileExist(textureName)) {
-        logError("SpriteFrameCache", "atlas '" + plistFile + "' left out: its picture '" + textureName +
-                                         "' is missing");
+        logError("SpriteFrameCache", "atlas '" + plistFile + "' left out: its picture '" +
+                                         textureName + "' is missing");
         return false;
     }
     Texture2D* texture = TextureCache::getInstance().addImage(textureName); // logs a bad picture
-    if (!texture) return false;
+    if (!texture)
+        return false;
     std::vector<std::string>& names = framesByPlist_[plistFile];
     for (const AtlasFrameInfo& info : atlas.frames) {
         if (!fitsTexture(info, *texture)) {
@@ -94,37 +99,48 @@ bool SpriteFrameCache::loadAtlas(const std::string& plistFile) {
         frame->setName(info.name);
         // A name loaded again belongs to the newest atlas from now on.
         for (auto& [plist, list] : framesByPlist_)
-            if (&list != &names) std::erase(list, info.name);
+            if (&list != &names)
+                std::erase(list, info.name);
         frames_[info.name] = frame;
-        if (std::find(names.begin(), names.end(), info.name) == names.end()) names.push_back(info.name);
+        if (std::find(names.begin(), names.end(), info.name) == names.end())
+            names.push_back(info.name);
     }
     return true;
 }
 
 void SpriteFrameCache::preloadSpriteFramesWithFile(const std::string& plistFile) {
-    if (isSpriteFramesWithFileLoaded(plistFile)) return;
+    if (isSpriteFramesWithFileLoaded(plistFile))
+        return;
     auto xml = FileUtils::getInstance().getStringFromFile(plistFile);
     AtlasInfo atlas;
     std::string error;
-    if (xml && parseAtlasPlist(*xml, atlas, error)) TextureCache::getInstance().preloadImage(atlasPictureName(plistFile, atlas));
+    if (xml && parseAtlasPlist(*xml, atlas, error))
+        TextureCache::getInstance().preloadImage(atlasPictureName(plistFile, atlas));
 }
 
 std::string SpriteFrameCache::checkAtlasFile(const std::string& plistFile) {
     auto& files = FileUtils::getInstance();
-    if (!files.isFileExist(plistFile)) return "it is missing";
+    if (!files.isFileExist(plistFile))
+        return "it is missing";
     auto xml = files.getStringFromFile(plistFile);
-    if (!xml) return "it cannot be read";
+    if (!xml)
+        return "it cannot be read";
     AtlasInfo atlas;
     std::string error;
-    if (!parseAtlasPlist(*xml, atlas, error)) return "it is malformed: " + error;
-    if (atlas.frames.empty()) return "it names no pictures";
+    if (!parseAtlasPlist(*xml, atlas, error))
+        return "it is malformed: " + error;
+    if (atlas.frames.empty())
+        return "it names no pictures";
     const std::string pictureName = atlasPictureName(plistFile, atlas);
-    if (!files.isFileExist(pictureName)) return "its picture " + pictureName + " is missing";
+    if (!files.isFileExist(pictureName))
+        return "its picture " + pictureName + " is missing";
     // A JPEG may carry other segments before its size; a PNG has it at byte 16.
     constexpr size_t kPictureHeadBytes = 64 * 1024;
     auto bytes = files.getFileHead(pictureName, kPictureHeadBytes);
-    const PictureHeader header = bytes ? readPictureHeader(bytes->data(), bytes->size()) : PictureHeader{};
-    if (header.kind == PictureKind::Unknown) return "its picture " + pictureName + " is not a picture";
+    const PictureHeader header =
+        bytes ? readPictureHeader(bytes->data(), bytes->size()) : PictureHeader{};
+    if (header.kind == PictureKind::Unknown)
+        return "its picture " + pictureName + " is not a picture";
     for (const AtlasFrameInfo& info : atlas.frames)
         if (!fitsPicture(info, float(header.width), float(header.height)))
             return "its picture " + pictureName + " is smaller than its frames";
@@ -140,8 +156,10 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
         logWarn("SpriteFrameCache", "addSpriteFrame: null frame for '" + name + "' ignored");
         return;
     }
-    if (frame->getName().empty()) frame->setName(name);
-    for (auto& [plist, list] : framesByPlist_) std::erase(list, name);
+    if (frame->getName().empty())
+        frame->setName(name);
+    for (auto& [plist, list] : framesByPlist_)
+        std::erase(list, name);
     frames_[name] = frame;
 }
 
@@ -152,10 +170,12 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistFile) {
     auto it = framesByPlist_.find(plistFile);
-    if (it == framesByPlist_.end()) return;
+    if (it == framesByPlist_.end())
+        return;
     std::vector<std::string> names = std::move(it->second);
     framesByPlist_.erase(it);
-    for (const std::string& name : names) frames_.erase(name);
+    for (const std::string& name : names)
+        frames_.erase(name);
 }
 
 void SpriteFrameCache::removeSpriteFramesFromTexture(const std::string& textureFileName) {
@@ -165,21 +185,27 @@ void SpriteFrameCache::removeSpriteFramesFromTexture(const std::string& textureF
     std::string wanted = files.fullPathForFilename(textureFileName);
     std::map<std::string, bool> matches; // texture name -> uses the file
     auto usesFile = [&](const Texture2D* texture) {
-        if (!texture) return false;
+        if (!texture)
+            return false;
         auto [it, inserted] = matches.try_emplace(texture->getName(), false);
         if (inserted)
-            it->second = texture->getName() == textureFileName ||
-                         (!wanted.empty() && files.fullPathForFilename(texture->getName()) == wanted);
+            it->second =
+                texture->getName() == textureFileName ||
+                (!wanted.empty() && files.fullPathForFilename(texture->getName()) == wanted);
         return it->second;
     };
     std::vector<std::string> removed;
     for (auto& [name, frame] : frames_)
-        if (usesFile(frame->getTexture())) removed.push_back(name);
-    for (const std::string& name : removed) frames_.erase(name);
+        if (usesFile(frame->getTexture()))
+            removed.push_back(name);
+    for (const std::string& name : removed)
+        frames_.erase(name);
     for (auto it = framesByPlist_.begin(); it != framesByPlist_.end();) {
         std::erase_if(it->second, [&](const std::string& n) { return !frames_.count(n); });
-        if (it->second.empty()) it = framesByPlist_.erase(it);
-        else ++it;
+        if (it->second.empty())
+            it = framesByPlist_.erase(it);
+        else
+            ++it;
     }
 }
 

@@ -28,7 +28,7 @@ RefPtr<Texture2D> Texture2D::createWithImage(const Image& image, const std::stri
 }
 
 RefPtr<Texture2D> Texture2D::createWithSize(int width, int height, const std::string& name,
-                                           const std::string& path) {
+                                            const std::string& path) {
     Image sized; // no pixels: only a device that draws nothing takes it
     sized.width = width;
     sized.height = height;
@@ -37,17 +37,20 @@ RefPtr<Texture2D> Texture2D::createWithSize(int width, int height, const std::st
     texture->height_ = height;
     texture->name_ = name;
     texture->sourcePath_ = path;
-    if (!currentRenderDevice().drawsAnything()) texture->device_ = currentRenderDevice().createTexture(sized);
+    if (!currentRenderDevice().drawsAnything())
+        texture->device_ = currentRenderDevice().createTexture(sized);
     return texture;
 }
 
 DeviceTexture* Texture2D::deviceTexture() const {
-    if (sourcePath_.empty() || !currentRenderDevice().drawsAnything()) return device_.get();
+    if (sourcePath_.empty() || !currentRenderDevice().drawsAnything())
+        return device_.get();
     Image image;
     std::string error;
-    if (!loadImageFile(sourcePath_, image, error) || image.width != width_ || image.height != height_) {
-        logError("Texture", "cannot load the pixels of '" + name_ + "': " +
-                                (error.empty() ? "the picture changed size" : error));
+    if (!loadImageFile(sourcePath_, image, error) || image.width != width_ ||
+        image.height != height_) {
+        logError("Texture", "cannot load the pixels of '" + name_ +
+                                "': " + (error.empty() ? "the picture changed size" : error));
         device_.reset();
     } else {
         device_ = currentRenderDevice().createTexture(image);
@@ -57,7 +60,8 @@ DeviceTexture* Texture2D::deviceTexture() const {
 }
 
 bool Texture2D::updateWithImage(const Image& image) {
-    if (!hasPixels() || !device_ || image.width != width_ || image.height != height_) return false;
+    if (!hasPixels() || !device_ || image.width != width_ || image.height != height_)
+        return false;
     return currentRenderDevice().updateTexture(*device_, image);
 }
 
@@ -70,28 +74,36 @@ TextureCache& TextureCache::getInstance() {
 }
 
 void TextureCache::preloadImage(const std::string& fileName) {
-    if (textures_.count(fileName)) return;
+    if (textures_.count(fileName))
+        return;
     for (const auto& loader : ahead_)
-        if (loader->name() == fileName) return;
+        if (loader->name() == fileName)
+            return;
     std::string path = FileUtils::getInstance().fullPathForFilename(fileName);
-    if (!path.empty()) ahead_.push_back(std::make_unique<PictureLoader>(fileName, path));
+    if (!path.empty())
+        ahead_.push_back(std::make_unique<PictureLoader>(fileName, path));
 }
 
 void TextureCache::loadAhead(double budgetSeconds) {
-    const auto deadline = PictureLoader::Clock::now() + std::chrono::duration_cast<PictureLoader::Clock::duration>(
-                                                           std::chrono::duration<double>(budgetSeconds));
+    const auto deadline =
+        PictureLoader::Clock::now() + std::chrono::duration_cast<PictureLoader::Clock::duration>(
+                                          std::chrono::duration<double>(budgetSeconds));
     // An upload opens a call, while the frame's time is whole, and there is one a call at most.
     if (!ahead_.empty() && ahead_.front()->decoded()) {
-        if (RefPtr<Texture2D> texture = ahead_.front()->finish()) textures_[ahead_.front()->name()] = texture;
+        if (RefPtr<Texture2D> texture = ahead_.front()->finish())
+            textures_[ahead_.front()->name()] = texture;
         ahead_.pop_front();
     }
-    for (bool first = true; !ahead_.empty() && (first || PictureLoader::Clock::now() < deadline); first = false)
-        if (ahead_.front()->decodeUntil(deadline)) break; // uploaded by the next call
+    for (bool first = true; !ahead_.empty() && (first || PictureLoader::Clock::now() < deadline);
+         first = false)
+        if (ahead_.front()->decodeUntil(deadline))
+            break; // uploaded by the next call
 }
 
 RefPtr<Texture2D> TextureCache::finishLoadingAhead(const std::string& fileName) {
     for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
-        if ((*it)->name() != fileName) continue;
+        if ((*it)->name() != fileName)
+            continue;
         std::unique_ptr<PictureLoader> loader = std::move(*it);
         ahead_.erase(it);
         return loader->finish();
@@ -100,7 +112,8 @@ RefPtr<Texture2D> TextureCache::finishLoadingAhead(const std::string& fileName) 
 }
 
 Texture2D* TextureCache::addImage(const std::string& fileName) {
-    if (auto it = textures_.find(fileName); it != textures_.end()) return it->second.get();
+    if (auto it = textures_.find(fileName); it != textures_.end())
+        return it->second.get();
     if (RefPtr<Texture2D> texture = finishLoadingAhead(fileName)) {
         textures_[fileName] = texture;
         return texture.get();
@@ -108,7 +121,8 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     // Each broken name is reported once, however often it is asked for.
     static std::set<std::string> reported;
     auto reportOnce = [&](const std::string& message) {
-        if (reported.insert(fileName).second) logError("TextureCache", message);
+        if (reported.insert(fileName).second)
+            logError("TextureCache", message);
     };
     std::string path = FileUtils::getInstance().fullPathForFilename(fileName);
     if (path.empty()) {
@@ -133,7 +147,8 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
         }
         texture = Texture2D::createWithImage(image, fileName);
     }
-    if (!texture) return nullptr;
+    if (!texture)
+        return nullptr;
     reported.erase(fileName);
     textures_[fileName] = texture;
     return texture.get();

@@ -15,7 +15,7 @@ class DeviceTexture; // backend handle
 class PictureLoader;
 
 class Texture2D : public Ref {
-public:
+  public:
     // Uploads the image to the current render device (the null device keeps only the size).
     static RefPtr<Texture2D> createWithImage(const Image& image, const std::string& name);
     // A picture known by its size alone, for a device that draws nothing; its pixels are
@@ -33,7 +33,7 @@ public:
     // differ or the device cannot, and the caller makes a new texture.
     bool updateWithImage(const Image& image);
 
-private:
+  private:
     int width_ = 0, height_ = 0;
     std::string name_;
     mutable std::string sourcePath_; // set while the pixels are not loaded
@@ -41,7 +41,7 @@ private:
 };
 
 class TextureCache {
-public:
+  public:
     static TextureCache& getInstance();
     // Loads a picture file through FileUtils once; nullptr (and one log line) when it is
     // missing or does not decode.
@@ -64,7 +64,7 @@ public:
     TextureCache();
     ~TextureCache();
 
-private:
+  private:
     RefPtr<Texture2D> finishLoadingAhead(const std::string& fileName);
     std::map<std::string, RefPtr<Texture2D>> textures_;
     std::deque<std::unique_ptr<PictureLoader>> ahead_; // in the order asked for

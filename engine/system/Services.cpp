@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 
 class SteadyClock : public MonotonicClock {
-public:
+  public:
     double seconds() override {
         using namespace std::chrono;
         return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -22,7 +22,7 @@ public:
 };
 
 class SystemWallClock : public WallClock {
-public:
+  public:
     double secondsSinceEpoch() override {
         using namespace std::chrono;
         auto us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
@@ -31,15 +31,15 @@ public:
 };
 
 class DeviceRandom : public RandomSource {
-public:
+  public:
     uint32_t next() override { return device_(); }
 
-private:
+  private:
     std::random_device device_;
 };
 
 class StderrLog : public LogSink {
-public:
+  public:
     void write(LogPriority p, const std::string& tag, const std::string& m) override {
         static const char* names = "??VDIWE";
         int i = static_cast<int>(p);
@@ -48,30 +48,35 @@ public:
         std::fprintf(stderr, "%c/%s: %s\n", letter, tag.c_str(), m.c_str());
     }
 
-private:
+  private:
     std::mutex mutex_;
 };
 
 // Device language from the locale (LANG / LC_ALL / LC_MESSAGES), in the phone numbering.
 class LocaleLanguage : public DeviceLanguage {
-public:
+  public:
     int languageNumber() override {
         const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
         for (const char* v : vars) {
             const char* value = std::getenv(v);
-            if (value && *value) return numberForCode(value);
+            if (value && *value)
+                return numberForCode(value);
         }
         return 0;
     }
 
-private:
+  private:
     static int numberForCode(const char* locale) {
-        struct Entry { const char* code; int number; };
-        static const Entry table[] = {{"en", 0}, {"zh", 1}, {"fr", 2}, {"it", 3}, {"de", 4},
-                                      {"es", 5}, {"nl", 6}, {"ru", 7}, {"ko", 8}, {"ja", 9},
+        struct Entry {
+            const char* code;
+            int number;
+        };
+        static const Entry table[] = {{"en", 0},  {"zh", 1},  {"fr", 2}, {"it", 3}, {"de", 4},
+                                      {"es", 5},  {"nl", 6},  {"ru", 7}, {"ko", 8}, {"ja", 9},
                                       {"hu", 10}, {"pt", 11}, {"ar", 12}};
         for (const auto& e : table)
-            if (std::strncmp(locale, e.code, 2) == 0) return e.number;
+            if (std::strncmp(locale, e.code, 2) == 0)
+                return e.number;
         return 0;
     }
 };
@@ -106,30 +111,55 @@ Slot<DeviceLanguage>& languageSlot() {
 } // namespace
 
 namespace services {
-MonotonicClock& monotonicClock() { return monoSlot().get(); }
-WallClock& wallClock() { return wallSlot().get(); }
-RandomSource& random() { return randomSlot().get(); }
-LogSink& log() { return logSlot().get(); }
-DeviceLanguage& deviceLanguage() { return languageSlot().get(); }
-void setMonotonicClock(std::unique_ptr<MonotonicClock> c) { monoSlot().installed = std::move(c); }
-void setWallClock(std::unique_ptr<WallClock> c) { wallSlot().installed = std::move(c); }
-void setRandom(std::unique_ptr<RandomSource> r) { randomSlot().installed = std::move(r); }
-void setLog(std::unique_ptr<LogSink> s) { logSlot().installed = std::move(s); }
-void setDeviceLanguage(std::unique_ptr<DeviceLanguage> l) { languageSlot().installed = std::move(l); }
+MonotonicClock& monotonicClock() {
+    return monoSlot().get();
+}
+WallClock& wallClock() {
+    return wallSlot().get();
+}
+RandomSource& random() {
+    return randomSlot().get();
+}
+LogSink& log() {
+    return logSlot().get();
+}
+DeviceLanguage& deviceLanguage() {
+    return languageSlot().get();
+}
+void setMonotonicClock(std::unique_ptr<MonotonicClock> c) {
+    monoSlot().installed = std::move(c);
+}
+void setWallClock(std::unique_ptr<WallClock> c) {
+    wallSlot().installed = std::move(c);
+}
+void setRandom(std::unique_ptr<RandomSource> r) {
+    randomSlot().installed = std::move(r);
+}
+void setLog(std::unique_ptr<LogSink> s) {
+    logSlot().installed = std::move(s);
+}
+void setDeviceLanguage(std::unique_ptr<DeviceLanguage> l) {
+    languageSlot().installed = std::move(l);
+}
 } // namespace services
 
 std::string escapeControlCharacters(const std::string& text) {
     auto isControl = [](unsigned char c) { return c < 0x20 || c == 0x7f; };
-    if (std::none_of(text.begin(), text.end(), [&](char c) { return isControl(static_cast<unsigned char>(c)); }))
+    if (std::none_of(text.begin(), text.end(),
+                     [&](char c) { return isControl(static_cast<unsigned char>(c)); }))
         return text;
     std::string out;
     out.reserve(text.size() + 16);
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
-        if (!isControl(c)) out.push_back(ch);
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
+        if (!isControl(c))
+            out.push_back(ch);
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
         else {
             char hex[5];
             std::snprintf(hex, sizeof hex, "\\x%02x", c);
@@ -143,8 +173,10 @@ void log(LogPriority priority, const std::string& tag, const std::string& messag
     services::log().write(priority, escapeControlCharacters(tag), escapeControlCharacters(message));
 }
 
-SeededRandom::SeededRandom(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {
-    if (state_ == 0) state_ = 0x9E3779B97F4A7C15ull;
+SeededRandom::SeededRandom(uint64_t seed)
+    : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {
+    if (state_ == 0)
+        state_ = 0x9E3779B97F4A7C15ull;
 }
 
 uint32_t SeededRandom::next() {

@@ -8,13 +8,13 @@
 namespace engine {
 
 class MonotonicClock {
-public:
+  public:
     virtual ~MonotonicClock() = default;
     virtual double seconds() = 0; // arbitrary origin, never goes back
 };
 
 class WallClock {
-public:
+  public:
     virtual ~WallClock() = default;
     virtual double secondsSinceEpoch() = 0; // Unix time with sub-second resolution
 };
@@ -24,7 +24,7 @@ public:
 inline constexpr double kLatestWallClockSeconds = 253402300799.0;
 
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     virtual uint32_t next() = 0; // uniform over the full 32-bit range
 };
@@ -32,13 +32,14 @@ public:
 enum class LogPriority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6 };
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
-    virtual void write(LogPriority priority, const std::string& tag, const std::string& message) = 0;
+    virtual void write(LogPriority priority, const std::string& tag,
+                       const std::string& message) = 0;
 };
 
 class DeviceLanguage {
-public:
+  public:
     virtual ~DeviceLanguage() = default;
     virtual int languageNumber() = 0; // platform numbering: 0 English, 1 Chinese, 2 French, ...
 };
@@ -65,9 +66,17 @@ std::string escapeControlCharacters(const std::string& text);
 // Writes one line to the platform log; control characters in the tag and the message are
 // escaped.
 void log(LogPriority priority, const std::string& tag, const std::string& message);
-inline void logError(const std::string& tag, const std::string& m) { log(LogPriority::Error, tag, m); }
-inline void logWarn(const std::string& tag, const std::string& m) { log(LogPriority::Warn, tag, m); }
-inline void logInfo(const std::string& tag, const std::string& m) { log(LogPriority::Info, tag, m); }
-inline void logDebug(const std::string& tag, const std::string& m) { log(LogPriority::Debug, tag, m); }
+inline void logError(const std::string& tag, const std::string& m) {
+    log(LogPriority::Error, tag, m);
+}
+inline void logWarn(const std::string& tag, const std::string& m) {
+    log(LogPriority::Warn, tag, m);
+}
+inline void logInfo(const std::string& tag, const std::string& m) {
+    log(LogPriority::Info, tag, m);
+}
+inline void logDebug(const std::string& tag, const std::string& m) {
+    log(LogPriority::Debug, tag, m);
+}
 
 } // namespace engine

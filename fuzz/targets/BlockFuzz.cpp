@@ -9,13 +9,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::silenceLog();
     BlockReader reader;
     reader.Parse(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (reader.blockCount != int32_t(reader.blocks.size())) std::abort();
+    if (reader.blockCount != int32_t(reader.blocks.size()))
+        std::abort();
     for (auto& block : reader.blocks)
-        if (!block) std::abort();
+        if (!block)
+            std::abort();
     auto library = buildSpriteLibrary(reader.spriteFrames);
     (void)library;
     // A second parse must drop every record of the first.
     reader.Parse("");
-    if (!reader.blocks.empty() || !reader.spriteFrames.empty()) std::abort();
+    if (!reader.blocks.empty() || !reader.spriteFrames.empty())
+        std::abort();
     return 0;
 }

@@ -27,16 +27,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t stars = 0, kept = 0;
     for (auto& line : lines) {
         kept += line.size() + 1;
-        for (char c : line) stars += c == '*';
+        for (char c : line)
+            stars += c == '*';
     }
     // Every byte before the first zero byte lands in a line (the line feeds between them).
     const size_t text = input.find('\0') == std::string::npos ? input.size() : input.find('\0');
-    if (kept < text || kept > text + 1) std::abort();
+    if (kept < text || kept > text + 1)
+        std::abort();
 
     auto parallax = engine::ParallaxNode::create();
     Gems gems;
     gems.Init(lines, parallax.get(), 100, 600, kPicture);
-    if (gems.gemSprites.size() != stars) std::abort();
+    if (gems.gemSprites.size() != stars)
+        std::abort();
     gems.Pause();
     gems.UnPause();
     gems.Destroy();

@@ -10,11 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::AtlasInfo atlas;
     std::string error;
     if (!engine::parseAtlasPlist(fuzz::bytes(data, size), atlas, error)) {
-        if (error.empty()) std::abort(); // a refusal always says why
+        if (error.empty())
+            std::abort(); // a refusal always says why
         return 0;
     }
     float sum = 0;
-    for (auto& frame : atlas.frames) sum += frame.rect.size.width + frame.originalSize.height + frame.offset.x;
+    for (auto& frame : atlas.frames)
+        sum += frame.rect.size.width + frame.originalSize.height + frame.offset.x;
     (void)sum;
     return 0;
 }

@@ -11,7 +11,8 @@
 namespace {
 const std::filesystem::path& workDir() {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("skyvane-fuzz-store-" + std::to_string(::getpid()));
+        auto d = std::filesystem::temp_directory_path() /
+                 ("skyvane-fuzz-store-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         return d;
     }();
@@ -20,7 +21,8 @@ const std::filesystem::path& workDir() {
 
 void emptyDir(const std::filesystem::path& dir) {
     std::error_code ec;
-    for (auto& entry : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove(entry.path(), ec);
+    for (auto& entry : std::filesystem::directory_iterator(dir, ec))
+        std::filesystem::remove(entry.path(), ec);
 }
 } // namespace
 
@@ -35,15 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     {
         engine::UserDefault store(path);
-        for (const auto& [key, value] : store.allEntries()) (void)key.size();
+        for (const auto& [key, value] : store.allEntries())
+            (void)key.size();
         (void)store.getIntegerForKey("totalGems", 0);
         (void)store.getStringForKey("kivUrl", "");
         store.setIntegerForKey("fuzzProbe", 12345);
-        if (!store.flush()) std::abort();
+        if (!store.flush())
+            std::abort();
     }
     {
         engine::UserDefault reopened(path);
-        if (reopened.wasReset() || reopened.getIntegerForKey("fuzzProbe", 0) != 12345) std::abort();
+        if (reopened.wasReset() || reopened.getIntegerForKey("fuzzProbe", 0) != 12345)
+            std::abort();
     }
     emptyDir(dir);
     return 0;

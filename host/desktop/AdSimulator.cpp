@@ -22,7 +22,8 @@ AdSimulator::AdSimulator(AdsMode mode, int fillPercent, double latencySeconds)
     : mode_(mode), fillPercent_(fillPercent), latency_(latencySeconds) {}
 
 AdSimulator::~AdSimulator() {
-    if (overlay_) overlay_->removeFromParent();
+    if (overlay_)
+        overlay_->removeFromParent();
 }
 
 bool AdSimulator::nextRequestFills() {
@@ -32,24 +33,31 @@ bool AdSimulator::nextRequestFills() {
 }
 
 void AdSimulator::requestInterstitial() {
-    if (mode_ == AdsMode::Manual) return;
+    if (mode_ == AdsMode::Manual)
+        return;
     pending_.push_back({Kind::Interstitial, now_ + latency_});
 }
 
 void AdSimulator::requestVideo() {
-    if (mode_ == AdsMode::Manual) return;
+    if (mode_ == AdsMode::Manual)
+        return;
     pending_.push_back({Kind::Video, now_ + latency_});
 }
 
 // The game asks for an ad right after switching scenes, and the switch lands at the end of
 // the frame step, which may come after the next update (a touch is handled before it): the
 // overlay waits for the update after that, so it covers the scene that follows.
-void AdSimulator::showInterstitial() { want(Kind::Interstitial); }
+void AdSimulator::showInterstitial() {
+    want(Kind::Interstitial);
+}
 
-void AdSimulator::showVideo() { want(Kind::Video); }
+void AdSimulator::showVideo() {
+    want(Kind::Video);
+}
 
 void AdSimulator::want(Kind kind) {
-    if (mode_ != AdsMode::Sim || overlay_) return;
+    if (mode_ != AdsMode::Sim || overlay_)
+        return;
     overlayKind_ = kind;
     overlayWanted_ = true;
     wantedAtUpdate_ = updates_;
@@ -60,43 +68,52 @@ void AdSimulator::update(float dt) {
     ++updates_;
     std::vector<PendingAnswer> due;
     std::erase_if(pending_, [&](const PendingAnswer& p) {
-        if (p.due > now_ + 1e-9) return false;
+        if (p.due > now_ + 1e-9)
+            return false;
         due.push_back(p);
         return true;
     });
     for (auto& p : due) {
         bool filled = mode_ == AdsMode::Sim && nextRequestFills();
-        if (p.kind == Kind::Interstitial) native_callbacks::interstitialMsg(filled ? 1 : 0);
-        else native_callbacks::videoMsg(filled ? 1 : 0);
+        if (p.kind == Kind::Interstitial)
+            native_callbacks::interstitialMsg(filled ? 1 : 0);
+        else
+            native_callbacks::videoMsg(filled ? 1 : 0);
     }
     // A scene sliding in is not yet the scene the ad must cover: it waits for the slide's end.
-    if (overlayWanted_ && updates_ > wantedAtUpdate_ + 1 && !Director::getInstance().isTransitionRunning()) {
+    if (overlayWanted_ && updates_ > wantedAtUpdate_ + 1 &&
+        !Director::getInstance().isTransitionRunning()) {
         overlayWanted_ = false;
         openOverlay(overlayKind_);
         return;
     }
-    if (!overlay_) return;
+    if (!overlay_)
+        return;
     if (!overlay_->isRunning()) { // the scene under it went away
         closeOverlay(false);
         return;
     }
     if (overlayKind_ == Kind::Video) {
         videoLeft_ -= dt;
-        if (videoLeft_ <= 0) closeOverlay(true);
-        else refreshCountdown();
+        if (videoLeft_ <= 0)
+            closeOverlay(true);
+        else
+            refreshCountdown();
     }
 }
 
 void AdSimulator::openOverlay(Kind kind) {
     Scene* scene = Director::getInstance().getRunningScene();
-    if (!scene || overlay_) return;
+    if (!scene || overlay_)
+        return;
     overlayKind_ = kind;
     videoLeft_ = kVideoSeconds;
     shownSeconds_ = -1;
     Size visible = Director::getInstance().getVisibleSize();
     auto layer = LayerColor::create(Color4B(20, 16, 40, 235));
-    auto title = Label::createWithTTF(kind == Kind::Video ? "Rewarded video" : "Advertisement", kFont, 64,
-                                      Size(visible.width - 80, 0), TextHAlignment::CENTER);
+    auto title =
+        Label::createWithTTF(kind == Kind::Video ? "Rewarded video" : "Advertisement", kFont, 64,
+                             Size(visible.width - 80, 0), TextHAlignment::CENTER);
     title->setPosition(visible.width / 2, visible.height / 2 + 40);
     title->setAnchorPoint(Vec2(0.5f, 0.5f));
     layer->addChild(title.get());
@@ -117,19 +134,24 @@ void AdSimulator::openOverlay(Kind kind) {
     blocker->onTouchBegan = [](Touch*) { return true; };
     blocker->onTouchEnded = [this, visible](Touch* touch) {
         Vec2 p = touch->getLocation();
-        if (p.x >= visible.width - kButtonSize && p.y >= visible.height - kButtonSize) closeOverlay(false);
+        if (p.x >= visible.width - kButtonSize && p.y >= visible.height - kButtonSize)
+            closeOverlay(false);
     };
-    Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(blocker, -1000000, layer.get());
-    if (coverHook_) coverHook_(true);
+    Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(
+        blocker, -1000000, layer.get());
+    if (coverHook_)
+        coverHook_(true);
     scene->addChild(layer.get(), kOverlayZ);
     overlay_ = layer;
     refreshCountdown();
 }
 
 void AdSimulator::refreshCountdown() {
-    if (!overlay_ || overlayKind_ != Kind::Video) return;
+    if (!overlay_ || overlayKind_ != Kind::Video)
+        return;
     int seconds = int(std::ceil(videoLeft_));
-    if (seconds == shownSeconds_) return;
+    if (seconds == shownSeconds_)
+        return;
     shownSeconds_ = seconds;
     if (auto* label = dynamic_cast<Label*>(overlay_->getChildByTag(1)))
         label->setString("Reward in " + std::to_string(seconds) + " s");
@@ -138,8 +160,12 @@ void AdSimulator::refreshCountdown() {
 void AdSimulator::closeOverlay(bool watchedToTheEnd) {
     RefPtr<Node> overlay = overlay_;
     overlay_.reset();
-    if (overlay && overlay->getParent()) overlay->removeFromParent();
-    if (overlay && coverHook_) coverHook_(false);
-    if (overlayKind_ == Kind::Video) native_callbacks::rewardedVideoCallBack(watchedToTheEnd ? 1 : 0);
-    else native_callbacks::closeInterstitialCallBack();
+    if (overlay && overlay->getParent())
+        overlay->removeFromParent();
+    if (overlay && coverHook_)
+        coverHook_(false);
+    if (overlayKind_ == Kind::Video)
+        native_callbacks::rewardedVideoCallBack(watchedToTheEnd ? 1 : 0);
+    else
+        native_callbacks::closeInterstitialCallBack();
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 class AdSimulator {
-public:
+  public:
     AdSimulator(AdsMode mode, int fillPercent, double latencySeconds);
     ~AdSimulator();
     void requestInterstitial();
@@ -26,7 +26,7 @@ public:
 
     static constexpr float kVideoSeconds = 5.0f;
 
-private:
+  private:
     enum class Kind { Interstitial, Video };
     struct PendingAnswer {
         Kind kind;

@@ -6,15 +6,16 @@
 #include <functional>
 
 class AppLifecycle {
-public:
+  public:
     enum Reason : unsigned { Window = 1u, Ad = 2u, Script = 4u };
 
-    AppLifecycle(std::function<void()> enteredBackground, std::function<void()> willEnterForeground);
+    AppLifecycle(std::function<void()> enteredBackground,
+                 std::function<void()> willEnterForeground);
     void cover(Reason reason);
     void uncover(Reason reason);
     bool inBackground() const { return reasons_ != 0; }
 
-private:
+  private:
     std::function<void()> enteredBackground_;
     std::function<void()> willEnterForeground_;
     unsigned reasons_ = 0;

@@ -27,9 +27,9 @@ struct CommandLine {
     bool humanPilot = false; // `--autopilot human`: the human-like pilot
     std::vector<std::pair<std::string, std::string>> settings; // --set KEY=VALUE, in order
     std::string recordFile;
-    int adFillPercent = 100;   // desktop ad network: share of requests filled
+    int adFillPercent = 100; // desktop ad network: share of requests filled
     double adLatencySeconds = 1.0;
-    bool noSave = false;       // read the store, never write it
+    bool noSave = false; // read the store, never write it
     bool help = false;
 
     AdsMode adsMode() const { return ads.value_or(headless ? AdsMode::Manual : AdsMode::Sim); }

@@ -4,7 +4,7 @@
 #include <string>
 
 class DataDirLock {
-public:
+  public:
     enum class State { Owned, Busy, Unavailable };
 
     DataDirLock() = default;
@@ -18,7 +18,7 @@ public:
     // the lock file cannot be made or is not a regular file (`why` says which).
     State acquire(const std::string& dir, std::string& why);
 
-private:
+  private:
     int fd_ = -1;
 };
 

@@ -30,17 +30,20 @@ bool launchUrlOpener(const std::string& program, const std::string& address) {
     }
     std::thread([pid] {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
     }).detach();
     return true;
 }
 
-DesktopActivity::DesktopActivity(AdsMode mode, std::string dataDir, int fillPercent, double latencySeconds,
-                                 bool opensPages)
+DesktopActivity::DesktopActivity(AdsMode mode, std::string dataDir, int fillPercent,
+                                 double latencySeconds, bool opensPages)
     : mode_(mode), dataDir_(std::move(dataDir)), opensPages_(opensPages),
       simulator_(new AdSimulator(mode, fillPercent, latencySeconds)) {}
 
-DesktopActivity::~DesktopActivity() { delete simulator_; }
+DesktopActivity::~DesktopActivity() {
+    delete simulator_;
+}
 
 void DesktopActivity::record(const std::string& call, const std::string* arg) {
     calls_.push_back({call, arg ? *arg : std::string(), arg != nullptr});
@@ -48,7 +51,8 @@ void DesktopActivity::record(const std::string& call, const std::string* arg) {
 
 void DesktopActivity::writeHostLog(const std::string& line) {
     std::ofstream log(dataDir_ + "/host.log", std::ios::app);
-    if (log) log << engine::escapeControlCharacters(line) << '\n';
+    if (log)
+        log << engine::escapeControlCharacters(line) << '\n';
     engine::logInfo("host", line);
 }
 
@@ -78,7 +82,8 @@ void DesktopActivity::openUrl(const std::string& address) {
         writeHostLog((isOpenableUrl(address) ? "would open " : "refused to open ") + address);
         return;
     }
-    if (launchUrlOpener("xdg-open", address)) writeHostLog("opened " + address);
+    if (launchUrlOpener("xdg-open", address))
+        writeHostLog("opened " + address);
 }
 
 void DesktopActivity::invite() {
@@ -101,13 +106,20 @@ void DesktopActivity::sendFlurryMap(const std::string& name, const Parameters& p
     engine::JsonValue event = engine::JsonValue::object();
     event["name"] = name;
     engine::JsonValue params = engine::JsonValue::object();
-    for (auto& [key, value] : parameters) params[key] = value;
+    for (auto& [key, value] : parameters)
+        params[key] = value;
     event["params"] = params;
     std::ofstream out(dataDir_ + "/analytics.jsonl", std::ios::app);
-    if (out) out << event.dump() << '\n';
-    else engine::logWarn("host", "cannot write analytics.jsonl in " + dataDir_);
+    if (out)
+        out << event.dump() << '\n';
+    else
+        engine::logWarn("host", "cannot write analytics.jsonl in " + dataDir_);
 }
 
-void DesktopActivity::update(float dt) { simulator_->update(dt); }
+void DesktopActivity::update(float dt) {
+    simulator_->update(dt);
+}
 
-void DesktopActivity::setAdCoverHook(std::function<void(bool covered)> hook) { simulator_->setCoverHook(std::move(hook)); }
+void DesktopActivity::setAdCoverHook(std::function<void(bool covered)> hook) {
+    simulator_->setCoverHook(std::move(hook));
+}

@@ -11,7 +11,7 @@
 class AdSimulator;
 
 class DesktopActivity : public FullActivity {
-public:
+  public:
     struct HostCall {
         std::string call;
         std::string arg;
@@ -23,7 +23,8 @@ public:
     };
 
     // `opensPages`: start the desktop's web-page opener; headless runs only record the call.
-    DesktopActivity(AdsMode mode, std::string dataDir, int fillPercent, double latencySeconds, bool opensPages);
+    DesktopActivity(AdsMode mode, std::string dataDir, int fillPercent, double latencySeconds,
+                    bool opensPages);
     ~DesktopActivity() override;
 
     void requestInterstitial() override;
@@ -44,7 +45,7 @@ public:
     const std::vector<HostCall>& calls() const { return calls_; }
     const std::vector<AnalyticsEvent>& analytics() const { return analytics_; }
 
-private:
+  private:
     void record(const std::string& call, const std::string* arg = nullptr);
     void writeHostLog(const std::string& line);
 

@@ -7,8 +7,8 @@ namespace desktop_keys {
 
 enum class Role {
     None,
-    Fly,  // held: a finger held where no button sits
-    Back, // the back button of the top screen
+    Fly,        // held: a finger held where no button sits
+    Back,       // the back button of the top screen
     FullScreen, // the window covers its display, or goes back to its own size
 };
 

@@ -1,8 +1,8 @@
 #include "host/desktop/HarnessSession.h"
 
-#include "app/GameApplication.h"
-#include "app/EssentialFiles.h"
 #include "app/BackKey.h"
+#include "app/EssentialFiles.h"
+#include "app/GameApplication.h"
 #include "app/LaunchOptions.h"
 #include "engine/backend/ImageCodec.h"
 #include "engine/director/Director.h"
@@ -32,8 +32,10 @@ constexpr uint64_t kHeadlessFrameCap = 10'000'000;
 constexpr double kNetworkWaitSeconds = 120;
 
 std::string defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/skyvane";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/skyvane";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/skyvane";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/skyvane";
     return "./skyvane-data";
 }
 
@@ -44,7 +46,8 @@ std::string defaultAssetDir() {
     std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         std::filesystem::path installed = program.parent_path() / SKYVANE_INSTALLED_ASSET_DIR;
-        if (std::filesystem::is_directory(installed, ec)) return installed.string();
+        if (std::filesystem::is_directory(installed, ec))
+            return installed.string();
     }
     return SKYVANE_DEFAULT_ASSET_DIR;
 }
@@ -55,9 +58,11 @@ std::string defaultAssetDir() {
 std::string absoluteDirectory(const std::string& dir) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
-    if (ec) return dir;
+    if (ec)
+        return dir;
     std::string normal = absolute.lexically_normal().string();
-    if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    if (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
     return normal;
 }
 
@@ -73,10 +78,12 @@ HarnessSession::HarnessSession(CommandLine options, std::vector<ScriptEvent> scr
     : options_(std::move(options)), script_(std::move(script)),
       lifecycle_(
           [] {
-              if (auto* app = currentApplication()) app->applicationDidEnterBackground();
+              if (auto* app = currentApplication())
+                  app->applicationDidEnterBackground();
           },
           [] {
-              if (auto* app = currentApplication()) app->applicationWillEnterForeground();
+              if (auto* app = currentApplication())
+                  app->applicationWillEnterForeground();
           }) {}
 
 HarnessSession::~HarnessSession() {
@@ -87,27 +94,32 @@ HarnessSession::~HarnessSession() {
 }
 
 bool HarnessSession::setUpDirectories() {
-    if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
+    if (options_.dataDir.empty())
+        options_.dataDir = defaultDataDir();
     options_.dataDir = absoluteDirectory(options_.dataDir);
     std::error_code ec;
     std::filesystem::create_directories(options_.dataDir, ec);
     if (ec) {
-        std::fprintf(stderr, "skyvane: cannot create the data directory %s: %s\n", options_.dataDir.c_str(),
-                     ec.message().c_str());
+        std::fprintf(stderr, "skyvane: cannot create the data directory %s: %s\n",
+                     options_.dataDir.c_str(), ec.message().c_str());
         return false;
     }
-    if (options_.assetsDir.empty()) options_.assetsDir = defaultAssetDir();
+    if (options_.assetsDir.empty())
+        options_.assetsDir = defaultAssetDir();
     options_.assetsDir = absoluteDirectory(options_.assetsDir);
     if (!std::filesystem::is_directory(options_.assetsDir, ec)) {
-        std::fprintf(stderr, "skyvane: the asset directory %s does not exist\n", options_.assetsDir.c_str());
+        std::fprintf(stderr, "skyvane: the asset directory %s does not exist\n",
+                     options_.assetsDir.c_str());
         return false;
     }
     auto& files = FileUtils::getInstance();
     files.setSearchPaths({options_.assetsDir});
     files.setWritablePath(options_.dataDir);
-    if (!claimDataDir(dataDirLock_, options_.dataDir, options_.noSave)) return false;
+    if (!claimDataDir(dataDirLock_, options_.dataDir, options_.noSave))
+        return false;
     UserDefault::setStoreFile(options_.dataDir + "/UserDefault.sqlite",
-                              options_.noSave ? UserDefault::Access::ReadOnly : UserDefault::Access::ReadWrite);
+                              options_.noSave ? UserDefault::Access::ReadOnly
+                                              : UserDefault::Access::ReadWrite);
     return true;
 }
 
@@ -123,18 +135,23 @@ void HarnessSession::installServices() {
 }
 
 void HarnessSession::applySettings() {
-    if (options_.settings.empty()) return;
+    if (options_.settings.empty())
+        return;
     auto& store = UserDefault::getInstance();
     for (auto& [key, value] : options_.settings) {
-        if (value == "true" || value == "false") store.setBoolForKey(key, value == "true");
-        else if (isInteger(value)) store.setIntegerForKey(key, std::stoi(value));
-        else store.setStringForKey(key, value);
+        if (value == "true" || value == "false")
+            store.setBoolForKey(key, value == "true");
+        else if (isInteger(value))
+            store.setIntegerForKey(key, std::stoi(value));
+        else
+            store.setStringForKey(key, value);
     }
     store.flush();
 }
 
 bool HarnessSession::start() {
-    if (!setUpDirectories()) return false;
+    if (!setUpDirectories())
+        return false;
     installServices();
     applySettings();
     if (std::string damaged = findDamagedEssentialFile(); !damaged.empty()) {
@@ -147,27 +164,31 @@ bool HarnessSession::start() {
     }
 
     bool wantsPictures = false;
-    for (auto& e : script_) wantsPictures |= e.kind == ScriptEvent::Kind::Screenshot;
+    for (auto& e : script_)
+        wantsPictures |= e.kind == ScriptEvent::Kind::Screenshot;
     PlatformConfig config;
     config.title = GameApplication::kWindowTitle;
     const GLContextAttributes attrs = GameApplication::initGLContextAttrs();
-    config.contextBits = {attrs.redBits, attrs.greenBits, attrs.blueBits, attrs.alphaBits, attrs.depthBits,
-                          attrs.stencilBits};
+    config.contextBits = {attrs.redBits,   attrs.greenBits, attrs.blueBits,
+                          attrs.alphaBits, attrs.depthBits, attrs.stencilBits};
     config.widthPixels = options_.width;
     config.heightPixels = options_.height;
     if (!options_.headless) {
-        auto window = window_settings::choose(options_.sizeGiven, {options_.width, options_.height, false},
-                                              window_settings::load());
+        auto window = window_settings::choose(
+            options_.sizeGiven, {options_.width, options_.height, false}, window_settings::load());
         config.widthPixels = window.width;
         config.heightPixels = window.height;
         config.fullscreen = window.fullscreen;
     }
     config.audio = !options_.headless;
-    config.video = !options_.headless ? VideoMode::Window : wantsPictures ? VideoMode::Offscreen : VideoMode::None;
+    config.video = !options_.headless ? VideoMode::Window
+                   : wantsPictures    ? VideoMode::Offscreen
+                                      : VideoMode::None;
     std::string error;
     platform_ = Platform::create(config, error);
     if (!platform_ && config.video == VideoMode::Window) {
-        std::fprintf(stderr, "skyvane: no window (%s); run with --headless to play without a display\n",
+        std::fprintf(stderr,
+                     "skyvane: no window (%s); run with --headless to play without a display\n",
                      error.c_str());
         return false;
     }
@@ -184,18 +205,23 @@ bool HarnessSession::start() {
         Director::getInstance().end(); // also heard while in the background, when nothing steps
     };
     hooks.touchObserved = [this](int phase, int, Vec2 p) {
-        auto kind = phase == 0 ? ScriptEvent::Kind::Down : phase == 1 ? ScriptEvent::Kind::Move : ScriptEvent::Kind::Up;
+        auto kind = phase == 0   ? ScriptEvent::Kind::Down
+                    : phase == 1 ? ScriptEvent::Kind::Move
+                                 : ScriptEvent::Kind::Up;
         recorder_.record(framesRun_, kind, p.x, p.y);
     };
     hooks.key = [this](int key, bool down, bool alt) { keyChanged(key, down, alt); };
     platform_->setHooks(std::move(hooks));
 
-    activity_ = std::make_unique<DesktopActivity>(options_.adsMode(), options_.dataDir, options_.adFillPercent,
-                                                  options_.adLatencySeconds, !options_.headless);
+    activity_ = std::make_unique<DesktopActivity>(options_.adsMode(), options_.dataDir,
+                                                  options_.adFillPercent, options_.adLatencySeconds,
+                                                  !options_.headless);
     WrapperX::setActivity(activity_.get());
     activity_->setAdCoverHook([this](bool covered) {
-        if (covered) lifecycle_.cover(AppLifecycle::Ad);
-        else lifecycle_.uncover(AppLifecycle::Ad);
+        if (covered)
+            lifecycle_.cover(AppLifecycle::Ad);
+        else
+            lifecycle_.uncover(AppLifecycle::Ad);
     });
 
     auto& launch = launchOptions();
@@ -212,29 +238,36 @@ bool HarnessSession::start() {
 void HarnessSession::keyChanged(int keycode, bool down, bool alt) {
     switch (desktop_keys::roleOf(keycode, alt)) {
     case desktop_keys::Role::Back:
-        if (down) back_key::press();
+        if (down)
+            back_key::press();
         break;
     case desktop_keys::Role::Fly: {
         // Fly keys held together are one finger: down with the first, up with the last.
         bool wasHeld = !flyKeysHeld_.empty();
-        if (down) flyKeysHeld_.insert(keycode);
-        else flyKeysHeld_.erase(keycode);
-        if (wasHeld == !flyKeysHeld_.empty()) break;
+        if (down)
+            flyKeysHeld_.insert(keycode);
+        else
+            flyKeysHeld_.erase(keycode);
+        if (wasHeld == !flyKeysHeld_.empty())
+            break;
         Vec2 p = keyTouchPoint();
         touch(wasHeld ? ScriptEvent::Kind::Up : ScriptEvent::Kind::Down, kKeyTouchId, p.x, p.y);
         break;
     }
     case desktop_keys::Role::FullScreen:
-        if (!down) break;
+        if (!down)
+            break;
         platform_->setFullscreen(!platform_->isFullscreen());
         rememberWindow();
         break;
-    case desktop_keys::Role::None: break;
+    case desktop_keys::Role::None:
+        break;
     }
 }
 
 void HarnessSession::rememberWindow() {
-    if (options_.headless) return;
+    if (options_.headless)
+        return;
     Size size = platform_->windowSize();
     window_settings::save({int(size.width), int(size.height), platform_->isFullscreen()});
 }
@@ -250,9 +283,12 @@ void HarnessSession::touch(ScriptEvent::Kind kind, int id, float x, float y) {
     int phase = kind == ScriptEvent::Kind::Down ? 0 : kind == ScriptEvent::Kind::Move ? 1 : 2;
     recorder_.record(framesRun_, kind, x, y);
     (void)phase;
-    if (kind == ScriptEvent::Kind::Down) dispatcher.touchBegan(id, Vec2(x, y));
-    else if (kind == ScriptEvent::Kind::Move) dispatcher.touchMoved(id, Vec2(x, y));
-    else dispatcher.touchEnded(id, Vec2(x, y));
+    if (kind == ScriptEvent::Kind::Down)
+        dispatcher.touchBegan(id, Vec2(x, y));
+    else if (kind == ScriptEvent::Kind::Move)
+        dispatcher.touchMoved(id, Vec2(x, y));
+    else
+        dispatcher.touchEnded(id, Vec2(x, y));
 }
 
 void HarnessSession::applyBeforeStep(uint64_t frame) {
@@ -261,18 +297,31 @@ void HarnessSession::applyBeforeStep(uint64_t frame) {
         switch (e.kind) {
         case ScriptEvent::Kind::Down:
         case ScriptEvent::Kind::Move:
-        case ScriptEvent::Kind::Up: touch(e.kind, kScriptTouchId, e.x, e.y); break;
-        case ScriptEvent::Kind::KeyDown:
-        case ScriptEvent::Kind::KeyUp: keyChanged(e.argument, e.kind == ScriptEvent::Kind::KeyDown, false); break;
-        case ScriptEvent::Kind::Host:
-            if (e.text == "interstitialMsg") native_callbacks::interstitialMsg(e.argument);
-            else if (e.text == "videoMsg") native_callbacks::videoMsg(e.argument);
-            else if (e.text == "rewardedVideoCallBack") native_callbacks::rewardedVideoCallBack(e.argument);
-            else native_callbacks::closeInterstitialCallBack();
+        case ScriptEvent::Kind::Up:
+            touch(e.kind, kScriptTouchId, e.x, e.y);
             break;
-        case ScriptEvent::Kind::Background: lifecycle_.cover(AppLifecycle::Script); break;
-        case ScriptEvent::Kind::Foreground: lifecycle_.uncover(AppLifecycle::Script); break;
-        default: break; // pictures, dumps and quit come after the frame's step
+        case ScriptEvent::Kind::KeyDown:
+        case ScriptEvent::Kind::KeyUp:
+            keyChanged(e.argument, e.kind == ScriptEvent::Kind::KeyDown, false);
+            break;
+        case ScriptEvent::Kind::Host:
+            if (e.text == "interstitialMsg")
+                native_callbacks::interstitialMsg(e.argument);
+            else if (e.text == "videoMsg")
+                native_callbacks::videoMsg(e.argument);
+            else if (e.text == "rewardedVideoCallBack")
+                native_callbacks::rewardedVideoCallBack(e.argument);
+            else
+                native_callbacks::closeInterstitialCallBack();
+            break;
+        case ScriptEvent::Kind::Background:
+            lifecycle_.cover(AppLifecycle::Script);
+            break;
+        case ScriptEvent::Kind::Foreground:
+            lifecycle_.uncover(AppLifecycle::Script);
+            break;
+        default:
+            break; // pictures, dumps and quit come after the frame's step
         }
     }
 }
@@ -280,16 +329,20 @@ void HarnessSession::applyBeforeStep(uint64_t frame) {
 void HarnessSession::applyAfterStep(uint64_t frame) {
     while (nextEvent_ < script_.size() && script_[nextEvent_].frame == frame) {
         const ScriptEvent& e = script_[nextEvent_++];
-        if (e.kind == ScriptEvent::Kind::Screenshot) takeScreenshot(e.text);
-        else if (e.kind == ScriptEvent::Kind::Dump) writeStateDump(e.text, frame, *activity_);
-        else if (e.kind == ScriptEvent::Kind::Quit) quitRequested_ = true;
+        if (e.kind == ScriptEvent::Kind::Screenshot)
+            takeScreenshot(e.text);
+        else if (e.kind == ScriptEvent::Kind::Dump)
+            writeStateDump(e.text, frame, *activity_);
+        else if (e.kind == ScriptEvent::Kind::Quit)
+            quitRequested_ = true;
     }
 }
 
 void HarnessSession::takeScreenshot(const std::string& path) {
     Image image;
     if (std::string refused = refusedOutputPath(path); !refused.empty())
-        std::fprintf(stderr, "skyvane: cannot write the screenshot %s: %s\n", path.c_str(), refused.c_str());
+        std::fprintf(stderr, "skyvane: cannot write the screenshot %s: %s\n", path.c_str(),
+                     refused.c_str());
     else if (!platform_->screenshot(image) || !savePng(path, image))
         std::fprintf(stderr, "skyvane: cannot write the screenshot %s\n", path.c_str());
 }
@@ -301,13 +354,15 @@ void HarnessSession::beforeStep(uint64_t frame) {
 }
 
 void HarnessSession::afterStep(uint64_t frame) {
-    if (time_) time_->advance(kFrameSeconds);
+    if (time_)
+        time_->advance(kFrameSeconds);
     framesRun_ = frame + 1;
     applyAfterStep(frame);
 }
 
 bool HarnessSession::finished(uint64_t frame) const {
-    if (options_.frames && frame >= *options_.frames) return true;
+    if (options_.frames && frame >= *options_.frames)
+        return true;
     return quitRequested_ || Director::getInstance().isEndRequested();
 }
 
@@ -319,7 +374,8 @@ int HarnessSession::run() {
             beforeStep(frame);
             // Simulated time stands still while a reply is on its way, so a reply lands on the
             // same frame however loaded the machine is (a request's own timeouts bound this).
-            if (HttpClient::getInstance().requestsInFlight() > 0) HttpClient::getInstance().waitUntilIdle(kNetworkWaitSeconds);
+            if (HttpClient::getInstance().requestsInFlight() > 0)
+                HttpClient::getInstance().waitUntilIdle(kNetworkWaitSeconds);
             director.stepFrame();
             afterStep(frame);
         }
@@ -327,7 +383,8 @@ int HarnessSession::run() {
         uint64_t lastStepped = 0;
         bool anyStep = false;
         platform_->runRealTime([&](uint64_t frame) {
-            if (anyStep) afterStep(lastStepped);
+            if (anyStep)
+                afterStep(lastStepped);
             if (finished(frame)) {
                 director.end();
                 return;
@@ -338,10 +395,12 @@ int HarnessSession::run() {
             // Touches read after this step belong to the next one, as they do when replayed.
             framesRun_ = frame + 1;
         });
-        if (anyStep) afterStep(lastStepped);
+        if (anyStep)
+            afterStep(lastStepped);
         rememberWindow();
     }
-    if (!options_.dumpStatePath.empty() && !writeStateDump(options_.dumpStatePath, framesRun_, *activity_))
+    if (!options_.dumpStatePath.empty() &&
+        !writeStateDump(options_.dumpStatePath, framesRun_, *activity_))
         return 1;
     // No flush here: a phone's host ends the game without one, so a value a screen forgot to
     // flush must be lost here too, where a test reopening the store sees it.

@@ -16,7 +16,7 @@
 #include <vector>
 
 class HarnessSession {
-public:
+  public:
     HarnessSession(CommandLine options, std::vector<ScriptEvent> script);
     ~HarnessSession();
     // Sets everything up; false (with a message already printed) when it cannot start.
@@ -25,7 +25,7 @@ public:
     // the process exit status.
     int run();
 
-private:
+  private:
     bool setUpDirectories();
     void installServices();
     void applySettings();

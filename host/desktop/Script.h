@@ -3,16 +3,27 @@
 //   <frame> down|move|up|tap <x> <y>      design points, origin bottom left
 //   <frame> host <callback> [<int>]       interstitialMsg, videoMsg, rewardedVideoCallBack,
 //                                         closeInterstitialCallBack
-//   <frame> key <name>                    escape, space, enter or f11: pressed, released a frame later
-//   <frame> background | foreground | quit
-//   <frame> screenshot <file.png> | dump <file.json>
+//   <frame> key <name>                    escape, space, enter or f11: pressed, released a frame
+//   later <frame> background | foreground | quit <frame> screenshot <file.png> | dump <file.json>
 // "#" starts a comment. Frames count from 0, the first frame after launch.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, KeyDown, KeyUp, Host, Background, Foreground, Screenshot, Dump, Quit };
+    enum class Kind {
+        Down,
+        Move,
+        Up,
+        KeyDown,
+        KeyUp,
+        Host,
+        Background,
+        Foreground,
+        Screenshot,
+        Dump,
+        Quit
+    };
     uint64_t frame = 0;
     Kind kind = Kind::Quit;
     float x = 0, y = 0;

@@ -24,21 +24,28 @@ std::string mainLayerName(engine::Scene* scene) {
 
 // Visible labels in drawing order: children sorted by z (stable, so arrival order holds).
 void collectLabels(engine::Node* node, JsonValue& out) {
-    if (!node->isVisible()) return;
+    if (!node->isVisible())
+        return;
     std::vector<engine::Node*> children;
-    for (auto& c : node->getChildren()) children.push_back(c.get());
-    std::stable_sort(children.begin(), children.end(),
-                     [](engine::Node* a, engine::Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+    for (auto& c : node->getChildren())
+        children.push_back(c.get());
+    std::stable_sort(children.begin(), children.end(), [](engine::Node* a, engine::Node* b) {
+        return a->getLocalZOrder() < b->getLocalZOrder();
+    });
     auto firstFront = std::find_if(children.begin(), children.end(),
                                    [](engine::Node* c) { return c->getLocalZOrder() >= 0; });
-    for (auto it = children.begin(); it != firstFront; ++it) collectLabels(*it, out);
-    if (auto* label = dynamic_cast<engine::Label*>(node)) out.push(label->getString());
-    for (auto it = firstFront; it != children.end(); ++it) collectLabels(*it, out);
+    for (auto it = children.begin(); it != firstFront; ++it)
+        collectLabels(*it, out);
+    if (auto* label = dynamic_cast<engine::Label*>(node))
+        out.push(label->getString());
+    for (auto it = firstFront; it != children.end(); ++it)
+        collectLabels(*it, out);
 }
 
 JsonValue runObject() {
     auto run = debug_probe::run();
-    if (!run) return JsonValue();
+    if (!run)
+        return JsonValue();
     JsonValue r = JsonValue::object();
     r["distance"] = double(std::max(0.f, run->distance));
     r["gems"] = run->gems;
@@ -55,7 +62,8 @@ JsonValue runObject() {
     r["revived"] = run->revived;
     r["ended"] = run->ended;
     JsonValue blocks = JsonValue::array();
-    for (int b : run->blocks) blocks.push(b);
+    for (int b : run->blocks)
+        blocks.push(b);
     r["blocks"] = blocks;
     JsonValue deaths = JsonValue::array();
     for (const auto& d : run->deaths) {
@@ -82,22 +90,29 @@ JsonValue buildStateDump(uint64_t frame, const DesktopActivity& activity) {
 
     JsonValue scenes = JsonValue::array();
     auto stack = director.getSceneStack();
-    for (auto* scene : stack) scenes.push(mainLayerName(scene));
+    for (auto* scene : stack)
+        scenes.push(mainLayerName(scene));
     dump["scenes"] = scenes;
 
     JsonValue saved = JsonValue::object();
     for (auto& [key, value] : engine::UserDefault::getInstance().allEntries()) {
-        std::visit([&](auto&& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, bool>) saved[key] = v;
-            else if constexpr (std::is_same_v<T, int32_t>) saved[key] = int(v);
-            else saved[key] = std::string(v);
-        }, value);
+        std::visit(
+            [&](auto&& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    saved[key] = v;
+                else if constexpr (std::is_same_v<T, int32_t>)
+                    saved[key] = int(v);
+                else
+                    saved[key] = std::string(v);
+            },
+            value);
     }
     dump["saved"] = saved;
     // Written but not committed: lost if the process died now.
     JsonValue unsaved = JsonValue::array();
-    for (auto& key : engine::UserDefault::getInstance().unsavedKeys()) unsaved.push(key);
+    for (auto& key : engine::UserDefault::getInstance().unsavedKeys())
+        unsaved.push(key);
     dump["unsaved"] = unsaved;
 
     JsonValue analytics = JsonValue::array();
@@ -105,7 +120,8 @@ JsonValue buildStateDump(uint64_t frame, const DesktopActivity& activity) {
         JsonValue e = JsonValue::object();
         e["name"] = event.name;
         JsonValue params = JsonValue::object();
-        for (auto& [k, v] : event.params) params[k] = v;
+        for (auto& [k, v] : event.params)
+            params[k] = v;
         e["params"] = params;
         analytics.push(e);
     }
@@ -115,7 +131,8 @@ JsonValue buildStateDump(uint64_t frame, const DesktopActivity& activity) {
     for (auto& call : activity.calls()) {
         JsonValue c = JsonValue::object();
         c["call"] = call.call;
-        if (call.hasArg) c["arg"] = call.arg;
+        if (call.hasArg)
+            c["arg"] = call.arg;
         host.push(c);
     }
     dump["host"] = host;
@@ -123,11 +140,13 @@ JsonValue buildStateDump(uint64_t frame, const DesktopActivity& activity) {
     auto& audio = engine::AudioEngine::getInstance();
     dump["music"] = audio.currentMusic();
     JsonValue sounds = JsonValue::object();
-    for (auto& [file, count] : audio.effectPlayCounts()) sounds[file] = count;
+    for (auto& [file, count] : audio.effectPlayCounts())
+        sounds[file] = count;
     dump["sounds"] = sounds;
 
     JsonValue labels = JsonValue::array();
-    if (!stack.empty()) collectLabels(stack.back(), labels);
+    if (!stack.empty())
+        collectLabels(stack.back(), labels);
     dump["labels"] = labels;
     dump["run"] = runObject();
     return dump;
@@ -139,7 +158,8 @@ bool writeStateDump(const std::string& path, uint64_t frame, const DesktopActivi
         return false;
     }
     std::string text = buildStateDump(frame, activity).dump(2) + "\n";
-    if (engine::FileUtils::writeFileAtomically(path, text.data(), text.size())) return true;
+    if (engine::FileUtils::writeFileAtomically(path, text.data(), text.size()))
+        return true;
     engine::logError("harness", "cannot write the state dump to " + path);
     return false;
 }

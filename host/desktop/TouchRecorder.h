@@ -6,12 +6,12 @@
 #include <string>
 
 class TouchRecorder {
-public:
+  public:
     bool open(const std::string& path);
     ~TouchRecorder();
     void record(uint64_t frame, ScriptEvent::Kind kind, float x, float y);
     bool isOpen() const { return file_ != nullptr; }
 
-private:
+  private:
     std::FILE* file_ = nullptr;
 };

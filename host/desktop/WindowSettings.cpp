@@ -7,7 +7,8 @@ namespace window_settings {
 namespace {
 
 bool withinBounds(const WindowState& s) {
-    return s.width >= kMinWidth && s.height >= kMinHeight && s.width <= kMaxSide && s.height <= kMaxSide;
+    return s.width >= kMinWidth && s.height >= kMinHeight && s.width <= kMaxSide &&
+           s.height <= kMaxSide;
 }
 
 } // namespace
@@ -19,7 +20,8 @@ WindowState choose(bool sizeGiven, const WindowState& fallback, const WindowStat
 }
 
 WindowState load() {
-    return {saved::get(saved::windowWidth), saved::get(saved::windowHeight), saved::get(saved::windowFullscreen)};
+    return {saved::get(saved::windowWidth), saved::get(saved::windowHeight),
+            saved::get(saved::windowFullscreen)};
 }
 
 void save(const WindowState& state) {

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     if (!options.scriptFile.empty()) {
         auto text = engine::FileUtils::getInstance().getStringFromFile(options.scriptFile);
         if (!text) {
-            std::fprintf(stderr, "skyvane: cannot read the script %s\n", options.scriptFile.c_str());
+            std::fprintf(stderr, "skyvane: cannot read the script %s\n",
+                         options.scriptFile.c_str());
             return 2;
         }
         if (!parseScript(*text, script, error)) {
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         }
     }
     HarnessSession session(std::move(options), std::move(script));
-    if (!session.start()) return 1;
+    if (!session.start())
+        return 1;
     return session.run();
 }

@@ -1,15 +1,15 @@
 #include "FlowHarness.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <csignal>
-#include <fcntl.h>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -22,7 +22,8 @@ std::string readFile(const std::string& path) {
 }
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size()) s.replace(pos, from.size(), to);
+    for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
+        s.replace(pos, from.size(), to);
     return s;
 }
 
@@ -41,32 +42,41 @@ FlowRun::~FlowRun() {
     }
 }
 
-int FlowRun::run() { return finish(start()); }
+int FlowRun::run() {
+    return finish(start());
+}
 
 pid_t FlowRun::start() {
     std::string scriptPath = dir_ + "/script.txt";
     {
         std::ofstream out(scriptPath);
-        for (auto& line : script) out << replaceAll(line, "{dir}", dir_) << '\n';
+        for (auto& line : script)
+            out << replaceAll(line, "{dir}", dir_) << '\n';
     }
-    std::vector<std::string> words = {SKYVANE_BINARY, "--headless",   "--assets",   SKYVANE_ASSET_DIR,
-                                      "--data-dir",   dir_,           "--script",   scriptPath,
-                                      "--dump-state", dir_ + "/final.json"};
-    if (windowed) words.erase(words.begin() + 1);
-    if (frames) words.insert(words.end(), {"--frames", std::to_string(*frames)});
-    for (auto& a : args) words.push_back(replaceAll(a, "{dir}", dir_));
+    std::vector<std::string> words = {
+        SKYVANE_BINARY, "--headless", "--assets", SKYVANE_ASSET_DIR, "--data-dir",
+        dir_,           "--script",   scriptPath, "--dump-state",    dir_ + "/final.json"};
+    if (windowed)
+        words.erase(words.begin() + 1);
+    if (frames)
+        words.insert(words.end(), {"--frames", std::to_string(*frames)});
+    for (auto& a : args)
+        words.push_back(replaceAll(a, "{dir}", dir_));
     std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
+    for (auto& w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
     std::string errorsPath = dir_ + "/stderr.txt";
     // The GL driver behind the offscreen video driver keeps allocations it never frees, which a
     // sanitized game in a window would report as its own leaks; every other check stays on.
     std::string windowedAsanOptions = "detect_leaks=0";
-    if (const char* given = ::getenv("ASAN_OPTIONS")) windowedAsanOptions = std::string(given) + ":" + windowedAsanOptions;
+    if (const char* given = ::getenv("ASAN_OPTIONS"))
+        windowedAsanOptions = std::string(given) + ":" + windowedAsanOptions;
     pid_t pid = ::fork();
     if (pid == 0) {
         int fd = ::open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) ::dup2(fd, STDERR_FILENO);
+        if (fd >= 0)
+            ::dup2(fd, STDERR_FILENO);
         if (windowed) {
             ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -79,11 +89,13 @@ pid_t FlowRun::start() {
 }
 
 int FlowRun::finish(pid_t pid, std::chrono::seconds limit) {
-    if (pid < 0) return -1;
+    if (pid < 0)
+        return -1;
     const auto giveUp = std::chrono::steady_clock::now() + limit;
     int status = 0;
     pid_t done = 0;
-    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
+    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     bool hung = done == 0;
     if (hung) {
@@ -91,12 +103,14 @@ int FlowRun::finish(pid_t pid, std::chrono::seconds limit) {
         ::waitpid(pid, &status, 0);
     }
     stderr_ = readFile(dir_ + "/stderr.txt");
-    if (hung || done < 0) return -1;
+    if (hung || done < 0)
+        return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::map<std::string, engine::StoredValue> FlowRun::storeFile() const {
-    return engine::UserDefault(path("UserDefault.sqlite"), engine::UserDefault::Access::ReadOnly).allEntries();
+    return engine::UserDefault(path("UserDefault.sqlite"), engine::UserDefault::Access::ReadOnly)
+        .allEntries();
 }
 
 engine::JsonValue FlowRun::dump(const std::string& name) const {
@@ -107,14 +121,16 @@ engine::JsonValue FlowRun::dump(const std::string& name) const {
 std::vector<std::string> sceneNames(const engine::JsonValue& dump) {
     std::vector<std::string> names;
     if (auto* scenes = dump.find("scenes"))
-        for (auto& s : scenes->items()) names.push_back(s.asString());
+        for (auto& s : scenes->items())
+            names.push_back(s.asString());
     return names;
 }
 
 std::vector<std::string> labelTexts(const engine::JsonValue& dump) {
     std::vector<std::string> texts;
     if (auto* labels = dump.find("labels"))
-        for (auto& l : labels->items()) texts.push_back(l.asString());
+        for (auto& l : labels->items())
+            texts.push_back(l.asString());
     return texts;
 }
 
@@ -123,7 +139,8 @@ std::vector<std::string> hostCalls(const engine::JsonValue& dump) {
     if (auto* host = dump.find("host"))
         for (auto& c : host->items()) {
             std::string call = c.find("call") ? c.find("call")->asString() : "";
-            if (auto* arg = c.find("arg")) call += " " + arg->asString();
+            if (auto* arg = c.find("arg"))
+                call += " " + arg->asString();
             calls.push_back(call);
         }
     return calls;
@@ -164,7 +181,8 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
 std::vector<std::string> unsavedKeys(const engine::JsonValue& dump) {
     std::vector<std::string> keys;
     if (auto* unsaved = dump.find("unsaved"))
-        for (auto& k : unsaved->items()) keys.push_back(k.asString());
+        for (auto& k : unsaved->items())
+            keys.push_back(k.asString());
     else
         keys.push_back("<no unsaved list>");
     return keys;

@@ -8,12 +8,12 @@
 #include <map>
 
 #include <optional>
-#include <sys/types.h>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 class FlowRun {
-public:
+  public:
     FlowRun(); // makes a fresh, empty data directory
     ~FlowRun();
     FlowRun(const FlowRun&) = delete;
@@ -42,7 +42,7 @@ public:
     // What the store file holds now, read without writing it: what a next launch would find.
     std::map<std::string, engine::StoredValue> storeFile() const;
 
-private:
+  private:
     std::string dir_;
     std::string stderr_;
 };

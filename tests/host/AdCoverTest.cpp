@@ -16,7 +16,8 @@ namespace {
 
 TEST(AppLifecycle, TheGameHearsTheFirstReasonArriveAndTheLastOneGo) {
     std::vector<std::string> heard;
-    AppLifecycle app([&] { heard.push_back("background"); }, [&] { heard.push_back("foreground"); });
+    AppLifecycle app([&] { heard.push_back("background"); },
+                     [&] { heard.push_back("foreground"); });
     app.cover(AppLifecycle::Ad);
     app.cover(AppLifecycle::Window);   // the window loses its focus under the ad
     app.uncover(AppLifecycle::Window); // and gets it back: the ad still covers the game
@@ -32,7 +33,7 @@ TEST(AppLifecycle, TheGameHearsTheFirstReasonArriveAndTheLastOneGo) {
 }
 
 class AdCoverTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         Director::destroyInstance();
@@ -74,8 +75,10 @@ TEST_F(AdCoverTest, EveryFullScreenAdSendsTheAppAwayUntilItHasGone) {
         std::vector<std::string> heard;
         ads.setCoverHook([&](bool covered) {
             heard.push_back(covered ? "covered" : "gone");
-            if (covered) director.pause();
-            else director.resume();
+            if (covered)
+                director.pause();
+            else
+                director.resume();
             heard.push_back(std::to_string(host.calls.size()) + " calls");
         });
         (ads.*c.show)();
@@ -87,10 +90,13 @@ TEST_F(AdCoverTest, EveryFullScreenAdSendsTheAppAwayUntilItHasGone) {
 
         Size visible = director.getVisibleSize();
         if (c.show == &AdSimulator::showInterstitial) {
-            director.getEventDispatcher().touchBegan(1, Vec2(visible.width - 5, visible.height - 5));
-            director.getEventDispatcher().touchEnded(1, Vec2(visible.width - 5, visible.height - 5));
+            director.getEventDispatcher().touchBegan(1,
+                                                     Vec2(visible.width - 5, visible.height - 5));
+            director.getEventDispatcher().touchEnded(1,
+                                                     Vec2(visible.width - 5, visible.height - 5));
         } else {
-            step(ads, int(AdSimulator::kVideoSeconds * 60) + 2); // the director stands still meanwhile
+            step(ads,
+                 int(AdSimulator::kVideoSeconds * 60) + 2); // the director stands still meanwhile
         }
         // Back in the foreground before the game hears the answer.
         EXPECT_EQ(heard, (std::vector<std::string>{"covered", "0 calls", "gone", "0 calls"}));

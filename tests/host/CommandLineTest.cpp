@@ -8,9 +8,11 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
     CommandLine c;
     std::string error;
-    ASSERT_TRUE(parseCommandLine({"--headless", "--frames", "10", "--seed", "5", "--size", "1024x768", "--language",
-                                  "12", "--wall-clock", "1000", "--ads", "off", "--level", "3", "--autopilot",
-                                  "--set", "saved_coins=2500", "--set", "name=a=b"},
+    ASSERT_TRUE(parseCommandLine({"--headless", "--frames",         "10",       "--seed",
+                                  "5",          "--size",           "1024x768", "--language",
+                                  "12",         "--wall-clock",     "1000",     "--ads",
+                                  "off",        "--level",          "3",        "--autopilot",
+                                  "--set",      "saved_coins=2500", "--set",    "name=a=b"},
                                  c, error))
         << error;
     EXPECT_TRUE(c.headless);
@@ -85,15 +87,18 @@ TEST(CommandLine, RefusesValuesOutsideTheirRangeNamingTheOption) {
     }
     CommandLine line;
     std::string error;
-    EXPECT_TRUE(parseCommandLine({"--wall-clock", "253402300799", "--ad-latency", "86400"}, line, error)) << error;
+    EXPECT_TRUE(
+        parseCommandLine({"--wall-clock", "253402300799", "--ad-latency", "86400"}, line, error))
+        << error;
 }
 
 TEST(Script, TapsBecomeDownAndUpAndEventsSortByFrame) {
     std::vector<ScriptEvent> events;
     std::string error;
-    ASSERT_TRUE(parseScript("20 dump a.json\n# comment\n10 tap 5 6  # trailing\n10 host videoMsg 1\n"
-                            "11 host closeInterstitialCallBack\n",
-                            events, error))
+    ASSERT_TRUE(
+        parseScript("20 dump a.json\n# comment\n10 tap 5 6  # trailing\n10 host videoMsg 1\n"
+                    "11 host closeInterstitialCallBack\n",
+                    events, error))
         << error;
     ASSERT_EQ(events.size(), 5u);
     EXPECT_EQ(events[0].kind, ScriptEvent::Kind::Down);

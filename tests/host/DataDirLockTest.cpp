@@ -6,10 +6,10 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,13 +35,15 @@ struct DataDirLockTest : ::testing::Test {
     // return while the lock is meant to be held).
     pid_t holder(void (*then)()) {
         int ready[2];
-        if (::pipe(ready) != 0) return -1;
+        if (::pipe(ready) != 0)
+            return -1;
         pid_t pid = ::fork();
         if (pid == 0) {
             DataDirLock lock;
             std::string why;
             char ok = lock.acquire(dir, why) == DataDirLock::State::Owned ? 1 : 0;
-            if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
+            if (::write(ready[1], &ok, 1) != 1)
+                ::_exit(2);
             then();
             ::_exit(0);
         }
@@ -54,7 +56,8 @@ struct DataDirLockTest : ::testing::Test {
 };
 
 void sleepForever() {
-    for (;;) ::pause();
+    for (;;)
+        ::pause();
 }
 
 // The holder starts a long-lived program of its own (as the game starts a page opener) and
@@ -92,8 +95,10 @@ TEST_F(DataDirLockTest, ALockFileThatIsNotARegularFileIsUnavailableAtOnce) {
     for (bool fifo : {true, false}) {
         SCOPED_TRACE(fifo ? "a FIFO" : "a directory");
         fs::remove_all(path);
-        if (fifo) ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
-        else fs::create_directory(path);
+        if (fifo)
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        else
+            fs::create_directory(path);
         DataDirLock lock;
         std::string why;
         EXPECT_EQ(lock.acquire(dir, why), DataDirLock::State::Unavailable);

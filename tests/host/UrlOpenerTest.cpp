@@ -36,7 +36,8 @@ TEST(UrlPolicy, RefusesHostileAddresses) {
         "https://user:secret@evil.example",
         "https://@evil.example/",
     };
-    for (const char* address : hostile) EXPECT_FALSE(isOpenableUrl(address)) << address;
+    for (const char* address : hostile)
+        EXPECT_FALSE(isOpenableUrl(address)) << address;
     EXPECT_TRUE(isOpenableUrl("https://skyvane.org/terms"));
     EXPECT_TRUE(isOpenableUrl("HTTP://example.org:8080/kiv?game=cloud&lang=en#top"));
     EXPECT_TRUE(isOpenableUrl("https://example.org/people/@skyvane?from=a@b")); // "@" past the host
@@ -49,17 +50,20 @@ TEST(UrlOpener, PassesTheAddressAsOneArgumentToTheOpenerOnThePath) {
     fs::path out = dir / "args.txt";
     {
         std::ofstream stand_in(dir / "xdg-open");
-        stand_in << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out.string() << ".tmp'\n"
+        stand_in << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out.string()
+                 << ".tmp'\n"
                  << "mv '" << out.string() << ".tmp' '" << out.string() << "'\n";
     }
     fs::permissions(dir / "xdg-open", fs::perms::owner_all);
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
 
-    EXPECT_FALSE(launchUrlOpener("xdg-open", "https://example.org/a;touch " + (dir / "owned").string()));
+    EXPECT_FALSE(
+        launchUrlOpener("xdg-open", "https://example.org/a;touch " + (dir / "owned").string()));
     const std::string good = "https://example.org/game?id=7&ref=menu";
     ASSERT_TRUE(launchUrlOpener("xdg-open", good));
-    for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     setenv("PATH", oldPath.c_str(), 1);
 
     std::ifstream in(out);

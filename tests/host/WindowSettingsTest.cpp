@@ -16,12 +16,17 @@ TEST(WindowSettings, TheSavedWindowOpensUnlessSizeIsGivenOrTheSavedSizeIsOutOfBo
     const Case cases[] = {
         {"never saved", false, {0, 0, false}, {1366, 768, false}},
         {"saved", false, {1000, 600, true}, {1000, 600, true}},
-        {"--size wins over the saved size, not over full screen", true, {1000, 600, true}, {1366, 768, true}},
+        {"--size wins over the saved size, not over full screen",
+         true,
+         {1000, 600, true},
+         {1366, 768, true}},
         {"too narrow", false, {100, 600, false}, {1366, 768, false}},
         {"too low", false, {1000, 100, false}, {1366, 768, false}},
         {"too large", false, {20000, 600, false}, {1366, 768, false}},
         {"negative", false, {-1000, 600, true}, {1366, 768, true}},
-        {"smallest", false, {window_settings::kMinWidth, window_settings::kMinHeight, false},
+        {"smallest",
+         false,
+         {window_settings::kMinWidth, window_settings::kMinHeight, false},
          {window_settings::kMinWidth, window_settings::kMinHeight, false}},
     };
     for (const Case& c : cases) {

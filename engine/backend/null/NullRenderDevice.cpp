@@ -4,12 +4,12 @@ namespace engine {
 namespace {
 
 class NullTexture : public DeviceTexture {
-public:
+  public:
     NullTexture(int w, int h) : width_(w), height_(h) {}
     int width() const override { return width_; }
     int height() const override { return height_; }
 
-private:
+  private:
     int width_, height_;
 };
 
@@ -26,11 +26,14 @@ void NullRenderDevice::beginFrame(const Size&, const Color4B&) {
 
 void NullRenderDevice::drawTriangles(DeviceTexture*, const Vertex*, int vertexCount, const int*,
                                      int indexCount) {
-    if (vertexCount <= 0 || indexCount <= 0) return;
+    if (vertexCount <= 0 || indexCount <= 0)
+        return;
     ++calls_;
     indices_ += indexCount;
 }
 
-void NullRenderDevice::endFrame() { lastFrameCalls_ = calls_; }
+void NullRenderDevice::endFrame() {
+    lastFrameCalls_ = calls_;
+}
 
 } // namespace engine

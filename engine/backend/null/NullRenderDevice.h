@@ -6,7 +6,7 @@
 namespace engine {
 
 class NullRenderDevice : public RenderDevice {
-public:
+  public:
     std::shared_ptr<DeviceTexture> createTexture(const Image& image) override;
     bool updateTexture(DeviceTexture& texture, const Image& image) override {
         return texture.width() == image.width && texture.height() == image.height;
@@ -25,7 +25,7 @@ public:
     int indicesThisFrame() const { return indices_; }
     void setOutputPixelSize(Size size) { outputSize_ = size; }
 
-private:
+  private:
     Size outputSize_{1366, 768};
     int calls_ = 0, indices_ = 0, lastFrameCalls_ = 0;
 };

@@ -11,7 +11,8 @@ void RawGeometry::drawFrame(DeviceTexture* texture, const std::vector<Vertex>& p
     SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer);
     SDL_Texture* sdlTexture = device_.sdlTextureOf(texture);
-    SDL_RenderGeometry(renderer, sdlTexture, reinterpret_cast<const SDL_Vertex*>(pixelVertices.data()),
+    SDL_RenderGeometry(renderer, sdlTexture,
+                       reinterpret_cast<const SDL_Vertex*>(pixelVertices.data()),
                        int(pixelVertices.size()), indices.data(), int(indices.size()));
     SDL_RenderPresent(renderer);
 }

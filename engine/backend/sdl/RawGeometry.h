@@ -11,7 +11,7 @@ namespace engine {
 class SdlRenderDevice;
 
 class RawGeometry {
-public:
+  public:
     explicit RawGeometry(SdlRenderDevice& device) : device_(device) {}
     // `pixelVertices` use the Vertex layout with x, y in output pixels, y down.
     void drawFrame(DeviceTexture* texture, const std::vector<Vertex>& pixelVertices,
@@ -20,7 +20,7 @@ public:
     // frame's time includes the drawing itself.
     void finish();
 
-private:
+  private:
     SdlRenderDevice& device_;
 };
 

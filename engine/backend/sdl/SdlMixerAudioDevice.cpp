@@ -13,7 +13,9 @@ namespace {
 const char* const kTag = "audio";
 constexpr int kChannels = 32;
 
-int mixVolume(float v) { return int(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+int mixVolume(float v) {
+    return int(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
 
 } // namespace
 
@@ -38,8 +40,10 @@ std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::open(std::string& erro
 SdlMixerAudioDevice::~SdlMixerAudioDevice() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
-    for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
+    if (music_)
+        Mix_FreeMusic(music_);
+    for (auto& [path, c] : chunks_)
+        Mix_FreeChunk(c);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -61,17 +65,26 @@ bool SdlMixerAudioDevice::playMusic(const std::string& path, bool loop) {
 
 void SdlMixerAudioDevice::stopMusic() {
     Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
+    if (music_)
+        Mix_FreeMusic(music_);
     music_ = nullptr;
 }
 
-void SdlMixerAudioDevice::pauseMusic() { Mix_PauseMusic(); }
-void SdlMixerAudioDevice::resumeMusic() { Mix_ResumeMusic(); }
-void SdlMixerAudioDevice::setMusicVolume(float volume) { Mix_VolumeMusic(mixVolume(volume)); }
+void SdlMixerAudioDevice::pauseMusic() {
+    Mix_PauseMusic();
+}
+void SdlMixerAudioDevice::resumeMusic() {
+    Mix_ResumeMusic();
+}
+void SdlMixerAudioDevice::setMusicVolume(float volume) {
+    Mix_VolumeMusic(mixVolume(volume));
+}
 
 Mix_Chunk* SdlMixerAudioDevice::chunk(const std::string& path) {
-    if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
-    if (undecodable_.count(path)) return nullptr;
+    if (auto it = chunks_.find(path); it != chunks_.end())
+        return it->second;
+    if (undecodable_.count(path))
+        return nullptr;
     Mix_Chunk* c = Mix_LoadWAV(path.c_str());
     if (!c) {
         undecodable_.insert(path); // logged once, not retried on every play
@@ -82,13 +95,17 @@ Mix_Chunk* SdlMixerAudioDevice::chunk(const std::string& path) {
     return c;
 }
 
-bool SdlMixerAudioDevice::preloadEffect(const std::string& path) { return chunk(path) != nullptr; }
+bool SdlMixerAudioDevice::preloadEffect(const std::string& path) {
+    return chunk(path) != nullptr;
+}
 
 void SdlMixerAudioDevice::unloadEffect(const std::string& path) {
     auto it = chunks_.find(path);
-    if (it == chunks_.end()) return;
+    if (it == chunks_.end())
+        return;
     for (int ch = 0; ch < int(channelIds_.size()); ++ch)
-        if (Mix_GetChunk(ch) == it->second) Mix_HaltChannel(ch);
+        if (Mix_GetChunk(ch) == it->second)
+            Mix_HaltChannel(ch);
     Mix_FreeChunk(it->second);
     chunks_.erase(it);
 }
@@ -98,9 +115,11 @@ void SdlMixerAudioDevice::unloadEffect(const std::string& path) {
 unsigned SdlMixerAudioDevice::playEffect(const std::string& path, bool loop, float, float pan,
                                          float gain) {
     Mix_Chunk* c = chunk(path);
-    if (!c) return 0;
+    if (!c)
+        return 0;
     int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
-    if (ch < 0 || ch >= int(channelIds_.size())) return 0; // every channel busy
+    if (ch < 0 || ch >= int(channelIds_.size()))
+        return 0; // every channel busy
     Mix_Volume(ch, mixVolume(gain));
     float p = std::clamp(pan, -1.f, 1.f);
     // 255/255 also removes a panning left on this channel by an earlier effect.
@@ -113,21 +132,31 @@ unsigned SdlMixerAudioDevice::playEffect(const std::string& path, bool loop, flo
 
 int SdlMixerAudioDevice::channelOf(unsigned id) const {
     for (size_t ch = 0; ch < channelIds_.size(); ++ch)
-        if (channelIds_[ch] == id) return Mix_Playing(int(ch)) ? int(ch) : -1;
+        if (channelIds_[ch] == id)
+            return Mix_Playing(int(ch)) ? int(ch) : -1;
     return -1;
 }
 
 void SdlMixerAudioDevice::stopEffect(unsigned id) {
-    if (int ch = channelOf(id); ch >= 0) Mix_HaltChannel(ch);
+    if (int ch = channelOf(id); ch >= 0)
+        Mix_HaltChannel(ch);
 }
 void SdlMixerAudioDevice::pauseEffect(unsigned id) {
-    if (int ch = channelOf(id); ch >= 0) Mix_Pause(ch);
+    if (int ch = channelOf(id); ch >= 0)
+        Mix_Pause(ch);
 }
 void SdlMixerAudioDevice::resumeEffect(unsigned id) {
-    if (int ch = channelOf(id); ch >= 0) Mix_Resume(ch);
+    if (int ch = channelOf(id); ch >= 0)
+        Mix_Resume(ch);
 }
-void SdlMixerAudioDevice::pauseAllEffects() { Mix_Pause(-1); }
-void SdlMixerAudioDevice::resumeAllEffects() { Mix_Resume(-1); }
-void SdlMixerAudioDevice::stopAllEffects() { Mix_HaltChannel(-1); }
+void SdlMixerAudioDevice::pauseAllEffects() {
+    Mix_Pause(-1);
+}
+void SdlMixerAudioDevice::resumeAllEffects() {
+    Mix_Resume(-1);
+}
+void SdlMixerAudioDevice::stopAllEffects() {
+    Mix_HaltChannel(-1);
+}
 
 } // namespace engine

@@ -14,7 +14,7 @@ typedef struct _Mix_Music Mix_Music;
 namespace engine {
 
 class SdlMixerAudioDevice : public AudioDevice {
-public:
+  public:
     // nullptr and `error` when no audio output can be opened.
     static std::unique_ptr<SdlMixerAudioDevice> open(std::string& error);
     ~SdlMixerAudioDevice() override;
@@ -38,7 +38,7 @@ public:
     // The channel an effect id plays on, or -1 when it has finished or was replaced.
     int channelOf(unsigned id) const;
 
-private:
+  private:
     SdlMixerAudioDevice() = default;
     Mix_Chunk* chunk(const std::string& path);
 

@@ -33,10 +33,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const PlatformConfig& config, s
         p->sdlStarted_ = true;
         const PlatformConfig::ContextBits& bits = config.contextBits;
         const std::pair<SDL_GLattr, int> asked[] = {
-            {SDL_GL_RED_SIZE, bits.red},     {SDL_GL_GREEN_SIZE, bits.green}, {SDL_GL_BLUE_SIZE, bits.blue},
-            {SDL_GL_ALPHA_SIZE, bits.alpha}, {SDL_GL_DEPTH_SIZE, bits.depth}, {SDL_GL_STENCIL_SIZE, bits.stencil}};
+            {SDL_GL_RED_SIZE, bits.red},     {SDL_GL_GREEN_SIZE, bits.green},
+            {SDL_GL_BLUE_SIZE, bits.blue},   {SDL_GL_ALPHA_SIZE, bits.alpha},
+            {SDL_GL_DEPTH_SIZE, bits.depth}, {SDL_GL_STENCIL_SIZE, bits.stencil}};
         for (const auto& [attribute, value] : asked)
-            if (value > 0) SDL_GL_SetAttribute(attribute, value);
+            if (value > 0)
+                SDL_GL_SetAttribute(attribute, value);
         p->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, w, h,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -46,7 +48,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const PlatformConfig& config, s
             return nullptr;
         }
         auto device = SdlRenderDevice::createForWindow(p->window_, true, error);
-        if (!device) return nullptr;
+        if (!device)
+            return nullptr;
         p->vsync_ = device->presentsWithVsync();
         p->device_ = std::move(device);
         break;
@@ -59,7 +62,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const PlatformConfig& config, s
         }
         p->sdlStarted_ = true;
         auto device = SoftwareRenderDevice::create(w, h, error);
-        if (!device) return nullptr;
+        if (!device)
+            return nullptr;
         p->device_ = std::move(device);
         break;
     }
@@ -77,7 +81,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const PlatformConfig& config, s
     if (config.audio) {
         std::string audioError;
         audio = SdlMixerAudioDevice::open(audioError);
-        if (!audio) logWarn(kTag, audioError + "; sound is off");
+        if (!audio)
+            logWarn(kTag, audioError + "; sound is off");
     }
     AudioEngine::getInstance().setDevice(std::move(audio));
     p->updateFrameSize();
@@ -85,29 +90,36 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const PlatformConfig& config, s
 }
 
 SdlPlatform::~SdlPlatform() {
-    if (config_.audio) AudioEngine::getInstance().setDevice(nullptr);
-    if (&currentRenderDevice() == device_.get()) setCurrentRenderDevice(nullptr);
+    if (config_.audio)
+        AudioEngine::getInstance().setDevice(nullptr);
+    if (&currentRenderDevice() == device_.get())
+        setCurrentRenderDevice(nullptr);
     renderer_.reset();
     device_.reset();
-    if (window_) SDL_DestroyWindow(window_);
+    if (window_)
+        SDL_DestroyWindow(window_);
     // The video subsystem stays up once started: quitting it unloads the GL driver, which
     // does not free what it allocated, and a later window would load it all again.
-    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    if (sdlStarted_)
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 Size SdlPlatform::pixelSize() const {
-    return device_->drawsAnything()
-               ? device_->outputPixelSize()
-               : Size(float(std::max(1, config_.widthPixels)), float(std::max(1, config_.heightPixels)));
+    return device_->drawsAnything() ? device_->outputPixelSize()
+                                    : Size(float(std::max(1, config_.widthPixels)),
+                                           float(std::max(1, config_.heightPixels)));
 }
 
 void SdlPlatform::setFullscreen(bool on) {
-    if (!window_ || on == isFullscreen()) return;
-    if (on) windowSize_ = windowSize();
+    if (!window_ || on == isFullscreen())
+        return;
+    if (on)
+        windowSize_ = windowSize();
     // The desktop's own mode: no mode switch, the drawable simply grows to the display.
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // Not every video driver gives the window its own size back.
-    if (!on) SDL_SetWindowSize(window_, int(windowSize_.width), int(windowSize_.height));
+    if (!on)
+        SDL_SetWindowSize(window_, int(windowSize_.width), int(windowSize_.height));
     updateFrameSize();
 }
 
@@ -116,8 +128,10 @@ bool SdlPlatform::isFullscreen() const {
 }
 
 Size SdlPlatform::windowSize() const {
-    if (!window_) return Size(float(config_.widthPixels), float(config_.heightPixels));
-    if (isFullscreen()) return windowSize_;
+    if (!window_)
+        return Size(float(config_.widthPixels), float(config_.heightPixels));
+    if (isFullscreen())
+        return windowSize_;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return Size(float(w), float(h));
@@ -145,11 +159,15 @@ Vec2 SdlPlatform::toDesign(float windowX, float windowY) const {
 }
 
 void SdlPlatform::touch(int phase, int id, Vec2 location) {
-    if (hooks_.touchObserved) hooks_.touchObserved(phase, id, location);
+    if (hooks_.touchObserved)
+        hooks_.touchObserved(phase, id, location);
     EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
-    if (phase == 0) dispatcher.touchBegan(id, location);
-    else if (phase == 1) dispatcher.touchMoved(id, location);
-    else dispatcher.touchEnded(id, location);
+    if (phase == 0)
+        dispatcher.touchBegan(id, location);
+    else if (phase == 1)
+        dispatcher.touchMoved(id, location);
+    else
+        dispatcher.touchEnded(id, location);
 }
 
 void SdlPlatform::pointer(int phase, int id, float windowX, float windowY) {
@@ -157,53 +175,71 @@ void SdlPlatform::pointer(int phase, int id, float windowX, float windowY) {
 }
 
 void SdlPlatform::windowShown(bool shown) {
-    if (shown) enterForeground();
-    else enterBackground();
+    if (shown)
+        enterForeground();
+    else
+        enterBackground();
 }
 
 void SdlPlatform::enterBackground() {
-    if (background_) return;
+    if (background_)
+        return;
     background_ = true;
     mouseDown_ = false;
     fingers_.clear();
     Director::getInstance().getEventDispatcher().cancelAllTouches();
-    if (hooks_.enteredBackground) hooks_.enteredBackground();
+    if (hooks_.enteredBackground)
+        hooks_.enteredBackground();
 }
 
 void SdlPlatform::enterForeground() {
-    if (!background_) return;
+    if (!background_)
+        return;
     background_ = false;
-    if (hooks_.willEnterForeground) hooks_.willEnterForeground();
+    if (hooks_.willEnterForeground)
+        hooks_.willEnterForeground();
 }
 
 void SdlPlatform::pollEvents() {
-    if (!sdlStarted_) return;
+    if (!sdlStarted_)
+        return;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(event);
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
 }
 
 void SdlPlatform::handleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
-        if (hooks_.quitRequested) hooks_.quitRequested();
-        else Director::getInstance().end();
+        if (hooks_.quitRequested)
+            hooks_.quitRequested();
+        else
+            Director::getInstance().end();
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: updateFrameSize(); break;
+        case SDL_WINDOWEVENT_RESIZED:
+            updateFrameSize();
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-        case SDL_WINDOWEVENT_FOCUS_LOST: windowShown(false); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            windowShown(false);
+            break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_FOCUS_GAINED: windowShown(true); break;
-        default: break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            windowShown(true);
+            break;
+        default:
+            break;
         }
         break;
     // Mouse events that SDL synthesises from touches are skipped: the finger events carry them.
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !mouseDown_) {
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
+            !mouseDown_) {
             mouseDown_ = true;
             pointer(0, 0, float(e.button.x), float(e.button.y));
         }
@@ -213,7 +249,8 @@ void SdlPlatform::handleEvent(const SDL_Event& e) {
             pointer(1, 0, float(e.motion.x), float(e.motion.y));
         break;
     case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && mouseDown_) {
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
+            mouseDown_) {
             mouseDown_ = false;
             pointer(2, 0, float(e.button.x), float(e.button.y));
         }
@@ -221,7 +258,8 @@ void SdlPlatform::handleEvent(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID)
+            break;
         // Finger positions are 0..1 of the window.
         float ww = float(config_.widthPixels), wh = float(config_.heightPixels);
         if (window_) {
@@ -234,7 +272,8 @@ void SdlPlatform::handleEvent(const SDL_Event& e) {
         long long finger = (long long)e.tfinger.fingerId;
         auto it = fingers_.find(finger);
         if (e.type == SDL_FINGERDOWN) {
-            if (it != fingers_.end()) break;
+            if (it != fingers_.end())
+                break;
             int id = 1; // the smallest id no finger holds; the mouse is 0
             while (std::any_of(fingers_.begin(), fingers_.end(),
                                [&](const auto& f) { return f.second == id; }))
@@ -243,7 +282,8 @@ void SdlPlatform::handleEvent(const SDL_Event& e) {
             pointer(0, id, x, y);
         } else if (it != fingers_.end()) {
             int id = it->second;
-            if (e.type == SDL_FINGERUP) fingers_.erase(it);
+            if (e.type == SDL_FINGERUP)
+                fingers_.erase(it);
             pointer(e.type == SDL_FINGERUP ? 2 : 1, id, x, y);
         }
         break;
@@ -251,9 +291,11 @@ void SdlPlatform::handleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (!e.key.repeat && hooks_.key)
-            hooks_.key(int(e.key.keysym.sym), e.type == SDL_KEYDOWN, (e.key.keysym.mod & KMOD_ALT) != 0);
+            hooks_.key(int(e.key.keysym.sym), e.type == SDL_KEYDOWN,
+                       (e.key.keysym.mod & KMOD_ALT) != 0);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -270,7 +312,8 @@ void SdlPlatform::render() {
 }
 
 bool SdlPlatform::screenshot(Image& out) {
-    if (!device_->drawsAnything()) return false;
+    if (!device_->drawsAnything())
+        return false;
     drawFrame();
     bool ok = device_->readPixels(out); // before presenting: the GPU back buffer is gone after
     device_->endFrame();
@@ -278,7 +321,8 @@ bool SdlPlatform::screenshot(Image& out) {
 }
 
 int SdlPlatform::stepsDue(double& pending, double elapsedSeconds, double step, int maxSteps) {
-    if (step <= 0) return 0;
+    if (step <= 0)
+        return 0;
     pending += std::max(0.0, elapsedSeconds);
     int due = int(std::floor((pending + 1e-9) / step));
     if (due > maxSteps) {
@@ -297,7 +341,8 @@ void SdlPlatform::runRealTime(const std::function<void(uint64_t frame)>& beforeS
     uint64_t frame = 0;
     while (!director.isEndRequested()) {
         pollEvents();
-        if (director.isEndRequested()) break;
+        if (director.isEndRequested())
+            break;
         Uint64 now = SDL_GetPerformanceCounter();
         double elapsed = double(now - last) / frequency;
         last = now;
@@ -309,13 +354,16 @@ void SdlPlatform::runRealTime(const std::function<void(uint64_t frame)>& beforeS
         }
         // A display at 60 Hz presents every ~16.7 ms with jitter; snapping keeps one step
         // per frame instead of alternating 0 and 2.
-        if (std::abs(elapsed - step) < 0.0005) elapsed = step;
+        if (std::abs(elapsed - step) < 0.0005)
+            elapsed = step;
         int due = stepsDue(pending, elapsed, step, kMaxCatchUpSteps);
         for (int i = 0; i < due && !director.isEndRequested(); ++i) {
-            if (beforeStep) beforeStep(frame);
+            if (beforeStep)
+                beforeStep(frame);
             // A game its host sent away while the window stays up (an ad over it) takes no
             // steps, but the host's frames and the picture go on.
-            if (director.isAnimating()) director.stepFrame();
+            if (director.isAnimating())
+                director.stepFrame();
             ++frame;
         }
         Uint64 renderStart = SDL_GetPerformanceCounter();
@@ -324,7 +372,8 @@ void SdlPlatform::runRealTime(const std::function<void(uint64_t frame)>& beforeS
         // Without vsync (or when the driver ignores it) wait for the next step instead of spinning.
         if (!vsync_ || renderTime < 0.002) {
             double wait = step - pending - renderTime;
-            if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
+            if (wait > 0.001)
+                SDL_Delay(Uint32(wait * 1000));
         }
     }
 }

@@ -13,7 +13,7 @@ union SDL_Event;
 namespace engine {
 
 class SdlPlatform : public Platform {
-public:
+  public:
     static std::unique_ptr<SdlPlatform> create(const PlatformConfig& config, std::string& error);
     ~SdlPlatform() override;
 
@@ -40,7 +40,7 @@ public:
     // (updated): at most `maxSteps`, dropping the rest of a long stall.
     static int stepsDue(double& pending, double elapsedSeconds, double step, int maxSteps);
 
-private:
+  private:
     explicit SdlPlatform(const PlatformConfig& config)
         : config_(config), windowSize_(float(config.widthPixels), float(config.heightPixels)) {}
     void drawFrame();

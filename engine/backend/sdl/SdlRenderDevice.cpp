@@ -11,12 +11,13 @@ namespace engine {
 namespace {
 
 class SdlTexture : public DeviceTexture {
-public:
+  public:
     SdlTexture(SDL_Texture* texture, int w, int h, std::weak_ptr<int> alive, const void* owner)
         : texture_(texture), width_(w), height_(h), alive_(std::move(alive)), owner_(owner) {}
     ~SdlTexture() override {
         // The renderer frees its textures itself when it goes first.
-        if (!alive_.expired()) SDL_DestroyTexture(texture_);
+        if (!alive_.expired())
+            SDL_DestroyTexture(texture_);
     }
     int width() const override { return width_; }
     int height() const override { return height_; }
@@ -24,7 +25,7 @@ public:
         return device == owner_ && !alive_.expired() ? texture_ : nullptr;
     }
 
-private:
+  private:
     SDL_Texture* texture_;
     int width_, height_;
     std::weak_ptr<int> alive_;
@@ -63,30 +64,43 @@ struct AxisAlignedQuad {
     uint8_t r, g, b, a;
 };
 
-bool sameColour(const Vertex& a, const Vertex& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool sameColour(const Vertex& a, const Vertex& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
-bool asAxisAlignedQuad(const Vertex* v, const int* idx, int textureWidth, int textureHeight, AxisAlignedQuad& out) {
-    // The batcher's order: bottom-left, bottom-right, top-right, then bottom-left, top-right, top-left.
-    if (idx[3] != idx[0] || idx[4] != idx[2]) return false;
+bool asAxisAlignedQuad(const Vertex* v, const int* idx, int textureWidth, int textureHeight,
+                       AxisAlignedQuad& out) {
+    // The batcher's order: bottom-left, bottom-right, top-right, then bottom-left, top-right,
+    // top-left.
+    if (idx[3] != idx[0] || idx[4] != idx[2])
+        return false;
     const Vertex* p[4] = {&v[idx[0]], &v[idx[1]], &v[idx[2]], &v[idx[5]]};
     auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
-    if (!same(p[0]->y, p[1]->y) || !same(p[2]->y, p[3]->y) || !same(p[0]->x, p[3]->x) || !same(p[1]->x, p[2]->x))
+    if (!same(p[0]->y, p[1]->y) || !same(p[2]->y, p[3]->y) || !same(p[0]->x, p[3]->x) ||
+        !same(p[1]->x, p[2]->x))
         return false;
-    if (!same(p[0]->u, p[3]->u) || !same(p[1]->u, p[2]->u) || !same(p[0]->v, p[1]->v) || !same(p[2]->v, p[3]->v))
+    if (!same(p[0]->u, p[3]->u) || !same(p[1]->u, p[2]->u) || !same(p[0]->v, p[1]->v) ||
+        !same(p[2]->v, p[3]->v))
         return false;
     for (int i = 1; i < 4; ++i)
-        if (!sameColour(*p[i], *p[0])) return false;
+        if (!sameColour(*p[i], *p[0]))
+            return false;
     float u0 = std::min(p[0]->u, p[1]->u), u1 = std::max(p[0]->u, p[1]->u);
     float v0 = std::min(p[0]->v, p[3]->v), v1 = std::max(p[0]->v, p[3]->v);
-    out.source = {int(std::lround(u0 * float(textureWidth))), int(std::lround(v0 * float(textureHeight))),
-                  int(std::lround((u1 - u0) * float(textureWidth))), int(std::lround((v1 - v0) * float(textureHeight)))};
-    if (out.source.w <= 0 || out.source.h <= 0) return false;
+    out.source = {int(std::lround(u0 * float(textureWidth))),
+                  int(std::lround(v0 * float(textureHeight))),
+                  int(std::lround((u1 - u0) * float(textureWidth))),
+                  int(std::lround((v1 - v0) * float(textureHeight)))};
+    if (out.source.w <= 0 || out.source.h <= 0)
+        return false;
     float x0 = std::min(p[0]->x, p[1]->x), x1 = std::max(p[0]->x, p[1]->x);
     float y0 = std::min(p[0]->y, p[3]->y), y1 = std::max(p[0]->y, p[3]->y);
     out.destination = {x0, y0, x1 - x0, y1 - y0};
     int flip = SDL_FLIP_NONE;
-    if ((p[1]->x > p[0]->x) != (p[1]->u > p[0]->u)) flip |= SDL_FLIP_HORIZONTAL;
-    if ((p[3]->y < p[0]->y) != (p[3]->v < p[0]->v)) flip |= SDL_FLIP_VERTICAL;
+    if ((p[1]->x > p[0]->x) != (p[1]->u > p[0]->u))
+        flip |= SDL_FLIP_HORIZONTAL;
+    if ((p[3]->y < p[0]->y) != (p[3]->v < p[0]->v))
+        flip |= SDL_FLIP_VERTICAL;
     out.flip = SDL_RendererFlip(flip);
     out.r = p[0]->r;
     out.g = p[0]->g;
@@ -105,7 +119,9 @@ constexpr const char* kSoftwareDriver = "software";
 int renderDriverIndex(const char* name) {
     for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
         SDL_RendererInfo info;
-        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && SDL_strcasecmp(info.name, name) == 0) return i;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name &&
+            SDL_strcasecmp(info.name, name) == 0)
+            return i;
     }
     return -1;
 }
@@ -123,7 +139,8 @@ SDL_Renderer* createAccelerated(SDL_Window* window, Uint32 flags, std::string& e
         }
     }
     SDL_Renderer* renderer = SDL_CreateRenderer(window, index, flags | SDL_RENDERER_ACCELERATED);
-    if (!renderer) error = SDL_GetError();
+    if (!renderer)
+        error = SDL_GetError();
     return renderer;
 }
 
@@ -143,10 +160,12 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::createForWindow(SDL_Window* wi
     // A machine without working GL still gets a picture, drawn by the CPU.
     SDL_Renderer* renderer = SDL_CreateRenderer(window, renderDriverIndex(kSoftwareDriver), flags);
     if (!renderer) {
-        error = "no accelerated renderer (" + acceleratedError + ") and no software one: " + SDL_GetError();
+        error = "no accelerated renderer (" + acceleratedError +
+                ") and no software one: " + SDL_GetError();
         return nullptr;
     }
-    logWarn("render", "no accelerated renderer (" + acceleratedError + "); renderer: " + kSoftwareDriver);
+    logWarn("render",
+            "no accelerated renderer (" + acceleratedError + "); renderer: " + kSoftwareDriver);
     auto device = std::make_unique<SdlRenderDevice>(renderer);
     device->setAvoidRectShortcut(true); // the same rasteriser as the offscreen software device
     return device;
@@ -156,11 +175,14 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-SdlRenderDevice::~SdlRenderDevice() { releaseRenderer(); }
+SdlRenderDevice::~SdlRenderDevice() {
+    releaseRenderer();
+}
 
 void SdlRenderDevice::releaseRenderer() {
     alive_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
 }
 
@@ -171,16 +193,19 @@ std::string SdlRenderDevice::rendererName() const {
 
 bool SdlRenderDevice::accelerated() const {
     SDL_RendererInfo info;
-    return SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 &&
+           (info.flags & SDL_RENDERER_ACCELERATED) != 0;
 }
 
 bool SdlRenderDevice::presentsWithVsync() const {
     SDL_RendererInfo info;
-    return SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 }
 
 std::shared_ptr<DeviceTexture> SdlRenderDevice::createTexture(const Image& image) {
-    if (image.empty()) return nullptr;
+    if (image.empty())
+        return nullptr;
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
                                              SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!texture) {
@@ -213,9 +238,10 @@ void SdlRenderDevice::beginFrame(const Size& designVisibleSize, const Color4B& c
     calls_ = 0;
 }
 
-void SdlRenderDevice::drawTriangles(DeviceTexture* texture, const Vertex* vertices,
-                                    int vertexCount, const int* indices, int indexCount) {
-    if (vertexCount <= 0 || indexCount <= 0) return;
+void SdlRenderDevice::drawTriangles(DeviceTexture* texture, const Vertex* vertices, int vertexCount,
+                                    const int* indices, int indexCount) {
+    if (vertexCount <= 0 || indexCount <= 0)
+        return;
     SDL_Texture* sdlTexture = nullptr;
     if (texture) {
         sdlTexture = sdlTextureOf(texture);
@@ -243,16 +269,18 @@ void SdlRenderDevice::drawTriangles(DeviceTexture* texture, const Vertex* vertic
 }
 
 void SdlRenderDevice::drawSoftwareQuads(SDL_Texture* texture, int textureWidth, int textureHeight,
-                                       const int* indices, int indexCount) {
+                                        const int* indices, int indexCount) {
     // Axis-aligned quads are copied as rectangles; the rest go, in order, through the
     // triangle path, gathered between copies and cut to sizes the rasteriser gets right.
     pendingIndices_.clear();
     auto flushTriangles = [&] {
-        if (pendingIndices_.empty()) return;
+        if (pendingIndices_.empty())
+            return;
         software_triangles::splitLarge(scratch_, pendingIndices_, textureWidth, textureHeight);
         breakTurnedRects(scratch_.data(), pendingIndices_.data(), int(pendingIndices_.size()));
         SDL_RenderGeometry(renderer_, texture, reinterpret_cast<const SDL_Vertex*>(scratch_.data()),
-                           int(scratch_.size()), pendingIndices_.data(), int(pendingIndices_.size()));
+                           int(scratch_.size()), pendingIndices_.data(),
+                           int(pendingIndices_.size()));
         pendingIndices_.clear();
     };
     int i = 0;
@@ -265,7 +293,8 @@ void SdlRenderDevice::drawSoftwareQuads(SDL_Texture* texture, int textureWidth, 
         flushTriangles();
         SDL_SetTextureColorMod(texture, quad.r, quad.g, quad.b);
         SDL_SetTextureAlphaMod(texture, quad.a);
-        SDL_RenderCopyExF(renderer_, texture, &quad.source, &quad.destination, 0, nullptr, quad.flip);
+        SDL_RenderCopyExF(renderer_, texture, &quad.source, &quad.destination, 0, nullptr,
+                          quad.flip);
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
     }
@@ -280,17 +309,21 @@ SDL_Texture* SdlRenderDevice::sdlTextureOf(DeviceTexture* texture) const {
 
 void SdlRenderDevice::endFrame() {
     lastFrameCalls_ = calls_;
-    if (presents_) SDL_RenderPresent(renderer_);
-    else SDL_RenderFlush(renderer_);
+    if (presents_)
+        SDL_RenderPresent(renderer_);
+    else
+        SDL_RenderFlush(renderer_);
 }
 
 bool SdlRenderDevice::readPixels(Image& out) {
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
+        return false;
     out.width = w;
     out.height = h;
     out.rgba.assign(size_t(w) * h * 4, 0);
-    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
+    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(),
+                                w * 4) == 0;
 }
 
 Size SdlRenderDevice::outputPixelSize() const {

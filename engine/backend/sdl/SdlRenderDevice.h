@@ -15,7 +15,7 @@ struct SDL_Window;
 namespace engine {
 
 class SdlRenderDevice : public RenderDevice {
-public:
+  public:
     // The accelerated renderer of `window` (not owned), batching forced on; SDL's software
     // renderer, with one log line, where there is none. Logs the renderer it uses.
     static std::unique_ptr<SdlRenderDevice> createForWindow(SDL_Window* window, bool vsync,
@@ -43,15 +43,15 @@ public:
     bool accelerated() const;
     bool presentsWithVsync() const;
 
-protected:
+  protected:
     void setPresents(bool presents) { presents_ = presents; }
     void setAvoidRectShortcut(bool on) { avoidRectShortcut_ = on; }
     // Frees the renderer (and with it every texture) before a subclass frees its target.
     void releaseRenderer();
 
-private:
-    void drawSoftwareQuads(SDL_Texture* texture, int textureWidth, int textureHeight, const int* indices,
-                           int indexCount);
+  private:
+    void drawSoftwareQuads(SDL_Texture* texture, int textureWidth, int textureHeight,
+                           const int* indices, int indexCount);
     SDL_Renderer* renderer_;
     // Textures outlive the device when a cache keeps them; they check this before freeing.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -6,8 +6,8 @@
 
 namespace engine {
 
-std::unique_ptr<SoftwareRenderDevice> SoftwareRenderDevice::create(int widthPixels, int heightPixels,
-                                                                   std::string& error) {
+std::unique_ptr<SoftwareRenderDevice>
+SoftwareRenderDevice::create(int widthPixels, int heightPixels, std::string& error) {
     if (widthPixels <= 0 || heightPixels <= 0) {
         error = "surface size must be positive";
         return nullptr;

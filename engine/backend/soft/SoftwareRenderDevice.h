@@ -8,14 +8,14 @@ struct SDL_Surface;
 namespace engine {
 
 class SoftwareRenderDevice : public SdlRenderDevice {
-public:
+  public:
     // nullptr and `error` when the surface or renderer cannot be made.
     static std::unique_ptr<SoftwareRenderDevice> create(int widthPixels, int heightPixels,
                                                         std::string& error);
     ~SoftwareRenderDevice() override;
     bool readPixels(Image& out) override;
 
-private:
+  private:
     SoftwareRenderDevice(SDL_Surface* surface, SDL_Renderer* renderer);
     SDL_Surface* surface_;
 };

@@ -11,16 +11,23 @@ namespace {
 // (spaces, digits, punctuation) join the run around them.
 const char* scriptOf(char32_t c) {
     if ((c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) ||
-        (c >= 0x08A0 && c <= 0x08FF) || (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF))
+        (c >= 0x08A0 && c <= 0x08FF) || (c >= 0xFB50 && c <= 0xFDFF) ||
+        (c >= 0xFE70 && c <= 0xFEFF))
         return "Arab";
-    if (c >= 0x0590 && c <= 0x05FF) return "Hebr";
-    if (c >= 0x0400 && c <= 0x052F) return "Cyrl";
-    if (c >= 0x0370 && c <= 0x03FF) return "Grek";
+    if (c >= 0x0590 && c <= 0x05FF)
+        return "Hebr";
+    if (c >= 0x0400 && c <= 0x052F)
+        return "Cyrl";
+    if (c >= 0x0370 && c <= 0x03FF)
+        return "Grek";
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x00C0 && c <= 0x024F))
         return "Latn";
-    if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF)) return "Hani";
-    if (c >= 0x3040 && c <= 0x30FF) return "Hira";
-    if (c >= 0xAC00 && c <= 0xD7AF) return "Hang";
+    if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF))
+        return "Hani";
+    if (c >= 0x3040 && c <= 0x30FF)
+        return "Hira";
+    if (c >= 0xAC00 && c <= 0xD7AF)
+        return "Hang";
     return nullptr;
 }
 
@@ -32,11 +39,12 @@ std::vector<FriBidiLevel> levelsFor(const std::u32string& line, FriBidiParType& 
     std::vector<FriBidiLevel> levels(n, 0);
     fribidi_get_bidi_types(chars.data(), n, types.data());
     fribidi_get_bracket_types(chars.data(), n, types.data(), brackets.data());
-    if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()))
+    if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base,
+                                             levels.data()))
         std::fill(levels.begin(), levels.end(), FriBidiLevel(0));
-    else if (!fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, types.data(), n, 0, base,
-                                   levels.data(), nullptr, nullptr)) // rule L1: trailing
-        std::fill(levels.begin(), levels.end(), FriBidiLevel(0));     // spaces, paragraph level
+    else if (!fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, types.data(), n, 0, base, levels.data(),
+                                   nullptr, nullptr))             // rule L1: trailing
+        std::fill(levels.begin(), levels.end(), FriBidiLevel(0)); // spaces, paragraph level
     return levels;
 }
 
@@ -45,16 +53,19 @@ std::vector<FriBidiLevel> levelsFor(const std::u32string& line, FriBidiParType& 
 ParagraphDirection BidiRuns::detect(const std::u32string& paragraph) {
     for (char32_t c : paragraph) {
         FriBidiCharType t = fribidi_get_bidi_type(FriBidiChar(c));
-        if (FRIBIDI_IS_LETTER(t)) return FRIBIDI_IS_RTL(t) ? ParagraphDirection::RightToLeft
-                                                           : ParagraphDirection::LeftToRight;
+        if (FRIBIDI_IS_LETTER(t))
+            return FRIBIDI_IS_RTL(t) ? ParagraphDirection::RightToLeft
+                                     : ParagraphDirection::LeftToRight;
     }
     return ParagraphDirection::LeftToRight;
 }
 
-std::vector<TextRun> BidiRuns::visualRuns(const std::u32string& line, ParagraphDirection direction) {
+std::vector<TextRun> BidiRuns::visualRuns(const std::u32string& line,
+                                          ParagraphDirection direction) {
     std::vector<TextRun> runs;
-    if (line.empty()) return runs;
-    FriBidiParType base = direction == ParagraphDirection::RightToLeft  ? FRIBIDI_PAR_RTL
+    if (line.empty())
+        return runs;
+    FriBidiParType base = direction == ParagraphDirection::RightToLeft   ? FRIBIDI_PAR_RTL
                           : direction == ParagraphDirection::LeftToRight ? FRIBIDI_PAR_LTR
                                                                          : FRIBIDI_PAR_ON;
     std::vector<FriBidiLevel> levels = levelsFor(line, base);
@@ -72,7 +83,8 @@ std::vector<TextRun> BidiRuns::visualRuns(const std::u32string& line, ParagraphD
             runs.push_back(run);
             runLevels.push_back(levels[i]);
         }
-        if (script && runs.back().script == std::string_view("Zyyy")) runs.back().script = script;
+        if (script && runs.back().script == std::string_view("Zyyy"))
+            runs.back().script = script;
         runs.back().text.push_back(line[i]);
     }
 
@@ -80,7 +92,8 @@ std::vector<TextRun> BidiRuns::visualRuns(const std::u32string& line, ParagraphD
     // runs at that level or above.
     int highest = *std::max_element(runLevels.begin(), runLevels.end());
     int lowestOdd = *std::min_element(runLevels.begin(), runLevels.end());
-    if (lowestOdd % 2 == 0) ++lowestOdd;
+    if (lowestOdd % 2 == 0)
+        ++lowestOdd;
     for (int level = highest; level >= lowestOdd; --level) {
         size_t i = 0;
         while (i < runs.size()) {
@@ -89,7 +102,8 @@ std::vector<TextRun> BidiRuns::visualRuns(const std::u32string& line, ParagraphD
                 continue;
             }
             size_t j = i;
-            while (j < runs.size() && runLevels[j] >= level) ++j;
+            while (j < runs.size() && runLevels[j] >= level)
+                ++j;
             std::reverse(runs.begin() + long(i), runs.begin() + long(j));
             std::reverse(runLevels.begin() + long(i), runLevels.begin() + long(j));
             i = j;
@@ -109,7 +123,10 @@ std::u32string utf8ToUtf32(const std::string& text) {
             ++i;
             continue;
         }
-        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+        char32_t c = extra == 0   ? b
+                     : extra == 1 ? (b & 0x1F)
+                     : extra == 2 ? (b & 0x0F)
+                                  : (b & 0x07);
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
             auto cont = static_cast<unsigned char>(text[i + k]);

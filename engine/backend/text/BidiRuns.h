@@ -15,11 +15,12 @@ struct TextRun {
 enum class ParagraphDirection { Auto, LeftToRight, RightToLeft };
 
 class BidiRuns {
-public:
+  public:
     // The direction of a paragraph from its first strong character (left to right if none).
     static ParagraphDirection detect(const std::u32string& paragraph);
     // `direction` should come from the whole paragraph, so every wrapped line of it agrees.
-    static std::vector<TextRun> visualRuns(const std::u32string& line, ParagraphDirection direction);
+    static std::vector<TextRun> visualRuns(const std::u32string& line,
+                                           ParagraphDirection direction);
 };
 
 std::u32string utf8ToUtf32(const std::string& text);

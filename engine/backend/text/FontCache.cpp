@@ -12,18 +12,23 @@ FontCache& FontCache::getInstance() {
     return cache;
 }
 
-FontCache::~FontCache() { clear(); }
+FontCache::~FontCache() {
+    clear();
+}
 
 void FontCache::clear() {
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    for (auto& [key, font] : fonts_)
+        TTF_CloseFont(font);
     fonts_.clear();
     files_.clear();
 }
 
 TTF_Font* FontCache::font(const std::string& path, int pixelSize, int outline, std::string& error) {
-    if (!sdl::ensureTtfLibrary(error)) return nullptr;
+    if (!sdl::ensureTtfLibrary(error))
+        return nullptr;
     Key key{path, pixelSize, outline};
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    if (auto it = fonts_.find(key); it != fonts_.end())
+        return it->second;
 
     auto& data = files_[path];
     if (!data) {
@@ -41,7 +46,8 @@ TTF_Font* FontCache::font(const std::string& path, int pixelSize, int outline, s
         error = "not a usable font: " + path + " (" + TTF_GetError() + ")";
         return nullptr;
     }
-    if (outline > 0) TTF_SetFontOutline(font, outline);
+    if (outline > 0)
+        TTF_SetFontOutline(font, outline);
     fonts_[key] = font;
     return font;
 }

@@ -12,14 +12,14 @@ typedef struct _TTF_Font TTF_Font;
 namespace engine {
 
 class FontCache {
-public:
+  public:
     static FontCache& getInstance();
     ~FontCache();
     // `path` is a full path (already resolved). nullptr and `error` when it cannot be opened.
     TTF_Font* font(const std::string& path, int pixelSize, int outline, std::string& error);
     void clear();
 
-private:
+  private:
     using Key = std::tuple<std::string, int, int>;
     std::map<Key, TTF_Font*> fonts_;
     std::map<std::string, std::shared_ptr<std::vector<uint8_t>>> files_;

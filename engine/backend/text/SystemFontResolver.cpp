@@ -13,7 +13,8 @@ const char* const kLastResort = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 
 bool fontconfigReady() {
     static const bool ready = [] {
-        if (FcInit() != FcTrue) return false;
+        if (FcInit() != FcTrue)
+            return false;
         std::atexit([] { FcFini(); }); // frees its configuration, which leak checkers flag
         return true;
     }();
@@ -29,7 +30,8 @@ std::string matchedFile(FcPattern* pattern) {
     FcChar8* file = nullptr;
     if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
         path = reinterpret_cast<const char*>(file);
-    if (match) FcPatternDestroy(match);
+    if (match)
+        FcPatternDestroy(match);
     return path;
 }
 
@@ -41,24 +43,29 @@ SystemFontResolver& SystemFontResolver::getInstance() {
 }
 
 std::string SystemFontResolver::resolve(const std::string& name) {
-    if (auto it = byName_.find(name); it != byName_.end()) return it->second;
-    std::string path = name.empty() ? std::string() : FileUtils::getInstance().fullPathForFilename(name);
+    if (auto it = byName_.find(name); it != byName_.end())
+        return it->second;
+    std::string path =
+        name.empty() ? std::string() : FileUtils::getInstance().fullPathForFilename(name);
     if (path.empty() && fontconfigReady()) {
         // "fonts/Some_Face.ttf" asks fontconfig for the family "Some Face"-like name "Some_Face".
         std::string family = std::filesystem::path(name).stem().string();
         FcPattern* pattern = FcPatternCreate();
         if (!family.empty())
-            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+            FcPatternAddString(pattern, FC_FAMILY,
+                               reinterpret_cast<const FcChar8*>(family.c_str()));
         path = matchedFile(pattern);
         FcPatternDestroy(pattern);
     }
-    if (path.empty() && std::filesystem::exists(kLastResort)) path = kLastResort;
+    if (path.empty() && std::filesystem::exists(kLastResort))
+        path = kLastResort;
     byName_[name] = path;
     return path;
 }
 
 std::string SystemFontResolver::fontCovering(char32_t codepoint) {
-    if (auto it = byCodepoint_.find(codepoint); it != byCodepoint_.end()) return it->second;
+    if (auto it = byCodepoint_.find(codepoint); it != byCodepoint_.end())
+        return it->second;
     std::string path;
     if (fontconfigReady()) {
         FcPattern* pattern = FcPatternCreate();

@@ -7,14 +7,14 @@
 namespace engine {
 
 class SystemFontResolver {
-public:
+  public:
     static SystemFontResolver& getInstance();
     // Always returns a path when any font is installed; "" only when none is.
     std::string resolve(const std::string& name);
     // A font that has a glyph for `codepoint`, or "" when none does.
     std::string fontCovering(char32_t codepoint);
 
-private:
+  private:
     std::map<std::string, std::string> byName_;
     std::map<char32_t, std::string> byCodepoint_;
 };

@@ -20,7 +20,8 @@ constexpr float kFrame = 1.0f / 60;
 int framesUntil(const std::function<bool()>& done, int limit = 2000) {
     for (int frame = 1; frame <= limit; ++frame) {
         Director::getInstance().getActionManager().update(kFrame);
-        if (done()) return frame;
+        if (done())
+            return frame;
     }
     return -1;
 }
@@ -36,7 +37,10 @@ struct ActionTest : ::testing::Test {
     void run(const RefPtr<Action>& action) {
         Director::getInstance().getActionManager().addAction(action, node.get(), false);
     }
-    bool idle() const { return Director::getInstance().getActionManager().getNumberOfRunningActionsInTarget(node.get()) == 0; }
+    bool idle() const {
+        return Director::getInstance().getActionManager().getNumberOfRunningActionsInTarget(
+                   node.get()) == 0;
+    }
 };
 
 struct TimingCase {
@@ -55,21 +59,43 @@ TEST_P(ActionTimingTable, FinishesOnTheFrameItsDurationAddsUpTo) {
 INSTANTIATE_TEST_SUITE_P(
     Chains, ActionTimingTable,
     ::testing::Values(
-        TimingCase{"delay_then_fade", [] { return Sequence::create(DelayTime::create(1.4f), FadeOut::create(0.2f)); }, 96},
-        TimingCase{"logo_picture", [] {
-                       return Sequence::create(FadeIn::create(0.2f), DelayTime::create(1.0f), FadeOut::create(0.2f));
-                   }, 84},
-        TimingCase{"loading_chain", [] {
-                       return Sequence::create(DelayTime::create(3.0f), ToggleVisibility::create(), FadeIn::create(0.2f),
-                                               DelayTime::create(0.2f), CallFunc::create([] {}));
-                   }, 204},
-        TimingCase{"instants_only", [] { return Sequence::create(Show::create(), Hide::create(), CallFunc::create([] {})); }, 1},
-        TimingCase{"spawn_takes_longest", [] { return Spawn::create(MoveBy::create(0.5f, Vec2(10, 0)), FadeOut::create(1.0f)); }, 60},
-        TimingCase{"repeat_four_quarters", [] { return Repeat::create(DelayTime::create(0.25f), 4); }, 60},
-        TimingCase{"nested_sequence", [] {
-                       return Sequence::create(Sequence::create(DelayTime::create(0.1f), DelayTime::create(0.1f)),
-                                               Repeat::create(Sequence::create(DelayTime::create(0.05f), DelayTime::create(0.05f)), 3));
-                   }, 30},
+        TimingCase{"delay_then_fade",
+                   [] { return Sequence::create(DelayTime::create(1.4f), FadeOut::create(0.2f)); },
+                   96},
+        TimingCase{"logo_picture",
+                   [] {
+                       return Sequence::create(FadeIn::create(0.2f), DelayTime::create(1.0f),
+                                               FadeOut::create(0.2f));
+                   },
+                   84},
+        TimingCase{"loading_chain",
+                   [] {
+                       return Sequence::create(DelayTime::create(3.0f), ToggleVisibility::create(),
+                                               FadeIn::create(0.2f), DelayTime::create(0.2f),
+                                               CallFunc::create([] {}));
+                   },
+                   204},
+        TimingCase{"instants_only",
+                   [] {
+                       return Sequence::create(Show::create(), Hide::create(),
+                                               CallFunc::create([] {}));
+                   },
+                   1},
+        TimingCase{
+            "spawn_takes_longest",
+            [] { return Spawn::create(MoveBy::create(0.5f, Vec2(10, 0)), FadeOut::create(1.0f)); },
+            60},
+        TimingCase{"repeat_four_quarters",
+                   [] { return Repeat::create(DelayTime::create(0.25f), 4); }, 60},
+        TimingCase{"nested_sequence",
+                   [] {
+                       return Sequence::create(
+                           Sequence::create(DelayTime::create(0.1f), DelayTime::create(0.1f)),
+                           Repeat::create(
+                               Sequence::create(DelayTime::create(0.05f), DelayTime::create(0.05f)),
+                               3));
+                   },
+                   30},
         TimingCase{"zero_delay", [] { return DelayTime::create(0); }, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -114,7 +140,8 @@ TEST_F(ActionTest, BlinkTogglesThenRestoresVisibility) {
     std::string pattern;
     for (int i = 1; i <= 60; ++i) {
         Director::getInstance().getActionManager().update(kFrame);
-        if (i % 5 == 2) pattern += node->isVisible() ? 'v' : '-';
+        if (i % 5 == 2)
+            pattern += node->isVisible() ? 'v' : '-';
     }
     // Each blink: hidden first half, shown second half; ends visible.
     EXPECT_EQ(pattern, "---vvv---vvv");
@@ -138,7 +165,8 @@ TEST_F(ActionTest, CallbackMayStopItsOwnSequenceAndRemoveTheTarget) {
     Node* raw = node.get();
     node.reset(); // only the parent holds it now
     Director::getInstance().getActionManager().addAction(
-        Sequence::create(CallFunc::create([raw] { raw->removeFromParent(); }), mark("never")), raw, false);
+        Sequence::create(CallFunc::create([raw] { raw->removeFromParent(); }), mark("never")), raw,
+        false);
     Director::getInstance().getActionManager().update(kFrame);
     Director::getInstance().getActionManager().update(kFrame);
     EXPECT_EQ(parent->getChildrenCount(), 0u);
@@ -192,7 +220,8 @@ TEST_F(ActionTest, AResumedTargetStepsInItsOldPlace) {
     log.clear();
     manager.update(kFrame);
     EXPECT_EQ(log, (std::vector<std::string>{"2", "3", "1"}));
-    for (auto* n : {first.get(), second.get(), third.get()}) manager.removeAllActionsFromTarget(n);
+    for (auto* n : {first.get(), second.get(), third.get()})
+        manager.removeAllActionsFromTarget(n);
 }
 
 struct AnimateTest : ::testing::Test {
@@ -204,7 +233,8 @@ struct AnimateTest : ::testing::Test {
         image.height = 16;
         image.rgba.assign(64 * 16 * 4, 255);
         RefPtr<Texture2D> texture = Texture2D::createWithImage(image, "strip");
-        for (int i = 0; i < 4; ++i) frames.push_back(SpriteFrame::create(texture.get(), Rect(float(i * 16), 0, 16, 16)));
+        for (int i = 0; i < 4; ++i)
+            frames.push_back(SpriteFrame::create(texture.get(), Rect(float(i * 16), 0, 16, 16)));
         sprite = Sprite::createWithSpriteFrame(frames[0].get());
         spare = SpriteFrame::create(texture.get(), Rect(0, 0, 8, 8));
         sprite->setSpriteFrame(spare.get());
@@ -212,7 +242,8 @@ struct AnimateTest : ::testing::Test {
     void TearDown() override { Director::getInstance().getActionManager().removeAllActions(); }
     int shown() const {
         for (size_t i = 0; i < frames.size(); ++i)
-            if (sprite->isFrameDisplayed(frames[i].get())) return int(i);
+            if (sprite->isFrameDisplayed(frames[i].get()))
+                return int(i);
         return sprite->isFrameDisplayed(spare.get()) ? -1 : -2;
     }
     RefPtr<SpriteFrame> spare;
@@ -220,11 +251,13 @@ struct AnimateTest : ::testing::Test {
 
 TEST_F(AnimateTest, FramesFollowTheDelayAndEndOnTheLastFrameWithoutRestore) {
     auto animation = Animation::create(frames, 0.1f, 2);
-    Director::getInstance().getActionManager().addAction(Animate::create(animation.get()), sprite.get(), false);
+    Director::getInstance().getActionManager().addAction(Animate::create(animation.get()),
+                                                         sprite.get(), false);
     std::vector<int> seen;
     for (int f = 1; f <= 48; ++f) {
         Director::getInstance().getActionManager().update(kFrame);
-        if (f % 6 == 3) seen.push_back(shown()); // mid-frame samples every 0.1 s
+        if (f % 6 == 3)
+            seen.push_back(shown()); // mid-frame samples every 0.1 s
     }
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 0, 1, 2, 3}));
     EXPECT_EQ(shown(), 3);
@@ -233,7 +266,8 @@ TEST_F(AnimateTest, FramesFollowTheDelayAndEndOnTheLastFrameWithoutRestore) {
 TEST_F(AnimateTest, RestoreOriginalFramePutsThePreviousFrameBack) {
     auto animation = Animation::create(frames, 0.1f);
     animation->setRestoreOriginalFrame(true);
-    Director::getInstance().getActionManager().addAction(Animate::create(animation.get()), sprite.get(), false);
+    Director::getInstance().getActionManager().addAction(Animate::create(animation.get()),
+                                                         sprite.get(), false);
     framesUntil([] { return false; }, 9);
     EXPECT_EQ(shown(), 1);
     framesUntil([] { return false; }, 15);

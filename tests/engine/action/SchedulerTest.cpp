@@ -16,7 +16,8 @@ struct SchedulerTest : ::testing::Test {
     std::vector<std::string> log;
     int a = 0, b = 0, c = 0; // stand-in targets
     void frames(int n) {
-        for (int i = 0; i < n; ++i) scheduler.update(kFrame);
+        for (int i = 0; i < n; ++i)
+            scheduler.update(kFrame);
     }
     // Frame numbers (1-based) on which a timer fired, over `n` frames.
     std::vector<int> firingFrames(int n, int& counter) {
@@ -24,7 +25,8 @@ struct SchedulerTest : ::testing::Test {
         for (int f = 1; f <= n; ++f) {
             int before = counter;
             scheduler.update(kFrame);
-            if (counter != before) fired.push_back(f);
+            if (counter != before)
+                fired.push_back(f);
         }
         return fired;
     }
@@ -57,16 +59,21 @@ TEST_P(TimerTable, FiresOnTheFramesItsTimesAddUpTo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Timers, TimerTable,
-    ::testing::Values(TimerCase{"every_half_second", 0.5f, Scheduler::kRepeatForever, 0, {30, 60, 90, 120}},
-                      TimerCase{"one_shot_after_delay", 0, 0, 1.0f, {60}},
-                      TimerCase{"delay_then_interval_twice_more", 0.5f, 2, 0.25f, {15, 45, 75}},
-                      TimerCase{"every_frame_three_times", 0, 2, 0, {1, 2, 3}}),
+    ::testing::Values(
+        TimerCase{"every_half_second", 0.5f, Scheduler::kRepeatForever, 0, {30, 60, 90, 120}},
+        TimerCase{"one_shot_after_delay", 0, 0, 1.0f, {60}},
+        TimerCase{"delay_then_interval_twice_more", 0.5f, 2, 0.25f, {15, 45, 75}},
+        TimerCase{"every_frame_three_times", 0, 2, 0, {1, 2, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SchedulerTest, OneShotsAndSelfRemovalDuringTheirOwnCall) {
     int shots = 0;
-    scheduler.schedule([&](float) { ++shots; scheduler.unschedule("self", &a); }, &a, 0.1f,
-                       Scheduler::kRepeatForever, 0, false, "self");
+    scheduler.schedule(
+        [&](float) {
+            ++shots;
+            scheduler.unschedule("self", &a);
+        },
+        &a, 0.1f, Scheduler::kRepeatForever, 0, false, "self");
     frames(60);
     EXPECT_EQ(shots, 1);
     EXPECT_FALSE(scheduler.isScheduled("self", &a));
@@ -101,7 +108,8 @@ TEST_F(SchedulerTest, PausesReachTimersScheduledLaterAndCallbacksThatPauseThemse
     // Paused before it has any timer: the timer waits for the resume.
     int late = 0;
     scheduler.pauseTarget(&b);
-    scheduler.schedule([&](float) { ++late; }, &b, 0.5f, Scheduler::kRepeatForever, 0, false, "late");
+    scheduler.schedule([&](float) { ++late; }, &b, 0.5f, Scheduler::kRepeatForever, 0, false,
+                       "late");
     frames(60);
     EXPECT_EQ(late, 0);
     EXPECT_TRUE(scheduler.isScheduled("late", &b));
@@ -110,9 +118,12 @@ TEST_F(SchedulerTest, PausesReachTimersScheduledLaterAndCallbacksThatPauseThemse
 
     // A timer that pauses its own target keeps the count of its calls across the pause.
     int calls = 0;
-    scheduler.schedule([&](float) {
-        if (++calls == 1) scheduler.pauseTarget(&c);
-    }, &c, 0, 2, 0, false, "twice more");
+    scheduler.schedule(
+        [&](float) {
+            if (++calls == 1)
+                scheduler.pauseTarget(&c);
+        },
+        &c, 0, 2, 0, false, "twice more");
     frames(5);
     EXPECT_EQ(calls, 1);
     scheduler.resumeTarget(&c);
@@ -135,7 +146,8 @@ TEST_F(SchedulerTest, CallbacksMayScheduleAndUnscheduleOthers) {
     bool scheduled = false;
     scheduler.scheduleUpdate(&a, 0, false, [&](float) {
         scheduler.unscheduleUpdate(&b);
-        if (!scheduled) scheduler.schedule([&](float) { ++late; }, &c, 0, 0, 0, false, "late");
+        if (!scheduled)
+            scheduler.schedule([&](float) { ++late; }, &c, 0, 0, 0, false, "late");
         scheduled = true;
     });
     scheduler.scheduleUpdate(&b, 1, false, [&](float) { log.push_back("b ran"); });

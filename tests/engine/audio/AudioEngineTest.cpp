@@ -15,26 +15,29 @@ namespace engine {
 namespace {
 
 class CapturingLog : public LogSink {
-public:
+  public:
     explicit CapturingLog(std::vector<std::string>& lines) : lines_(lines) {}
     void write(LogPriority, const std::string& tag, const std::string& m) override {
         lines_.push_back(tag + ": " + m);
     }
 
-private:
+  private:
     std::vector<std::string>& lines_;
 };
 
 // Sound files in a fresh search directory: only the start of each container, since the null
 // device never decodes them.
 class AudioEngineTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // One directory per process: ctest runs the cases of this file side by side.
-        dir_ = std::filesystem::temp_directory_path() / ("skyvane_audio_test-" + std::to_string(::getpid()));
+        dir_ = std::filesystem::temp_directory_path() /
+               ("skyvane_audio_test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_ / "sfx");
-        for (const char* name : {"menu.mp3", "world1.mp3"}) std::ofstream(dir_ / name) << "ID3\x04 tune";
-        for (const char* name : {"sfx/flap.ogg", "sfx/gem.ogg"}) std::ofstream(dir_ / name) << "OggS sound";
+        for (const char* name : {"menu.mp3", "world1.mp3"})
+            std::ofstream(dir_ / name) << "ID3\x04 tune";
+        for (const char* name : {"sfx/flap.ogg", "sfx/gem.ogg"})
+            std::ofstream(dir_ / name) << "OggS sound";
         savedPaths_ = FileUtils::getInstance().getSearchPaths();
         FileUtils::getInstance().setSearchPaths({dir_.string() + "/"});
         auto device = std::make_unique<NullAudioDevice>();
@@ -54,8 +57,9 @@ protected:
     static AudioEngine& audio() { return AudioEngine::getInstance(); }
     std::string full(const std::string& name) const { return (dir_ / name).string(); }
     int logLinesMentioning(const std::string& s) const {
-        return int(std::count_if(log_.begin(), log_.end(),
-                                 [&](const std::string& l) { return l.find(s) != std::string::npos; }));
+        return int(std::count_if(log_.begin(), log_.end(), [&](const std::string& l) {
+            return l.find(s) != std::string::npos;
+        }));
     }
 
     std::filesystem::path dir_;
@@ -81,7 +85,7 @@ TEST_F(AudioEngineTest, MusicRecordFollowsPlayPauseAndStop) {
     EXPECT_EQ(audio().currentMusic(), "");
 
     const std::vector<std::string> expected = {
-        "playMusic " + full("menu.mp3") + " loop", "pauseMusic", "resumeMusic",
+        "playMusic " + full("menu.mp3") + " loop",   "pauseMusic",          "resumeMusic",
         "playMusic " + full("world1.mp3") + " once", "setMusicVolume 100%", "stopMusic"};
     std::vector<std::string> calls = device_->calls();
     calls.erase(calls.begin(), std::find(calls.begin(), calls.end(), expected.front()));
@@ -95,7 +99,8 @@ TEST_F(AudioEngineTest, EffectsAreCountedPerFileWithDistinctIds) {
     EXPECT_GT(a, 0u);
     EXPECT_NE(a, b);
     EXPECT_NE(b, c);
-    EXPECT_EQ(audio().effectPlayCounts(), (std::map<std::string, int>{{"sfx/flap.ogg", 2}, {"sfx/gem.ogg", 1}}));
+    EXPECT_EQ(audio().effectPlayCounts(),
+              (std::map<std::string, int>{{"sfx/flap.ogg", 2}, {"sfx/gem.ogg", 1}}));
     EXPECT_EQ(device_->loopingEffects(), std::set<unsigned>{b});
     audio().stopEffect(b);
     EXPECT_TRUE(device_->loopingEffects().empty());
@@ -153,7 +158,8 @@ TEST_F(AudioEngineTest, MissingFilesPlayNothingAndAreLoggedOnce) {
 }
 
 TEST(NullAudioDevice, KnowsTheContainersByTheirFirstBytes) {
-    const auto dir = std::filesystem::temp_directory_path() / ("skyvane_audio_heads-" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("skyvane_audio_heads-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     struct Case {
         const char* name;

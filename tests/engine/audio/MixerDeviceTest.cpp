@@ -27,7 +27,8 @@ void writeWav(const std::string& path, double seconds) {
     u16(16);
     out << "data";
     u32(bytes);
-    for (uint32_t i = 0; i < samples; ++i) u16(uint16_t((i / 50) % 2 ? 8000 : -8000));
+    for (uint32_t i = 0; i < samples; ++i)
+        u16(uint16_t((i / 50) % 2 ? 8000 : -8000));
 }
 
 // Runs on SDL's dummy audio driver (set for every test), so a real mixer is opened.

@@ -11,7 +11,8 @@ std::string describe(const std::string& utf8) {
     std::u32string text = utf8ToUtf32(utf8);
     std::string out;
     for (const TextRun& run : BidiRuns::visualRuns(text, BidiRuns::detect(text))) {
-        if (!out.empty()) out += " | ";
+        if (!out.empty())
+            out += " | ";
         out += utf32ToUtf8(run.text) + (run.rightToLeft ? "/R" : "/L") + ":" + run.script;
     }
     return out;
@@ -35,11 +36,13 @@ TEST(BidiRuns, RunsComeInVisualOrder) {
         {"go " + kWord1 + " now", "go /L:Latn | " + kWord1 + "/R:Arab |  now/L:Latn"},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(describe(c.text), c.runs) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(describe(c.text), c.runs) << c.text;
 }
 
 TEST(BidiRuns, ParagraphDirectionFollowsTheFirstLetter) {
-    EXPECT_EQ(BidiRuns::detect(utf8ToUtf32("12 " + kWord1 + " abc")), ParagraphDirection::RightToLeft);
+    EXPECT_EQ(BidiRuns::detect(utf8ToUtf32("12 " + kWord1 + " abc")),
+              ParagraphDirection::RightToLeft);
     EXPECT_EQ(BidiRuns::detect(utf8ToUtf32("12 abc " + kWord1)), ParagraphDirection::LeftToRight);
     EXPECT_EQ(BidiRuns::detect(utf8ToUtf32("123 !")), ParagraphDirection::LeftToRight);
 }
@@ -47,7 +50,9 @@ TEST(BidiRuns, ParagraphDirectionFollowsTheFirstLetter) {
 TEST(BidiRuns, Utf8RoundTripsAndMalformedBytesBecomeReplacements) {
     std::string mixed = "a\u00e9\u0645\u4e2d\U0001F600";
     EXPECT_EQ(utf32ToUtf8(utf8ToUtf32(mixed)), mixed);
-    EXPECT_EQ(utf8ToUtf32("a\xff" "b"), std::u32string(U"a\uFFFDb"));
+    EXPECT_EQ(utf8ToUtf32("a\xff"
+                          "b"),
+              std::u32string(U"a\uFFFDb"));
     EXPECT_EQ(utf8ToUtf32("\xe4\xb8"), std::u32string(U"\uFFFD\uFFFD")); // cut short
 }
 

@@ -17,7 +17,8 @@ Image pattern() {
     image.width = 5;
     image.height = 3;
     for (int i = 0; i < 15; ++i)
-        for (uint8_t v : {uint8_t(i * 17), uint8_t(255 - i * 9), uint8_t(i * 5), uint8_t(i % 2 ? 255 : 64)})
+        for (uint8_t v :
+             {uint8_t(i * 17), uint8_t(255 - i * 9), uint8_t(i * 5), uint8_t(i % 2 ? 255 : 64)})
             image.rgba.push_back(v);
     return image;
 }
@@ -58,15 +59,20 @@ TEST(ImageCodec, BrokenDataIsRefusedWithAReason) {
     std::vector<uint8_t> truncated(good.begin(), good.begin() + long(good.size() / 2));
     std::vector<uint8_t> headerOnly(good.begin(), good.begin() + 8);
     std::vector<uint8_t> flipped = good;
-    for (size_t i = 40; i < flipped.size() - 12; ++i) flipped[i] ^= 0x5A; // pixel data and CRCs
+    for (size_t i = 40; i < flipped.size() - 12; ++i)
+        flipped[i] ^= 0x5A; // pixel data and CRCs
     std::vector<uint8_t> noise(300);
-    for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t(i * 131 + 7);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = uint8_t(i * 131 + 7);
 
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
-    } cases[] = {{"empty", {}}, {"noise", noise}, {"header only", headerOnly},
-                 {"truncated", truncated}, {"corrupted body", flipped}};
+    } cases[] = {{"empty", {}},
+                 {"noise", noise},
+                 {"header only", headerOnly},
+                 {"truncated", truncated},
+                 {"corrupted body", flipped}};
     for (const Case& c : cases) {
         Image out;
         std::string error;
@@ -80,7 +86,8 @@ TEST(ImageCodec, APictureClaimingMoreThanEightThousandPixelsASideIsRefusedBefore
     ASSERT_TRUE(savePng(path, pattern()));
     std::vector<uint8_t> png = fileBytes(path);
     auto bigEndian = [](std::vector<uint8_t>& bytes, size_t at, uint32_t value, int width) {
-        for (int i = 0; i < width; ++i) bytes[at + size_t(i)] = uint8_t(value >> (8 * (width - 1 - i)));
+        for (int i = 0; i < width; ++i)
+            bytes[at + size_t(i)] = uint8_t(value >> (8 * (width - 1 - i)));
     };
     // The PNG's IHDR holds width then height; a JPEG start of frame height then width.
     auto pngClaiming = [&](uint32_t width, uint32_t height) {
@@ -132,16 +139,19 @@ std::string writeLayout(const PngLayout& layout, int width) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(layout.rows.size()), layout.bitDepth, layout.colourType,
-                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (!layout.palette.empty()) png_set_PLTE(png, info, layout.palette.data(), int(layout.palette.size()));
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(layout.rows.size()), layout.bitDepth,
+                 layout.colourType, layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!layout.palette.empty())
+        png_set_PLTE(png, info, layout.palette.data(), int(layout.palette.size()));
     if (!layout.transparency.empty())
-        png_set_tRNS(png, info, layout.transparency.data(), int(layout.transparency.size()), nullptr);
+        png_set_tRNS(png, info, layout.transparency.data(), int(layout.transparency.size()),
+                     nullptr);
     png_write_info(png, info);
     std::vector<std::vector<uint8_t>> rows = layout.rows;
     std::vector<png_bytep> pointers;
-    for (auto& row : rows) pointers.push_back(row.data());
+    for (auto& row : rows)
+        pointers.push_back(row.data());
     png_write_image(png, pointers.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -152,21 +162,52 @@ std::string writeLayout(const PngLayout& layout, int width) {
 std::vector<PngLayout> layouts() {
     // Three pixels a row, two rows (interlaced: five rows, so every pass has pixels).
     return {
-        {"rgb interlaced", PNG_COLOR_TYPE_RGB, 8, true, {}, {},
-         {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 11, 12, 13, 14, 15, 16, 17, 18}, {19, 20, 21, 22, 23, 24, 25, 26, 27},
-          {28, 29, 30, 31, 32, 33, 34, 35, 36}, {37, 38, 39, 40, 41, 42, 43, 44, 45}},
-         {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255, 13, 14, 15, 255, 16, 17, 18, 255,
-          19, 20, 21, 255, 22, 23, 24, 255, 25, 26, 27, 255, 28, 29, 30, 255, 31, 32, 33, 255, 34, 35, 36, 255,
-          37, 38, 39, 255, 40, 41, 42, 255, 43, 44, 45, 255}},
-        {"palette of four bits with transparency", PNG_COLOR_TYPE_PALETTE, 4, false,
-         {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}}, {0, 128},
+        {"rgb interlaced",
+         PNG_COLOR_TYPE_RGB,
+         8,
+         true,
+         {},
+         {},
+         {{1, 2, 3, 4, 5, 6, 7, 8, 9},
+          {10, 11, 12, 13, 14, 15, 16, 17, 18},
+          {19, 20, 21, 22, 23, 24, 25, 26, 27},
+          {28, 29, 30, 31, 32, 33, 34, 35, 36},
+          {37, 38, 39, 40, 41, 42, 43, 44, 45}},
+         {1,  2,  3,  255, 4,  5,  6,  255, 7,  8,  9,  255, 10, 11, 12, 255, 13, 14, 15, 255,
+          16, 17, 18, 255, 19, 20, 21, 255, 22, 23, 24, 255, 25, 26, 27, 255, 28, 29, 30, 255,
+          31, 32, 33, 255, 34, 35, 36, 255, 37, 38, 39, 255, 40, 41, 42, 255, 43, 44, 45, 255}},
+        {"palette of four bits with transparency",
+         PNG_COLOR_TYPE_PALETTE,
+         4,
+         false,
+         {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}},
+         {0, 128},
          {{0x01, 0x20}, {0x21, 0x00}}, // indices 0 1 2 / 2 1 0, two to a byte
-         {200, 0, 0, 0, 0, 200, 0, 128, 0, 0, 200, 255, 0, 0, 200, 255, 0, 200, 0, 128, 200, 0, 0, 0}},
-        {"grey", PNG_COLOR_TYPE_GRAY, 8, false, {}, {}, {{0, 100, 255}, {7, 8, 9}},
-         {0, 0, 0, 255, 100, 100, 100, 255, 255, 255, 255, 255, 7, 7, 7, 255, 8, 8, 8, 255, 9, 9, 9, 255}},
-        {"grey with alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {}, {}, {{10, 20, 30, 40, 50, 60}, {1, 2, 3, 4, 5, 6}},
+         {200, 0, 0,   0,   0, 200, 0, 128, 0,   0, 200, 255,
+          0,   0, 200, 255, 0, 200, 0, 128, 200, 0, 0,   0}},
+        {"grey",
+         PNG_COLOR_TYPE_GRAY,
+         8,
+         false,
+         {},
+         {},
+         {{0, 100, 255}, {7, 8, 9}},
+         {0, 0, 0, 255, 100, 100, 100, 255, 255, 255, 255, 255,
+          7, 7, 7, 255, 8,   8,   8,   255, 9,   9,   9,   255}},
+        {"grey with alpha",
+         PNG_COLOR_TYPE_GRAY_ALPHA,
+         8,
+         false,
+         {},
+         {},
+         {{10, 20, 30, 40, 50, 60}, {1, 2, 3, 4, 5, 6}},
          {10, 10, 10, 20, 30, 30, 30, 40, 50, 50, 50, 60, 1, 1, 1, 2, 3, 3, 3, 4, 5, 5, 5, 6}},
-        {"sixteen-bit rgba keeps the high bytes", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, {}, {},
+        {"sixteen-bit rgba keeps the high bytes",
+         PNG_COLOR_TYPE_RGB_ALPHA,
+         16,
+         false,
+         {},
+         {},
          {{1, 99, 2, 99, 3, 99, 4, 99, 5, 0, 6, 0, 7, 0, 8, 0, 9, 255, 10, 255, 11, 255, 12, 255},
           {13, 1, 14, 1, 15, 1, 16, 1, 17, 1, 18, 1, 19, 1, 20, 1, 21, 1, 22, 1, 23, 1, 24, 1}},
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}},
@@ -219,7 +260,8 @@ TEST(ImageCodec, SizeComesFromTheHeaderAloneAndABadHeaderIsRefused) {
                  {"signature only", std::vector<uint8_t>(good.begin(), good.begin() + 8), false}};
     for (const Case& c : cases) {
         std::string file = tempPath("case.png");
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()), long(c.bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), long(c.bytes.size()));
         int w = 0, h = 0;
         std::string error;
         EXPECT_EQ(readImageFileSize(file, w, h, error), c.ok) << c.name;

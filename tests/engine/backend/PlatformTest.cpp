@@ -28,20 +28,23 @@ TEST(FixedStep, StepsDueFollowRealTimeAndDropLongStalls) {
         {"60 Hz display", {step, step, step}, {1, 1, 1}},
         {"120 Hz display", {step / 2, step / 2, step / 2, step / 2}, {0, 1, 0, 1}},
         {"30 Hz display", {2 * step, 2 * step}, {2, 2}},
-        {"144 Hz display", std::vector<double>(12, 1.0 / 144), {0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1}},
+        {"144 Hz display",
+         std::vector<double>(12, 1.0 / 144),
+         {0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1}},
         {"one-second stall, then normal", {1.0, step, step}, {4, 1, 1}},
         {"slightly late frames", {step * 1.5, step * 1.5}, {1, 2}},
     };
     for (const Case& c : cases) {
         double pending = 0;
         std::vector<int> got;
-        for (double f : c.frames) got.push_back(SdlPlatform::stepsDue(pending, f, step, 4));
+        for (double f : c.frames)
+            got.push_back(SdlPlatform::stepsDue(pending, f, step, 4));
         EXPECT_EQ(got, c.steps) << c.name;
     }
 }
 
 class PlatformModes : public testing::Test {
-protected:
+  protected:
     void TearDown() override { Director::destroyInstance(); }
     // A platform without sound and a blank scene running.
     std::unique_ptr<Platform> startBlank(VideoMode video) {
@@ -100,10 +103,12 @@ TEST_F(PlatformModes, RealTimeLoopStepsTheDirectorUntilEnd) {
     std::vector<uint64_t> seen;
     platform->runRealTime([&](uint64_t frame) {
         seen.push_back(frame);
-        if (seen.size() == 5) director.end();
+        if (seen.size() == 5)
+            director.end();
     });
     ASSERT_EQ(seen.size(), 5u);
-    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], i);
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], i);
     // The step that asked for the end still ran; none after it.
     EXPECT_EQ(director.getTotalFrames() - startFrames, 5u);
 }
@@ -120,15 +125,18 @@ TEST_F(PlatformModes, AGameSentAwayUnderAShownWindowTakesNoStepsButTheHostKeepsI
     // Should the loop wait for the game, a quit ends the test instead of the test hanging.
     std::atomic<bool> ended{false};
     std::thread watchdog([&ended] {
-        for (int i = 0; i < 500 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (ended) return;
+        for (int i = 0; i < 500 && !ended; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (ended)
+            return;
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
     });
     int hostFrames = 0;
     platform->runRealTime([&](uint64_t) {
-        if (++hostFrames == 5) director.end();
+        if (++hostFrames == 5)
+            director.end();
     });
     ended = true;
     watchdog.join();
@@ -152,7 +160,10 @@ TEST_F(PlatformModes, PointersArriveAsTouchesInDesignPointsAndBackgroundCancelsT
                          std::to_string(int(t->getLocation().y)));
     };
     auto listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [&](Touch* t) { note("began", t); return true; };
+    listener->onTouchBegan = [&](Touch* t) {
+        note("began", t);
+        return true;
+    };
     listener->onTouchMoved = [&](Touch* t) { note("moved", t); };
     listener->onTouchEnded = [&](Touch* t) { note("ended", t); };
     listener->onTouchCancelled = [&](Touch* t) { note("cancelled", t); };
@@ -172,8 +183,9 @@ TEST_F(PlatformModes, PointersArriveAsTouchesInDesignPointsAndBackgroundCancelsT
     platform->windowShown(false);
     platform->windowShown(true);
     platform->windowShown(true);
-    EXPECT_EQ(events, (std::vector<std::string>{"began 0 683,384", "moved 0 0,768", "ended 0 1366,0",
-                                                "began 3 200,168", "cancelled 3 200,168"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"began 0 683,384", "moved 0 0,768", "ended 0 1366,0",
+                                        "began 3 200,168", "cancelled 3 200,168"}));
     EXPECT_EQ(observed, 4);
     EXPECT_EQ(background, 1);
     EXPECT_EQ(foreground, 1);

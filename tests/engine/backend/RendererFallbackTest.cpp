@@ -21,7 +21,7 @@ struct DriverCase {
 };
 
 class WindowRenderer : public testing::TestWithParam<DriverCase> {
-protected:
+  protected:
     void SetUp() override {
         services::setLog(std::make_unique<CapturingLog>(&log_));
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, GetParam().askedDriver);
@@ -43,14 +43,16 @@ TEST_P(WindowRenderer, DrawsTheSceneAndNamesItsRendererOnce) {
     config.heightPixels = 180;
     std::string error;
     auto platform = Platform::create(config, error);
-    if (!platform && std::string(GetParam().askedDriver).empty()) GTEST_SKIP() << "no window: " << error;
+    if (!platform && std::string(GetParam().askedDriver).empty())
+        GTEST_SKIP() << "no window: " << error;
     ASSERT_TRUE(platform) << error;
     auto& device = dynamic_cast<SdlRenderDevice&>(currentRenderDevice());
     EXPECT_EQ(device.accelerated(), GetParam().accelerated) << device.rendererName();
 
     std::vector<LogLine> renderLines;
     for (const LogLine& line : log_)
-        if (line.tag == "render") renderLines.push_back(line);
+        if (line.tag == "render")
+            renderLines.push_back(line);
     ASSERT_EQ(renderLines.size(), 1u);
     EXPECT_EQ(renderLines[0].priority, GetParam().linePriority);
     EXPECT_NE(renderLines[0].message.find("renderer: " + device.rendererName()), std::string::npos)
@@ -75,9 +77,11 @@ INSTANTIATE_TEST_SUITE_P(Drivers, WindowRenderer,
                          testing::Values(DriverCase{"", true, LogPriority::Info},
                                          DriverCase{"no-such-driver", false, LogPriority::Warn},
                                          DriverCase{"software", false, LogPriority::Info}),
-                         [](const auto& info) { return std::string(info.index == 0 ? "Accelerated"
-                                                                   : info.index == 1 ? "MissingDriverFallsBack"
-                                                                                     : "SoftwareAsked"); });
+                         [](const auto& info) {
+                             return std::string(info.index == 0   ? "Accelerated"
+                                                : info.index == 1 ? "MissingDriverFallsBack"
+                                                                  : "SoftwareAsked");
+                         });
 
 } // namespace
 } // namespace engine

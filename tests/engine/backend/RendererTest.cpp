@@ -22,8 +22,10 @@ int callsFor(const std::string& textures) {
     Renderer renderer(device);
     device.beginFrame(Size(1366, 768), Color4B::BLACK);
     for (char t : textures)
-        renderer.drawQuad(t == 'a' ? a.get() : t == 'b' ? b.get() : nullptr, kCorners, kUvs,
-                          Color4B::WHITE);
+        renderer.drawQuad(t == 'a'   ? a.get()
+                          : t == 'b' ? b.get()
+                                     : nullptr,
+                          kCorners, kUvs, Color4B::WHITE);
     renderer.flush();
     device.endFrame();
     EXPECT_EQ(device.indicesThisFrame(), int(textures.size()) * 6);
@@ -36,12 +38,8 @@ TEST(RendererBatching, OneCallPerRunOfTheSameTexture) {
         std::string quads;
         int calls;
     } cases[] = {
-        {"", 0},
-        {"a", 1},
-        {std::string(5000, 'a'), 1},
-        {"abababab", 8},
-        {"aaabbbaaa", 3},
-        {"--a--", 3}, // untextured colour quads batch among themselves too
+        {"", 0},          {"a", 1},     {std::string(5000, 'a'), 1}, {"abababab", 8},
+        {"aaabbbaaa", 3}, {"--a--", 3}, // untextured colour quads batch among themselves too
     };
     for (const Case& c : cases)
         EXPECT_EQ(callsFor(c.quads), c.calls) << c.quads.substr(0, 20);

@@ -26,7 +26,8 @@ Image twoTone() {
     image.width = image.height = 20;
     const uint8_t blue[4] = {0, 0, 255, 255}, green[4] = {0, 255, 0, 255};
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x) image.rgba.insert(image.rgba.end(), y < 10 ? blue : green, (y < 10 ? blue : green) + 4);
+        for (int x = 0; x < 20; ++x)
+            image.rgba.insert(image.rgba.end(), y < 10 ? blue : green, (y < 10 ? blue : green) + 4);
     return image;
 }
 
@@ -47,7 +48,8 @@ Rgb at(const Image& image, float x, float y, float scale = 1) {
     return {p[0], p[1], p[2]};
 }
 
-void expectColour(const Image& image, float x, float y, Rgb want, const char* what, float scale = 1) {
+void expectColour(const Image& image, float x, float y, Rgb want, const char* what,
+                  float scale = 1) {
     Rgb got = at(image, x, y, scale);
     EXPECT_NEAR(got.r, want.r, 4) << what;
     EXPECT_NEAR(got.g, want.g, 4) << what;
@@ -126,7 +128,7 @@ TEST_P(SceneScreenshot, SoftwareDeviceDrawsTheSceneWhereItBelongs) {
 }
 
 class PlatformScreenshot : public testing::TestWithParam<VideoMode> {
-protected:
+  protected:
     void TearDown() override { Director::destroyInstance(); }
 };
 
@@ -140,7 +142,8 @@ TEST_P(PlatformScreenshot, QuarterLayerCoversTheBottomLeftQuarter) {
     config.contextBits.stencil = 8;
     std::string error;
     auto platform = Platform::create(config, error);
-    if (!platform && GetParam() == VideoMode::Window) GTEST_SKIP() << "no GPU renderer: " << error;
+    if (!platform && GetParam() == VideoMode::Window)
+        GTEST_SKIP() << "no GPU renderer: " << error;
     ASSERT_TRUE(platform) << error;
     if (GetParam() == VideoMode::Window) {
         // The context was asked for before the window existed.
@@ -224,7 +227,8 @@ struct Difference {
 
 Difference compare(const Image& a, const Image& b) {
     Difference d;
-    if (a.width != b.width || a.height != b.height) return {255, 1};
+    if (a.width != b.width || a.height != b.height)
+        return {255, 1};
     size_t pixels = size_t(a.width) * a.height, bad = 0;
     double sum = 0;
     for (size_t i = 0; i < pixels; ++i) {
@@ -234,7 +238,8 @@ Difference compare(const Image& a, const Image& b) {
             sum += diff;
             worst = std::max(worst, diff);
         }
-        if (worst > 64) ++bad;
+        if (worst > 64)
+            ++bad;
     }
     d.mean = sum / double(pixels * 3);
     d.badShare = double(bad) / double(pixels);
@@ -242,7 +247,7 @@ Difference compare(const Image& a, const Image& b) {
 }
 
 class TurnedPictureOnBothRenderers : public testing::TestWithParam<float> {
-protected:
+  protected:
     void TearDown() override { Director::destroyInstance(); }
 };
 
@@ -255,7 +260,8 @@ TEST_P(TurnedPictureOnBothRenderers, SoftwareShotMatchesTheGpuOne) {
     config.heightPixels = 768;
     std::string error;
     auto platform = Platform::create(config, error);
-    if (!platform) GTEST_SKIP() << "no GPU renderer: " << error;
+    if (!platform)
+        GTEST_SKIP() << "no GPU renderer: " << error;
     Image gpu = drawTurnedAtlasPicture(currentRenderDevice(), GetParam());
 
     auto soft = SoftwareRenderDevice::create(1366, 768, error);
@@ -270,7 +276,8 @@ TEST_P(TurnedPictureOnBothRenderers, SoftwareShotMatchesTheGpuOne) {
     EXPECT_LT(d.badShare, 0.002);
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, TurnedPictureOnBothRenderers, testing::Values(0.f, 20.f, 135.f, 300.f));
+INSTANTIATE_TEST_SUITE_P(Angles, TurnedPictureOnBothRenderers,
+                         testing::Values(0.f, 20.f, 135.f, 300.f));
 #endif
 
 // The GPU renderer on SDL's offscreen video driver runs in its own program (see CMakeLists).

@@ -56,7 +56,9 @@ Ink inkOf(const Image& image) {
 
 const char* kSentence = "The quick brown fox jumps over the lazy dog while the heroine flies on";
 
-int wordCount(const std::string& text) { return int(std::count(text.begin(), text.end(), ' ')) + 1; }
+int wordCount(const std::string& text) {
+    return int(std::count(text.begin(), text.end(), ' ')) + 1;
+}
 
 TEST(TextWrapping, LinesStayInsideTheBox) {
     struct Case {
@@ -105,7 +107,9 @@ TEST(TextWrapping, NoBoxKeepsOneLinePerParagraph) {
         SCOPED_TRACE(c.text);
         TextLayout out = layout(request(c.text));
         EXPECT_EQ(out.lineCount, c.lines);
-        if (c.lines > 1) { EXPECT_GT(out.size.height, single.size.height * (c.lines - 0.5f)); }
+        if (c.lines > 1) {
+            EXPECT_GT(out.size.height, single.size.height * (c.lines - 0.5f));
+        }
         EXPECT_EQ(out.image.width, int(std::ceil(out.widestLine)));
     }
     EXPECT_GT(layout(request(kSentence)).widestLine, 500);
@@ -119,9 +123,9 @@ TEST(TextShrinking, ATooLargeTextIsSetSmallerUntilItFitsWhole) {
         Size box;
         bool shrinks;
     } cases[] = {
-        {"1000", Size(50, 0), true},          // a number wider than the box: never "100" / "0"
-        {"7000 m", Size(60, 30), true},       // too high on two lines, too wide on one
-        {kSentence, Size(300, 40), true},     // more lines than the box holds
+        {"1000", Size(50, 0), true},      // a number wider than the box: never "100" / "0"
+        {"7000 m", Size(60, 30), true},   // too high on two lines, too wide on one
+        {kSentence, Size(300, 40), true}, // more lines than the box holds
         {"12", Size(200, 60), false},
         {"Hello world", Size(90, 80), false}, // wraps at the space and fits: no need to shrink
     };
@@ -163,12 +167,24 @@ TEST(TextAlignment, InkSitsWhereTheAlignmentSays) {
             EXPECT_EQ(out.image.width, 300);
             EXPECT_EQ(out.image.height, 120);
             Ink ink = inkOf(out.image);
-            if (h == 0) { EXPECT_LT(ink.left, 6); }
-            if (h == 1) { EXPECT_NEAR(ink.centreX(), 150, 4); }
-            if (h == 2) { EXPECT_GT(ink.right, 293); }
-            if (v == 0) { EXPECT_LT(ink.top, 12); }
-            if (v == 1) { EXPECT_NEAR(ink.centreY(), 60, 8); }
-            if (v == 2) { EXPECT_GT(ink.bottom, 105); }
+            if (h == 0) {
+                EXPECT_LT(ink.left, 6);
+            }
+            if (h == 1) {
+                EXPECT_NEAR(ink.centreX(), 150, 4);
+            }
+            if (h == 2) {
+                EXPECT_GT(ink.right, 293);
+            }
+            if (v == 0) {
+                EXPECT_LT(ink.top, 12);
+            }
+            if (v == 1) {
+                EXPECT_NEAR(ink.centreY(), 60, 8);
+            }
+            if (v == 2) {
+                EXPECT_GT(ink.bottom, 105);
+            }
         }
 }
 
@@ -182,7 +198,8 @@ TEST(TextAlignment, EachLineIsAlignedOnItsOwn) {
     Image bottom;
     bottom.width = out.image.width;
     bottom.height = out.image.height - half;
-    bottom.rgba.assign(out.image.rgba.begin() + long(half) * out.image.width * 4, out.image.rgba.end());
+    bottom.rgba.assign(out.image.rgba.begin() + long(half) * out.image.width * 4,
+                       out.image.rgba.end());
     Ink ink = inkOf(bottom);
     EXPECT_GT(ink.left, 300);
     EXPECT_GT(ink.right, 390);
@@ -200,9 +217,12 @@ TEST(TextStyle, OutlineEnlargesThePictureAndDrawsBehindTheFill) {
     for (int y = 0; y < b.image.height; ++y)
         for (int x = 0; x < b.image.width; ++x) {
             const uint8_t* p = b.image.pixel(x, y);
-            if (p[3] < 250) continue;
-            if (p[2] > 240 && p[0] < 15) ++blue;
-            if (p[0] > 240 && p[1] > 240 && p[2] > 240) ++white;
+            if (p[3] < 250)
+                continue;
+            if (p[2] > 240 && p[0] < 15)
+                ++blue;
+            if (p[0] > 240 && p[1] > 240 && p[2] > 240)
+                ++white;
         }
     EXPECT_GT(blue, 50);
     EXPECT_GT(white, 50);
@@ -215,7 +235,8 @@ TEST(TextStyle, ColourAndOpacityReachThePixels) {
     int inked = 0;
     for (size_t i = 0; i < out.image.rgba.size(); i += 4) {
         const uint8_t* p = &out.image.rgba[i];
-        if (p[3] == 0) continue;
+        if (p[3] == 0)
+            continue;
         ++inked;
         EXPECT_EQ(p[0], 255);
         EXPECT_EQ(p[1], 0);
@@ -314,14 +335,16 @@ TEST(TextRightToLeft, ParagraphDirectionComesFromTheRequestNotTheFirstLetter) {
     auto nameAt = [&](const Image& line, int x0) {
         for (int y = 0; y < alone.height; ++y)
             for (int x = 0; x < alone.width; ++x)
-                if (std::abs(int(alone.pixel(x, y)[3]) - int(line.pixel(x0 + x, y)[3])) > 2) return false;
+                if (std::abs(int(alone.pixel(x, y)[3]) - int(line.pixel(x0 + x, y)[3])) > 2)
+                    return false;
         return true;
     };
     TextRequest r = arabic(name + "، لعبة");
     struct Case {
         TextDirection direction;
         bool nameOnTheRight;
-    } cases[] = {{TextDirection::RightToLeft, true}, {TextDirection::LeftToRight, false},
+    } cases[] = {{TextDirection::RightToLeft, true},
+                 {TextDirection::LeftToRight, false},
                  {TextDirection::Auto, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.direction));
@@ -338,7 +361,8 @@ TEST(TextRightToLeft, ArabicLettersAreJoined) {
     // Shaped Arabic uses joined forms, so the word is narrower than its letters set apart.
     TextLayout word = layout(arabic("\u0627\u0644\u0645\u0633\u062a\u0648\u0649"));
     float apart = 0;
-    for (const char* letter : {"\u0627", "\u0644", "\u0645", "\u0633", "\u062a", "\u0648", "\u0649"})
+    for (const char* letter :
+         {"\u0627", "\u0644", "\u0645", "\u0633", "\u062a", "\u0648", "\u0649"})
         apart += layout(arabic(letter)).widestLine;
     EXPECT_LT(word.widestLine, apart * 0.95f);
 }
@@ -376,7 +400,8 @@ TEST(TextRightToLeft, RenderingMatchesTheApprovedPicture) {
     ASSERT_EQ(out.image.height, expected.height);
     int differing = 0;
     for (size_t i = 0; i < expected.rgba.size(); ++i)
-        if (std::abs(int(expected.rgba[i]) - int(out.image.rgba[i])) > 24) ++differing;
+        if (std::abs(int(expected.rgba[i]) - int(out.image.rgba[i])) > 24)
+            ++differing;
     EXPECT_LE(differing, int(expected.rgba.size() / 200)) << "rendering changed";
 }
 

@@ -14,22 +14,23 @@ using enginetest::EngineTest;
 namespace {
 
 class Mortal : public Node {
-public:
+  public:
     Mortal(std::string name, std::vector<std::string>* out) : name_(std::move(name)), out_(out) {}
     ~Mortal() override { out_->push_back("freed " + name_); }
     void update(float) override {
         out_->push_back("update " + name_);
-        if (onUpdate) onUpdate();
+        if (onUpdate)
+            onUpdate();
     }
     std::function<void()> onUpdate;
 
-private:
+  private:
     std::string name_;
     std::vector<std::string>* out_;
 };
 
 class OwnCallbacks : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         scene = Scene::create();
@@ -72,11 +73,13 @@ TEST_F(OwnCallbacks, RemoveSelfEndsTheSequenceAndFreesTheNode) {
 TEST_F(OwnCallbacks, AScheduledCallbackRemovesItsNodeAndItsOtherTimersStop) {
     Mortal* node = add("n");
     int otherCalls = 0;
-    node->schedule([&, node](float) {
-        journal.push_back("tick");
-        node->unschedule("first"); // itself, then the whole node
-        node->removeFromParent();
-    }, 0, "first");
+    node->schedule(
+        [&, node](float) {
+            journal.push_back("tick");
+            node->unschedule("first"); // itself, then the whole node
+            node->removeFromParent();
+        },
+        0, "first");
     node->schedule([&](float) { ++otherCalls; }, 0, "second");
     director().stepFrame();
     director().stepFrame();
@@ -88,7 +91,8 @@ TEST_F(OwnCallbacks, AnUpdateRemovesASiblingWhoseUpdateHasNotRunYet) {
     Mortal* first = add("first");
     Mortal* second = add("second");
     first->onUpdate = [second, removed = false]() mutable {
-        if (!std::exchange(removed, true)) second->removeFromParent();
+        if (!std::exchange(removed, true))
+            second->removeFromParent();
     };
     first->scheduleUpdate();
     second->scheduleUpdate();
@@ -119,11 +123,15 @@ TEST_F(OwnCallbacks, ATouchHandlerRemovesItsOwnNode) {
 TEST_F(OwnCallbacks, ACustomEventHandlerRemovesItsOwnerAndItsOtherListeners) {
     Mortal* node = add("n");
     auto& d = director().getEventDispatcher();
-    d.addCustomEventListener("hit", [&, node](EventCustom*) {
-        journal.push_back("first");
-        node->removeFromParent();
-    }, node);
-    d.addCustomEventListener("hit", [&](EventCustom*) { journal.push_back("second of the same node"); }, node);
+    d.addCustomEventListener(
+        "hit",
+        [&, node](EventCustom*) {
+            journal.push_back("first");
+            node->removeFromParent();
+        },
+        node);
+    d.addCustomEventListener(
+        "hit", [&](EventCustom*) { journal.push_back("second of the same node"); }, node);
     d.addCustomEventListener("hit", [&](EventCustom*) { journal.push_back("someone else"); });
     d.dispatchCustomEvent("hit");
     // Kept alive through its own handler, freed as soon as that returns.
@@ -138,10 +146,11 @@ TEST_F(OwnCallbacks, AMenuItemCallbackRemovesTheWholeMenu) {
     RefPtr<Texture2D> texture = Texture2D::createWithImage(image, "b.png");
     Menu* raw = nullptr;
     {
-        auto item = MenuItemSprite::create(Sprite::createWithTexture(texture), nullptr, [&](Node* sender) {
-            journal.push_back("activated");
-            sender->getParent()->removeFromParent();
-        });
+        auto item =
+            MenuItemSprite::create(Sprite::createWithTexture(texture), nullptr, [&](Node* sender) {
+                journal.push_back("activated");
+                sender->getParent()->removeFromParent();
+            });
         auto menu = Menu::create(item.get());
         menu->setPosition(Vec2());
         item->setPosition(100, 100);

@@ -13,7 +13,7 @@ namespace {
 
 // A scene that writes its lifecycle into a journal.
 class Stage : public Scene {
-public:
+  public:
     Stage(std::string name, std::vector<std::string>* out) : name_(std::move(name)), out_(out) {}
     static Stage* make(const std::string& name, std::vector<std::string>* out) {
         // Handed to the director without a reference of our own, so its release is observable.
@@ -37,12 +37,14 @@ public:
     }
     ~Stage() override { out_->push_back(name_ + " freed"); }
 
-private:
+  private:
     std::string name_;
     std::vector<std::string>* out_;
 };
 
-std::vector<Scene*> stack(Director& d) { return d.getSceneStack(); }
+std::vector<Scene*> stack(Director& d) {
+    return d.getSceneStack();
+}
 
 TEST_F(EngineTest, SceneStackSwitchesAtTheEndOfTheStepWithTheLifecycleInOrder) {
     Stage* a = Stage::make("A", &journal);
@@ -63,13 +65,15 @@ TEST_F(EngineTest, SceneStackSwitchesAtTheEndOfTheStepWithTheLifecycleInOrder) {
     journal.clear();
     director().popScene();
     director().stepFrame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"B exit", "B cleanup", "A enter", "A finish", "B freed"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"B exit", "B cleanup", "A enter", "A finish", "B freed"}));
     EXPECT_EQ(stack(director()), (std::vector<Scene*>{a}));
 
     journal.clear();
     director().replaceScene(c);
     director().stepFrame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"A exit", "A cleanup", "C enter", "C finish", "A freed"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"A exit", "A cleanup", "C enter", "C finish", "A freed"}));
     EXPECT_EQ(stack(director()), (std::vector<Scene*>{c}));
     EXPECT_TRUE(director().isSendCleanupToScene());
 
@@ -92,16 +96,19 @@ TEST_F(EngineTest, ASceneReplacedFromACallbackFinishesTheCurrentStep) {
     a->addChild(first);
     a->addChild(second);
     int secondCalls = 0;
-    first->scheduleOnce([&](float) {
-        director().replaceScene(b);
-        EXPECT_EQ(director().getRunningScene(), a);
-    }, 0, "switch");
+    first->scheduleOnce(
+        [&](float) {
+            director().replaceScene(b);
+            EXPECT_EQ(director().getRunningScene(), a);
+        },
+        0, "switch");
     second->schedule([&](float) { ++secondCalls; }, 0, "count");
     journal.clear();
     director().stepFrame();
     EXPECT_EQ(secondCalls, 1); // still ran in the step that asked for the switch
     EXPECT_EQ(director().getRunningScene(), b);
-    EXPECT_EQ(journal, (std::vector<std::string>{"A exit", "A cleanup", "B enter", "B finish", "A freed"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"A exit", "A cleanup", "B enter", "B finish", "A freed"}));
     director().stepFrame();
     EXPECT_EQ(secondCalls, 1);
 }
@@ -146,7 +153,8 @@ TEST_F(EngineTest, SlideInFromTheRightMovesTheNewSceneInAndThenCompletesTheSwitc
     EXPECT_FALSE(director().isTransitionRunning());
     EXPECT_EQ(b->getPositionX(), 0);
     EXPECT_EQ(director().getRunningScene(), b);
-    EXPECT_EQ(journal, (std::vector<std::string>{"B enter", "A exit", "A cleanup", "B finish", "A freed"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"B enter", "A exit", "A cleanup", "B finish", "A freed"}));
     director().getEventDispatcher().touchBegan(1, Vec2(5, 5));
     EXPECT_EQ(taps, 1);
 
@@ -154,19 +162,25 @@ TEST_F(EngineTest, SlideInFromTheRightMovesTheNewSceneInAndThenCompletesTheSwitc
     Stage* c = Stage::make("C", &journal);
     journal.clear();
     director().pushScene(TransitionSlideInR::create(0.25f, c));
-    for (int frame = 0; frame <= 15; ++frame) director().stepFrame();
+    for (int frame = 0; frame <= 15; ++frame)
+        director().stepFrame();
     EXPECT_EQ(journal, (std::vector<std::string>{"C enter", "B exit", "C finish"}));
     EXPECT_EQ(stack(director()), (std::vector<Scene*>{b, c}));
     journal.clear();
     director().popScene();
     director().stepFrame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"C exit", "C cleanup", "B enter", "B finish", "C freed"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"C exit", "C cleanup", "B enter", "B finish", "C freed"}));
 }
 
 TEST_F(EngineTest, VisibleSizeKeepsTheDesignHeightAndFollowsTheWindowAspect) {
     struct Case {
         float w, h, visibleWidth;
-    } cases[] = {{1366, 768, 1366}, {1920, 1080, 1365.3334f}, {1024, 768, 1024}, {2048, 1536, 1024}, {2400, 1080, 1706.6666f}};
+    } cases[] = {{1366, 768, 1366},
+                 {1920, 1080, 1365.3334f},
+                 {1024, 768, 1024},
+                 {2048, 1536, 1024},
+                 {2400, 1080, 1706.6666f}};
     director().setDesignResolutionSize(1024, 768, ResolutionPolicy::FIXED_HEIGHT);
     for (const Case& c : cases) {
         director().setFrameSize(c.w, c.h);
@@ -192,10 +206,12 @@ TEST_F(EngineTest, AStepDrainsTheQueueThenSchedulerThenActionsWithTheFixedFrameT
     auto node = Node::create();
     a->addChild(node);
     std::vector<float> times;
-    node->schedule([&](float dt) {
-        journal.push_back("timer");
-        times.push_back(dt);
-    }, 0, "t");
+    node->schedule(
+        [&](float dt) {
+            journal.push_back("timer");
+            times.push_back(dt);
+        },
+        0, "t");
     journal.clear();
     MainThreadQueue::shared().post([&] { journal.push_back("posted"); });
     director().stepFrame();
@@ -227,7 +243,8 @@ TEST_F(EngineTest, DestroyingTheDirectorFreesEverySceneAndStartsAfresh) {
     director().stepFrame();
     journal.clear();
     Director::destroyInstance();
-    EXPECT_EQ(journal, (std::vector<std::string>{"B exit", "B cleanup", "A cleanup", "A freed", "B freed"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"B exit", "B cleanup", "A cleanup", "A freed", "B freed"}));
     EXPECT_FALSE(Director::hasInstance());
     EXPECT_EQ(director().getTotalFrames(), 0u);
     EXPECT_EQ(director().getRunningScene(), nullptr);

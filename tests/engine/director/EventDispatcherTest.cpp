@@ -15,7 +15,8 @@ using enginetest::EngineTest;
 namespace {
 
 // A listener that records what it receives under a name, claiming touches when asked to.
-RefPtr<EventListenerTouchOneByOne> recorder(std::vector<std::string>* out, const std::string& name, bool claim) {
+RefPtr<EventListenerTouchOneByOne> recorder(std::vector<std::string>* out, const std::string& name,
+                                            bool claim) {
     auto l = EventListenerTouchOneByOne::create();
     l->onTouchBegan = [=](Touch*) {
         out->push_back(name + " began");
@@ -30,16 +31,17 @@ RefPtr<EventListenerTouchOneByOne> recorder(std::vector<std::string>* out, const
 // A scene with a full-screen layer that claims every touch, and in front of it a menu with one
 // 100x50 item centred at (300, 200).
 class MenuOverLayer : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         scene = Scene::create();
         background = Layer::create();
         scene->addChild(background);
-        dispatcher().addEventListenerWithSceneGraphPriority(recorder(&journal, "layer", true), background);
+        dispatcher().addEventListenerWithSceneGraphPriority(recorder(&journal, "layer", true),
+                                                            background);
         texture = Texture2D::createWithImage(blankImage(100, 50), "button.png");
-        item = MenuItemSprite::create(Sprite::createWithTexture(texture), Sprite::createWithTexture(texture),
-                                      [this](Node* sender) {
+        item = MenuItemSprite::create(Sprite::createWithTexture(texture),
+                                      Sprite::createWithTexture(texture), [this](Node* sender) {
                                           journal.push_back("activated");
                                           EXPECT_EQ(sender, item.get());
                                       });
@@ -140,23 +142,24 @@ TEST_F(EngineTest, AClaimedTouchGetsItsMovesAndEndAndSwallowingStopsTheOthers) {
     d.touchMoved(3, Vec2(2, 2));
     d.touchEnded(3, Vec2(2, 2));
     d.touchMoved(3, Vec2(4, 4)); // over: nobody hears it
-    EXPECT_EQ(journal, (std::vector<std::string>{"front began", "middle began", "middle moved", "middle ended"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"front began", "middle began", "middle moved",
+                                                 "middle ended"}));
 
     // Not swallowing: the next listener may claim as well, and both hear the touch.
     journal.clear();
     middleListener->setSwallowTouches(false);
     d.touchBegan(4, Vec2(1, 1));
     d.touchEnded(4, Vec2(1, 1));
-    EXPECT_EQ(journal, (std::vector<std::string>{"front began", "middle began", "back began", "middle ended",
-                                                 "back ended"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"front began", "middle began", "back began",
+                                                 "middle ended", "back ended"}));
 
     // Cancelling every touch (the app goes to the background).
     journal.clear();
     d.touchBegan(5, Vec2(1, 1));
     d.cancelAllTouches();
     d.touchEnded(5, Vec2(1, 1));
-    EXPECT_EQ(journal, (std::vector<std::string>{"front began", "middle began", "back began", "middle cancelled",
-                                                 "back cancelled"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"front began", "middle began", "back began",
+                                                 "middle cancelled", "back cancelled"}));
 }
 
 TEST_F(EngineTest, FixedPrioritiesSurroundTheSceneGraphWhichFollowsTheDrawingOrder) {
@@ -178,7 +181,8 @@ TEST_F(EngineTest, FixedPrioritiesSurroundTheSceneGraphWhichFollowsTheDrawingOrd
     auto& d = director().getEventDispatcher();
     d.addEventListenerWithFixedPriority(recorder(&journal, "fixed+2", false), 2);
     d.addEventListenerWithFixedPriority(recorder(&journal, "fixed-1", false), -1);
-    d.addEventListenerWithSceneGraphPriority(recorder(&journal, "behindParent", false), behindParent);
+    d.addEventListenerWithSceneGraphPriority(recorder(&journal, "behindParent", false),
+                                             behindParent);
     d.addEventListenerWithSceneGraphPriority(recorder(&journal, "parent", false), parent);
     d.addEventListenerWithSceneGraphPriority(recorder(&journal, "high", false), high);
     d.addEventListenerWithSceneGraphPriority(recorder(&journal, "low", false), low);
@@ -188,9 +192,10 @@ TEST_F(EngineTest, FixedPrioritiesSurroundTheSceneGraphWhichFollowsTheDrawingOrd
     d.addEventListenerWithFixedPriority(recorder(&journal, "fixed+1", false), 1);
 
     d.touchBegan(0, Vec2(1, 1));
-    EXPECT_EQ(journal, (std::vector<std::string>{"fixed-5 began", "fixed-1 began", "high began", "low began",
-                                                 "hidden began", "parent began", "behindParent began",
-                                                 "fixed+1 began", "fixed+2 began"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"fixed-5 began", "fixed-1 began", "high began", "low began",
+                                        "hidden began", "parent began", "behindParent began",
+                                        "fixed+1 began", "fixed+2 began"}));
 
     // A paused node's listeners are skipped until it resumes.
     journal.clear();
@@ -207,7 +212,8 @@ TEST_F(EngineTest, FixedPrioritiesSurroundTheSceneGraphWhichFollowsTheDrawingOrd
 // still show in the next one.
 TEST_F(EngineTest, TreeChangesBetweenTouchesShowInTheNextTouchsOrder) {
     auto scene = Scene::create();
-    auto back = Node::create(), front = Node::create(), box = Node::create(), inBox = Node::create();
+    auto back = Node::create(), front = Node::create(), box = Node::create(),
+         inBox = Node::create();
     scene->addChild(back, 0);
     scene->addChild(front, 2);
     scene->addChild(box, 1);
@@ -233,8 +239,11 @@ TEST_F(EngineTest, TreeChangesBetweenTouchesShowInTheNextTouchsOrder) {
         std::function<void()> change;
         Names want;
     } cases[] = {
-        {"a node moved to the front", [&] { back->setLocalZOrder(3); }, {"back began", "front began", "inBox began"}},
-        {"a parent moved behind everything", [&] { scene->reorderChild(box, -1); },
+        {"a node moved to the front",
+         [&] { back->setLocalZOrder(3); },
+         {"back began", "front began", "inBox began"}},
+        {"a parent moved behind everything",
+         [&] { scene->reorderChild(box, -1); },
          {"back began", "front began", "inBox began"}},
         {"a node added in front with its listener",
          [&] {
@@ -243,13 +252,19 @@ TEST_F(EngineTest, TreeChangesBetweenTouchesShowInTheNextTouchsOrder) {
              d.addEventListenerWithSceneGraphPriority(recorder(&journal, "added", false), added);
          },
          {"added began", "back began", "front began", "inBox began"}},
-        {"a node taken out without clean-up", [&] { front->removeFromParentAndCleanup(false); },
+        {"a node taken out without clean-up",
+         [&] { front->removeFromParentAndCleanup(false); },
          {"added began", "back began", "inBox began"}},
-        {"the same node put back inside the box", [&] { box->addChild(front, -1); },
+        {"the same node put back inside the box",
+         [&] { box->addChild(front, -1); },
          {"added began", "back began", "inBox began", "front began"}},
         {"a node paused", [&] { back->pause(); }, {"added began", "inBox began", "front began"}},
-        {"and resumed", [&] { back->resume(); }, {"added began", "back began", "inBox began", "front began"}},
-        {"a node cleaned up", [&] { added->removeFromParent(); }, {"back began", "inBox began", "front began"}},
+        {"and resumed",
+         [&] { back->resume(); },
+         {"added began", "back began", "inBox began", "front began"}},
+        {"a node cleaned up",
+         [&] { added->removeFromParent(); },
+         {"back began", "inBox began", "front began"}},
     };
     for (auto& c : cases) {
         c.change();
@@ -278,8 +293,8 @@ TEST_F(EngineTest, ListenersChangedDuringADispatchTakeEffectSafely) {
     auto first = EventListenerTouchOneByOne::create();
     first->onTouchBegan = [&](Touch*) {
         journal.push_back("first began");
-        d.removeEventListener(second);                        // not asked any more
-        d.addEventListenerWithFixedPriority(added, 5);        // asked from the next touch on
+        d.removeEventListener(second);                 // not asked any more
+        d.addEventListenerWithFixedPriority(added, 5); // asked from the next touch on
         return false;
     };
     d.addEventListenerWithFixedPriority(first, -2);
@@ -313,18 +328,21 @@ TEST_F(EngineTest, CustomEventsArriveSynchronouslyInRegistrationOrder) {
         journal.push_back("once");
         d.removeEventListener(once); // removes itself from inside its call
     });
-    EventListenerCustom* last = d.addCustomEventListener("score", [&](EventCustom*) { journal.push_back("c"); });
+    EventListenerCustom* last =
+        d.addCustomEventListener("score", [&](EventCustom*) { journal.push_back("c"); });
     d.addCustomEventListener("other", [&](EventCustom*) { journal.push_back("other"); });
 
     // Raised from inside an update: delivered before dispatchCustomEvent returns.
     auto raiser = Node::create();
     scene->addChild(raiser);
     int value = 7;
-    raiser->schedule([&](float) {
-        journal.push_back("before");
-        d.dispatchCustomEvent("score", &value);
-        journal.push_back("after");
-    }, 0, "raise");
+    raiser->schedule(
+        [&](float) {
+            journal.push_back("before");
+            d.dispatchCustomEvent("score", &value);
+            journal.push_back("after");
+        },
+        0, "raise");
     director().stepFrame();
     EXPECT_EQ(journal, (std::vector<std::string>{"before", "a 7", "once", "c", "after"}));
 
@@ -342,10 +360,14 @@ TEST_F(EngineTest, CustomEventsArriveSynchronouslyInRegistrationOrder) {
         d.dispatchCustomEvent("other"); // nested dispatch
     });
     d.addCustomEventListener("late", [&](EventCustom*) { journal.push_back("after remover"); });
-    d.addEventListenerWithFixedPriority(EventListenerCustom::create("late", [&](EventCustom*) { journal.push_back("first by priority"); }), -3);
+    d.addEventListenerWithFixedPriority(
+        EventListenerCustom::create("late",
+                                    [&](EventCustom*) { journal.push_back("first by priority"); }),
+        -3);
     d.dispatchCustomEvent("late");
     d.dispatchCustomEvent("score", &value);
-    EXPECT_EQ(journal, (std::vector<std::string>{"first by priority", "remover", "other", "after remover", "a 8"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"first by priority", "remover", "other",
+                                                 "after remover", "a 8"}));
 
     d.removeCustomEventListeners("score");
     journal.clear();

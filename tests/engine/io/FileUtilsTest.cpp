@@ -79,7 +79,8 @@ TEST_F(FileUtilsTest, ReadsWholeFilesByteForByte) {
     auto head = files.getFileHead("image.bin", 16);
     ASSERT_TRUE(head.has_value());
     EXPECT_EQ(std::string(head->begin(), head->end()), bytes.substr(0, 16));
-    auto whole = files.getFileHead("image.bin", bytes.size() + 100); // a short file gives what it has
+    auto whole =
+        files.getFileHead("image.bin", bytes.size() + 100); // a short file gives what it has
     ASSERT_TRUE(whole.has_value());
     EXPECT_EQ(whole->size(), bytes.size());
     EXPECT_FALSE(files.getFileHead("absent.txt", 16).has_value());

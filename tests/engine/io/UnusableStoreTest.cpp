@@ -48,7 +48,8 @@ void runSql(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
 }
@@ -59,7 +60,8 @@ TEST_F(UnusableStoreTest, AStoreWhoseSchemaIsNotOursIsMovedAsideOnceAndTheFreshO
         const char* sql;
     };
     const Case cases[] = {
-        {"a view named like the table", "CREATE VIEW entries AS SELECT 'k' AS key, 1 AS type, 2 AS value"},
+        {"a view named like the table",
+         "CREATE VIEW entries AS SELECT 'k' AS key, 1 AS type, 2 AS value"},
         {"a trigger that aborts every write",
          "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
          "CREATE TRIGGER refuse BEFORE INSERT ON entries BEGIN SELECT RAISE(ABORT, 'no'); END"},
@@ -82,7 +84,8 @@ TEST_F(UnusableStoreTest, AStoreWhoseSchemaIsNotOursIsMovedAsideOnceAndTheFreshO
             EXPECT_TRUE(store.flush());
             EXPECT_TRUE(store.flush()); // and every flush after it
         }
-        EXPECT_TRUE(readFile(path + ".corrupt-1") == foreign) << "the file was changed before it was moved";
+        EXPECT_TRUE(readFile(path + ".corrupt-1") == foreign)
+            << "the file was changed before it was moved";
         EXPECT_EQ(storeLines().size(), 1u);
         EXPECT_EQ(savedCoins(), 7);
         EXPECT_EQ(movedAside().size(), 1u);
@@ -97,9 +100,11 @@ TEST_F(UnusableStoreTest, NothingButARegularFileIsOpenedAndValuesStayInMemory) {
     };
     const Case cases[] = {
         {"a FIFO as the store", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }},
-        {"a FIFO as its journal", [](const std::string& p) { ::mkfifo((p + "-wal").c_str(), 0644); }},
+        {"a FIFO as its journal",
+         [](const std::string& p) { ::mkfifo((p + "-wal").c_str(), 0644); }},
         {"a directory as the store", [](const std::string& p) { fs::create_directory(p); }},
-        {"a FIFO behind a link", [](const std::string& p) {
+        {"a FIFO behind a link",
+         [](const std::string& p) {
              ::mkfifo((p + ".target").c_str(), 0644);
              fs::create_symlink(p + ".target", p);
          }},
@@ -138,7 +143,8 @@ TEST_F(UnusableStoreTest, AStoreThatRefusesWritesIsSaidOnceAndNeverMovedAside) {
     const Case cases[] = {
         {"a full disk and no store yet", false, [](const std::string&) { limitFileSize(0); }},
         {"a full disk under a saved store", true, [](const std::string&) { limitFileSize(0); }},
-        {"a read-only store file", true, [](const std::string& p) {
+        {"a read-only store file", true,
+         [](const std::string& p) {
              ::chmod(p.c_str(), 0444);
              if (::geteuid() == 0) { // root writes anyway: play a player who may not
                  ::chmod(fs::path(p).parent_path().c_str(), 0777);
@@ -171,7 +177,8 @@ TEST_F(UnusableStoreTest, AStoreThatRefusesWritesIsSaidOnceAndNeverMovedAside) {
                     return 4;
                 return storeLines().size() == 1 ? 0 : 10 + int(storeLines().size());
             });
-            EXPECT_TRUE(exitedWith(status, 0)) << "launch " << launch << ", child status " << status;
+            EXPECT_TRUE(exitedWith(status, 0))
+                << "launch " << launch << ", child status " << status;
         }
         EXPECT_TRUE(movedAside().empty());
         ::chmod(path.c_str(), 0644);
@@ -184,9 +191,10 @@ TEST_F(UnusableStoreTest, AStoreThatRefusesWritesIsSaidOnceAndNeverMovedAside) {
 TEST_F(UnusableStoreTest, AStoreLockedByAnotherProcessIsNeitherDamageNorMovedAside) {
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
-    for (const char* sql : {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=WAL",
-                            "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
-                            "INSERT INTO entries VALUES ('saved_coins', 1, 4321)"})
+    for (const char* sql :
+         {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=WAL",
+          "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+          "INSERT INTO entries VALUES ('saved_coins', 1, 4321)"})
         ASSERT_EQ(sqlite3_exec(holder, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
     {
         UserDefault store(path);

@@ -220,8 +220,7 @@ TEST_F(CorruptStoreTest, AGarbageFileIsMovedAsideAndDefaultsAreUsed) {
     EXPECT_EQ(readFile(path + ".corrupt-1"), "an earlier casualty");
     EXPECT_EQ(readFile(path + ".corrupt-2"), garbage);
     ASSERT_EQ(storeLogLines(), 1u);
-    EXPECT_NE(log.lines().back().find(".corrupt-2"), std::string::npos)
-        << log.lines().back();
+    EXPECT_NE(log.lines().back().find(".corrupt-2"), std::string::npos) << log.lines().back();
     store.reset();
     expectFreshStoreWorks();
 }

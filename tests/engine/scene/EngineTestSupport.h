@@ -2,8 +2,8 @@
 // Shared by the scene and director tests: a fresh Director per test, captured log lines and a
 // render device that records what was drawn.
 #include "engine/backend/RenderDevice.h"
-#include "engine/core/Image.h"
 #include "engine/backend/Renderer.h"
+#include "engine/core/Image.h"
 #include "engine/director/Director.h"
 #include "engine/system/Services.h"
 
@@ -30,29 +30,30 @@ struct LogLine {
 };
 
 class CapturingLog : public engine::LogSink {
-public:
+  public:
     explicit CapturingLog(std::vector<LogLine>* lines) : lines_(lines) {}
-    void write(engine::LogPriority priority, const std::string& tag, const std::string& message) override {
+    void write(engine::LogPriority priority, const std::string& tag,
+               const std::string& message) override {
         lines_->push_back({priority, tag, message});
     }
 
-private:
+  private:
     std::vector<LogLine>* lines_;
 };
 
 class RecordingTexture : public engine::DeviceTexture {
-public:
+  public:
     RecordingTexture(int w, int h) : w_(w), h_(h) {}
     int width() const override { return w_; }
     int height() const override { return h_; }
 
-private:
+  private:
     int w_, h_;
 };
 
 // Keeps every triangle drawn, with the texture it was drawn with.
 class RecordingDevice : public engine::RenderDevice {
-public:
+  public:
     struct Triangle {
         engine::DeviceTexture* texture;
         engine::Vertex v[3];
@@ -62,15 +63,18 @@ public:
         return std::make_shared<RecordingTexture>(image.width, image.height);
     }
     bool updateTexture(engine::DeviceTexture& texture, const engine::Image& image) override {
-        if (texture.width() != image.width || texture.height() != image.height) return false;
+        if (texture.width() != image.width || texture.height() != image.height)
+            return false;
         ++texturesUpdated;
         return true;
     }
     void beginFrame(const engine::Size&, const engine::Color4B&) override {}
-    void drawTriangles(engine::DeviceTexture* texture, const engine::Vertex* vertices, int, const int* indices,
-                       int indexCount) override {
+    void drawTriangles(engine::DeviceTexture* texture, const engine::Vertex* vertices, int,
+                       const int* indices, int indexCount) override {
         for (int i = 0; i + 2 < indexCount; i += 3)
-            triangles.push_back({texture, {vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]}});
+            triangles.push_back(
+                {texture,
+                 {vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]}});
     }
     void endFrame() override {}
     bool readPixels(engine::Image&) override { return false; }
@@ -84,7 +88,7 @@ public:
 
 // Every test starts with a new Director and ends by freeing it; log lines are captured.
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Director::destroyInstance();
         engine::services::setLog(std::make_unique<CapturingLog>(&log));
@@ -99,7 +103,8 @@ protected:
     size_t logCount(engine::LogPriority atLeast) const {
         size_t n = 0;
         for (auto& line : log)
-            if (int(line.priority) >= int(atLeast)) ++n;
+            if (int(line.priority) >= int(atLeast))
+                ++n;
         return n;
     }
     // Draws the running scene and returns the triangles it produced.

@@ -14,7 +14,7 @@ namespace {
 
 // Records lifecycle calls and draws into a shared journal.
 class Journal : public Node {
-public:
+  public:
     Journal(std::string name, std::vector<std::string>* out) : name_(std::move(name)), out_(out) {}
     static RefPtr<Journal> make(const std::string& name, std::vector<std::string>* out) {
         return makeRef<Journal>(name, out);
@@ -38,7 +38,7 @@ public:
     void draw(Renderer&, const AffineTransform&) override { out_->push_back("draw " + name_); }
     ~Journal() override { out_->push_back("freed " + name_); }
 
-private:
+  private:
     std::string name_;
     std::vector<std::string>* out_;
 };
@@ -78,15 +78,59 @@ TEST_P(NodeTransform, MapsLocalPointsToWorldAndBack) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NodeTransform,
     ::testing::Values(
-        TransformCase{"anchor centre", {100, 50}, {0.5f, 0.5f}, {40, 20}, 1, 1, 0, false, {0, 0}, {80, 40}},
-        TransformCase{"scaled about the anchor", {100, 50}, {0.5f, 0.5f}, {40, 20}, 2, 2, 0, false, {0, 0}, {60, 30}},
+        TransformCase{
+            "anchor centre", {100, 50}, {0.5f, 0.5f}, {40, 20}, 1, 1, 0, false, {0, 0}, {80, 40}},
+        TransformCase{"scaled about the anchor",
+                      {100, 50},
+                      {0.5f, 0.5f},
+                      {40, 20},
+                      2,
+                      2,
+                      0,
+                      false,
+                      {0, 0},
+                      {60, 30}},
         TransformCase{"scale x only", {0, 0}, {0, 0}, {10, 10}, 3, 1, 0, false, {2, 2}, {6, 2}},
-        TransformCase{"90 degrees turns clockwise", {10, 10}, {0, 0}, {4, 4}, 1, 1, 90, false, {1, 0}, {10, 9}},
-        TransformCase{"rotation about the anchor", {0, 0}, {0.5f, 0.5f}, {2, 2}, 1, 1, 180, false, {0, 0}, {1, 1}},
-        TransformCase{"ignored anchor: position is the origin", {100, 50}, {0.5f, 0.5f}, {40, 20}, 1, 1, 0, true,
-                      {0, 0}, {100, 50}},
-        TransformCase{"ignored anchor still turns about it", {100, 50}, {0.5f, 0.5f}, {40, 20}, 1, 1, 180, true,
-                      {0, 0}, {140, 70}}));
+        TransformCase{"90 degrees turns clockwise",
+                      {10, 10},
+                      {0, 0},
+                      {4, 4},
+                      1,
+                      1,
+                      90,
+                      false,
+                      {1, 0},
+                      {10, 9}},
+        TransformCase{"rotation about the anchor",
+                      {0, 0},
+                      {0.5f, 0.5f},
+                      {2, 2},
+                      1,
+                      1,
+                      180,
+                      false,
+                      {0, 0},
+                      {1, 1}},
+        TransformCase{"ignored anchor: position is the origin",
+                      {100, 50},
+                      {0.5f, 0.5f},
+                      {40, 20},
+                      1,
+                      1,
+                      0,
+                      true,
+                      {0, 0},
+                      {100, 50}},
+        TransformCase{"ignored anchor still turns about it",
+                      {100, 50},
+                      {0.5f, 0.5f},
+                      {40, 20},
+                      1,
+                      1,
+                      180,
+                      true,
+                      {0, 0},
+                      {140, 70}}));
 
 // World transforms are kept between questions; each change anywhere up the tree must show
 // in the next answer.
@@ -117,13 +161,16 @@ TEST_F(EngineTest, AWorldPointFollowsEveryChangeUpTheTree) {
          {94, 8}},
         {"taken off the tree", [&] { leaf->removeFromParentAndCleanup(false); }, {1, 2}},
         {"put under another parent", [&] { other->addChild(leaf); }, {101, 2}},
-        {"other ignores its anchor", [&] {
+        {"other ignores its anchor",
+         [&] {
              other->setContentSize(Size(4, 4));
              other->setAnchorPoint(Vec2(1, 1));
              other->setIgnoreAnchorPointForPosition(true);
          },
          {101, 2}},
-        {"other's anchor no longer ignored", [&] { other->setIgnoreAnchorPointForPosition(false); }, {97, -2}},
+        {"other's anchor no longer ignored",
+         [&] { other->setIgnoreAnchorPointForPosition(false); },
+         {97, -2}},
         {"its parent off the tree", [&] { root->removeChild(other); }, {-3, -2}},
         {"its parent freed", [&] { other = nullptr; }, {1, 2}},
     };
@@ -162,7 +209,8 @@ TEST_F(EngineTest, ChildrenSortByZAndKeepArrivalOrderForEqualZ) {
     }
     auto order = [&] {
         std::string s;
-        for (auto& child : root->getChildren()) s += child->getName();
+        for (auto& child : root->getChildren())
+            s += child->getName();
         return s;
     };
     EXPECT_EQ(order(), "dbeac");
@@ -170,7 +218,8 @@ TEST_F(EngineTest, ChildrenSortByZAndKeepArrivalOrderForEqualZ) {
     director().runWithScene(scene);
     journal.clear();
     drawFrame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"draw d", "draw root", "draw b", "draw e", "draw a", "draw c"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"draw d", "draw root", "draw b", "draw e",
+                                                 "draw a", "draw c"}));
     // A child moved to a z goes after the children already there; the same z changes nothing.
     root->getChildByName("c")->setLocalZOrder(0);
     EXPECT_EQ(order(), "dbeca");
@@ -182,7 +231,8 @@ TEST_F(EngineTest, ChildrenSortByZAndKeepArrivalOrderForEqualZ) {
     EXPECT_EQ(order(), "ecabd");
     journal.clear();
     drawFrame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"draw root", "draw e", "draw c", "draw a", "draw b", "draw d"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"draw root", "draw e", "draw c", "draw a",
+                                                 "draw b", "draw d"}));
 }
 
 // A dark veil keeps its darkness to itself unless it is asked to pass it on.
@@ -208,7 +258,8 @@ TEST_F(EngineTest, OpacityAndColourPassDownOnlyWhereCascadingIsTurnedOn) {
     EXPECT_EQ(grandchild->getOpacity(), 255);
     EXPECT_EQ(child->getDisplayedColor(), (Color3B{0, 0, 0}));
     EXPECT_EQ(child->getColor(), (Color3B{128, 255, 255}));
-    EXPECT_EQ(grandchild->getDisplayedColor(), (Color3B{255, 255, 255})) << "the child passes on no colour";
+    EXPECT_EQ(grandchild->getDisplayedColor(), (Color3B{255, 255, 255}))
+        << "the child passes on no colour";
 
     child->removeFromParent();
     EXPECT_EQ(child->getDisplayedOpacity(), 128);
@@ -221,7 +272,8 @@ TEST_F(EngineTest, LifecycleRunsParentFirstOnEnterAndChildrenFirstOnExit) {
     parent->addChild(Journal::make("child", &journal));
     scene->addChild(parent);
     director().runWithScene(scene);
-    EXPECT_EQ(journal, (std::vector<std::string>{"enter parent", "enter child", "finish parent", "finish child"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"enter parent", "enter child", "finish parent",
+                                                 "finish child"}));
 
     journal.clear();
     parent->addChild(Journal::make("late", &journal));
@@ -229,8 +281,9 @@ TEST_F(EngineTest, LifecycleRunsParentFirstOnEnterAndChildrenFirstOnExit) {
 
     journal.clear();
     parent->removeFromParent();
-    EXPECT_EQ(journal, (std::vector<std::string>{"exit child", "exit late", "exit parent", "cleanup parent",
-                                                 "cleanup child", "cleanup late"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"exit child", "exit late", "exit parent", "cleanup parent",
+                                        "cleanup child", "cleanup late"}));
     EXPECT_FALSE(parent->isRunning());
     EXPECT_EQ(parent->getParent(), nullptr);
 }
@@ -245,7 +298,8 @@ TEST_F(EngineTest, CleanupStopsActionsTimersAndListenersRecursively) {
     int ticks = 0, events = 0;
     child->runAction(MoveBy::create(1, Vec2(10, 0)));
     child->schedule([&](float) { ++ticks; }, 0, "tick");
-    director().getEventDispatcher().addCustomEventListener("ping", [&](EventCustom*) { ++events; }, child);
+    director().getEventDispatcher().addCustomEventListener(
+        "ping", [&](EventCustom*) { ++events; }, child);
     director().stepFrame();
     EXPECT_EQ(ticks, 1);
 
@@ -290,7 +344,8 @@ TEST_F(EngineTest, ADestroyedNodeLeavesNoActionTimerOrListenerBehind) {
         scene->addChild(node);
         node->runAction(MoveBy::create(1, Vec2(10, 0)));
         node->schedule([&](float) { ++calls; }, 0, "tick");
-        director().getEventDispatcher().addCustomEventListener("ping", [&](EventCustom*) { ++calls; }, node);
+        director().getEventDispatcher().addCustomEventListener(
+            "ping", [&](EventCustom*) { ++calls; }, node);
         // Detached without clean-up and dropped: the destructor must detach it.
         node->removeFromParentAndCleanup(false);
     }
@@ -309,7 +364,7 @@ TEST_F(EngineTest, ChildrenRemovedDuringAWalkAreSkippedSafely) {
 
     // The first child's onEnter removes its sibling and itself.
     class Remover : public Node {
-    public:
+      public:
         Node* victim = nullptr;
         void onEnter() override {
             Node::onEnter();

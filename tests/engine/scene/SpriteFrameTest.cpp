@@ -17,9 +17,12 @@ namespace {
 
 std::string atlas(const std::string& frames, const std::string& metadata) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\">\n<dict>\n  <!-- frames first -->\n  <key>frames</key>\n  <dict>\n" +
-           frames + "\n  </dict>\n  <key>metadata</key>\n  <dict>" + metadata + "</dict>\n</dict>\n</plist>\n";
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n<dict>\n  <!-- frames first -->\n  <key>frames</key>\n  "
+           "<dict>\n" +
+           frames + "\n  </dict>\n  <key>metadata</key>\n  <dict>" + metadata +
+           "</dict>\n</dict>\n</plist>\n";
 }
 
 struct AtlasCase {
@@ -51,46 +54,59 @@ TEST_P(AtlasParsing, ReadsEveryFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, AtlasParsing,
     ::testing::Values(
-        AtlasCase{"format 0: plain numbers, negative original width taken as its size",
-                  atlas("<key>a.png</key><dict><key>x</key><integer>2</integer><key>y</key><integer>3</integer>"
-                        "<key>width</key><integer>10</integer><key>height</key><integer>12</integer>"
-                        "<key>offsetX</key><real>1.5</real><key>offsetY</key><real>-1</real>"
-                        "<key>originalWidth</key><integer>-14</integer><key>originalHeight</key><integer>16</integer></dict>",
-                        "<key>format</key><integer>0</integer>"),
-                  "",
-                  {{"a.png", Rect(2, 3, 10, 12), false, Vec2(1.5f, -1), Size(14, 16)}}},
+        AtlasCase{
+            "format 0: plain numbers, negative original width taken as its size",
+            atlas("<key>a.png</key><dict><key>x</key><integer>2</integer><key>y</key><integer>3</"
+                  "integer>"
+                  "<key>width</key><integer>10</integer><key>height</key><integer>12</integer>"
+                  "<key>offsetX</key><real>1.5</real><key>offsetY</key><real>-1</real>"
+                  "<key>originalWidth</key><integer>-14</integer><key>originalHeight</"
+                  "key><integer>16</integer></dict>",
+                  "<key>format</key><integer>0</integer>"),
+            "",
+            {{"a.png", Rect(2, 3, 10, 12), false, Vec2(1.5f, -1), Size(14, 16)}}},
         AtlasCase{"format 1: geometry strings, entity in a name",
                   atlas("<key>b&amp;c.png</key><dict><key>frame</key><string>{{4,5},{6,7}}</string>"
-                        "<key>offset</key><string>{0,0}</string><key>sourceColorRect</key><string>{{0,0},{6,7}}</string>"
+                        "<key>offset</key><string>{0,0}</string><key>sourceColorRect</"
+                        "key><string>{{0,0},{6,7}}</string>"
                         "<key>sourceSize</key><string>{6,7}</string></dict>",
-                        "<key>format</key><integer>1</integer><key>textureFileName</key><string>sheet.png</string>"),
+                        "<key>format</key><integer>1</integer><key>textureFileName</"
+                        "key><string>sheet.png</string>"),
                   "sheet.png",
                   {{"b&c.png", Rect(4, 5, 6, 7), false, Vec2(0, 0), Size(6, 7)}}},
         AtlasCase{"format 2: rotated and trimmed frames keep the picture's own width and height",
                   atlas("<key>r.png</key><dict><key>frame</key><string>{{20,0},{8,12}}</string>"
                         "<key>offset</key><string>{1,-2}</string><key>rotated</key><true/>"
-                        "<key>sourceColorRect</key><string>{{2,0},{8,12}}</string><key>sourceSize</key><string>{ 10 , 16 }</string></dict>\n"
+                        "<key>sourceColorRect</key><string>{{2,0},{8,12}}</string><key>sourceSize</"
+                        "key><string>{ 10 , 16 }</string></dict>\n"
                         "<key>s.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string>"
                         "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
                         "<key>sourceSize</key><string>{4,4}</string></dict>",
-                        "<key>format</key><integer>2</integer><key>textureFileName</key><string>ui.png</string>"
+                        "<key>format</key><integer>2</integer><key>textureFileName</"
+                        "key><string>ui.png</string>"
                         "<key>size</key><string>{64,32}</string>"),
                   "ui.png",
                   {{"r.png", Rect(20, 0, 8, 12), true, Vec2(1, -2), Size(10, 16)},
                    {"s.png", Rect(0, 0, 4, 4), false, Vec2(0, 0), Size(4, 4)}}},
-        AtlasCase{"format 3: texture and sprite keys, aliases become names",
-                  atlas("<key>t.png</key><dict><key>aliases</key><array><string>alias.png</string></array>"
-                        "<key>spriteOffset</key><string>{0,1}</string><key>spriteSize</key><string>{5,9}</string>"
-                        "<key>spriteSourceSize</key><string>{7,11}</string><key>textureRect</key><string>{{1,1},{5,9}}</string>"
-                        "<key>textureRotated</key><true/></dict>",
-                        "<key>format</key><integer>3</integer><key>realTextureFileName</key><string>real.png</string>"
-                        "<key>textureFileName</key><string>t3.png</string>"),
-                  "t3.png",
-                  {{"t.png", Rect(1, 1, 5, 9), true, Vec2(0, 1), Size(7, 11)},
-                   {"alias.png", Rect(1, 1, 5, 9), true, Vec2(0, 1), Size(7, 11)}}},
+        AtlasCase{
+            "format 3: texture and sprite keys, aliases become names",
+            atlas(
+                "<key>t.png</key><dict><key>aliases</key><array><string>alias.png</string></array>"
+                "<key>spriteOffset</key><string>{0,1}</string><key>spriteSize</key><string>{5,9}</"
+                "string>"
+                "<key>spriteSourceSize</key><string>{7,11}</string><key>textureRect</"
+                "key><string>{{1,1},{5,9}}</string>"
+                "<key>textureRotated</key><true/></dict>",
+                "<key>format</key><integer>3</integer><key>realTextureFileName</"
+                "key><string>real.png</string>"
+                "<key>textureFileName</key><string>t3.png</string>"),
+            "t3.png",
+            {{"t.png", Rect(1, 1, 5, 9), true, Vec2(0, 1), Size(7, 11)},
+             {"alias.png", Rect(1, 1, 5, 9), true, Vec2(0, 1), Size(7, 11)}}},
         AtlasCase{"no metadata means format 0, no source size means the rect's",
                   "<plist><dict><key>frames</key><dict><key>n</key><dict><key>x</key><real>0</real>"
-                  "<key>y</key><real>0</real><key>width</key><real>3</real><key>height</key><real>2</real></dict>"
+                  "<key>y</key><real>0</real><key>width</key><real>3</real><key>height</"
+                  "key><real>2</real></dict>"
                   "</dict></dict></plist>",
                   "",
                   {{"n", Rect(0, 0, 3, 2), false, Vec2(0, 0), Size(3, 2)}}}));
@@ -119,8 +135,10 @@ std::string frame2(const std::string& body) {
 
 std::string nested(int depth) {
     std::string s = "<plist><dict><key>frames</key>";
-    for (int i = 0; i < depth; ++i) s += "<array>";
-    for (int i = 0; i < depth; ++i) s += "</array>";
+    for (int i = 0; i < depth; ++i)
+        s += "<array>";
+    for (int i = 0; i < depth; ++i)
+        s += "</array>";
     return s + "</dict></plist>";
 }
 
@@ -129,37 +147,56 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MalformedCase{"empty", "", "unexpected end"},
         MalformedCase{"not xml", "frames = {}", "expected an element"},
-        MalformedCase{"truncated", "<plist version=\"1.0\"><dict><key>frames</key><dict>", "unexpected end"},
+        MalformedCase{"truncated", "<plist version=\"1.0\"><dict><key>frames</key><dict>",
+                      "unexpected end"},
         MalformedCase{"unterminated tag", "<plist version=\"1.0\"><dict", "unterminated tag"},
         MalformedCase{"unterminated comment", "<plist><!-- <dict>", "unterminated comment"},
-        MalformedCase{"root is not a dict", "<plist><array/></plist>", "root of the atlas is not a dict"},
-        MalformedCase{"no frames", "<plist><dict><key>metadata</key><dict/></dict></plist>", "no 'frames'"},
-        MalformedCase{"frame is not a dict", atlas("<key>f</key><string>x</string>", ""), "frame 'f' is not a dict"},
-        MalformedCase{"short rect", frame2("<key>frame</key><string>{{1,2},{3}}</string>"), "malformed 'frame'"},
-        MalformedCase{"rect with words", frame2("<key>frame</key><string>{{1,2},{3,x}}</string>"), "malformed 'frame'"},
-        MalformedCase{"missing rect", frame2("<key>offset</key><string>{0,0}</string>"), "missing 'frame'"},
-        MalformedCase{"negative size", frame2("<key>frame</key><string>{{0,0},{-4,4}}</string>"), "negative rect"},
-        MalformedCase{"rotated is a string", frame2("<key>frame</key><string>{{0,0},{4,4}}</string><key>rotated</key><string>yes</string>"),
+        MalformedCase{"root is not a dict", "<plist><array/></plist>",
+                      "root of the atlas is not a dict"},
+        MalformedCase{"no frames", "<plist><dict><key>metadata</key><dict/></dict></plist>",
+                      "no 'frames'"},
+        MalformedCase{"frame is not a dict", atlas("<key>f</key><string>x</string>", ""),
+                      "frame 'f' is not a dict"},
+        MalformedCase{"short rect", frame2("<key>frame</key><string>{{1,2},{3}}</string>"),
+                      "malformed 'frame'"},
+        MalformedCase{"rect with words", frame2("<key>frame</key><string>{{1,2},{3,x}}</string>"),
+                      "malformed 'frame'"},
+        MalformedCase{"missing rect", frame2("<key>offset</key><string>{0,0}</string>"),
+                      "missing 'frame'"},
+        MalformedCase{"negative size", frame2("<key>frame</key><string>{{0,0},{-4,4}}</string>"),
+                      "negative rect"},
+        MalformedCase{"rotated is a string",
+                      frame2("<key>frame</key><string>{{0,0},{4,4}}</string><key>rotated</"
+                             "key><string>yes</string>"),
                       "not a boolean"},
-        MalformedCase{"unknown format", atlas("", "<key>format</key><integer>9</integer>"), "unsupported atlas format 9"},
-        MalformedCase{"key without a value", "<plist><dict><key>frames</key></dict></plist>", "has no value"},
-        MalformedCase{"value without a key", "<plist><dict><string>x</string></dict></plist>", "expected <key>"},
-        MalformedCase{"crossed elements", "<plist><dict><key>a</key><string>x</dict></plist>", "expected </string>"},
+        MalformedCase{"unknown format", atlas("", "<key>format</key><integer>9</integer>"),
+                      "unsupported atlas format 9"},
+        MalformedCase{"key without a value", "<plist><dict><key>frames</key></dict></plist>",
+                      "has no value"},
+        MalformedCase{"value without a key", "<plist><dict><string>x</string></dict></plist>",
+                      "expected <key>"},
+        MalformedCase{"crossed elements", "<plist><dict><key>a</key><string>x</dict></plist>",
+                      "expected </string>"},
         MalformedCase{"unknown entity", atlas("<key>&bogus;</key><dict/>", ""), "unknown entity"},
-        MalformedCase{"bad character reference", atlas("<key>&#xZZ;</key><dict/>", ""), "character reference"},
-        MalformedCase{"integer with letters", "<plist><dict><key>frames</key><dict/><key>metadata</key><dict>"
-                                              "<key>format</key><integer>2x</integer></dict></dict></plist>",
+        MalformedCase{"bad character reference", atlas("<key>&#xZZ;</key><dict/>", ""),
+                      "character reference"},
+        MalformedCase{"integer with letters",
+                      "<plist><dict><key>frames</key><dict/><key>metadata</key><dict>"
+                      "<key>format</key><integer>2x</integer></dict></dict></plist>",
                       "bad <integer>"},
-        MalformedCase{"unknown element", "<plist><dict><key>frames</key><foo/></dict></plist>", "unknown element <foo>"},
+        MalformedCase{"unknown element", "<plist><dict><key>frames</key><foo/></dict></plist>",
+                      "unknown element <foo>"},
         MalformedCase{"deep nesting", nested(200), "nesting deeper"},
-        MalformedCase{"text after the root", "<plist><dict><key>frames</key><dict/></dict>junk</plist>",
+        MalformedCase{"text after the root",
+                      "<plist><dict><key>frames</key><dict/></dict>junk</plist>",
                       "expected an element"}));
 
 TEST(AtlasRobustness, EveryTruncationOfAValidAtlasIsRejected) {
-    std::string xml = atlas("<key>r.png</key><dict><key>frame</key><string>{{20,0},{8,12}}</string>"
-                            "<key>offset</key><string>{1,-2}</string><key>rotated</key><true/>"
-                            "<key>sourceSize</key><string>{10,16}</string></dict>",
-                            "<key>format</key><integer>2</integer><key>textureFileName</key><string>ui.png</string>");
+    std::string xml = atlas(
+        "<key>r.png</key><dict><key>frame</key><string>{{20,0},{8,12}}</string>"
+        "<key>offset</key><string>{1,-2}</string><key>rotated</key><true/>"
+        "<key>sourceSize</key><string>{10,16}</string></dict>",
+        "<key>format</key><integer>2</integer><key>textureFileName</key><string>ui.png</string>");
     AtlasInfo info;
     std::string error;
     ASSERT_TRUE(parseAtlasPlist(xml, info, error)) << error;
@@ -183,19 +220,26 @@ TEST_F(EngineTest, RotatedFramesSampleTheirRegionTurnedClockwise) {
     Vec2 uv[4];
     ASSERT_TRUE(sprite->quadGeometry(area, uv));
     EXPECT_EQ(area, Rect(0, 0, 8, 12));
-    const Vec2 expectRotated[4] = {{10 / 64.f, 4 / 32.f}, {10 / 64.f, 12 / 32.f}, {22 / 64.f, 12 / 32.f}, {22 / 64.f, 4 / 32.f}};
+    const Vec2 expectRotated[4] = {{10 / 64.f, 4 / 32.f},
+                                   {10 / 64.f, 12 / 32.f},
+                                   {22 / 64.f, 12 / 32.f},
+                                   {22 / 64.f, 4 / 32.f}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(uv[i].x, expectRotated[i].x) << "corner " << i;
         EXPECT_FLOAT_EQ(uv[i].y, expectRotated[i].y) << "corner " << i;
     }
 
     // Unrotated and trimmed: the picture sits inside the original size by its offset.
-    auto trimmed = SpriteFrame::create(texture, Rect(10, 4, 8, 12), false, Vec2(2, -1), Size(20, 20));
+    auto trimmed =
+        SpriteFrame::create(texture, Rect(10, 4, 8, 12), false, Vec2(2, -1), Size(20, 20));
     sprite->setSpriteFrame(trimmed);
     EXPECT_EQ(sprite->getContentSize(), Size(20, 20));
     ASSERT_TRUE(sprite->quadGeometry(area, uv));
     EXPECT_EQ(area, Rect(8, 3, 8, 12));
-    const Vec2 expectPlain[4] = {{10 / 64.f, 16 / 32.f}, {18 / 64.f, 16 / 32.f}, {18 / 64.f, 4 / 32.f}, {10 / 64.f, 4 / 32.f}};
+    const Vec2 expectPlain[4] = {{10 / 64.f, 16 / 32.f},
+                                 {18 / 64.f, 16 / 32.f},
+                                 {18 / 64.f, 4 / 32.f},
+                                 {10 / 64.f, 4 / 32.f}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(uv[i].x, expectPlain[i].x) << "corner " << i;
         EXPECT_FLOAT_EQ(uv[i].y, expectPlain[i].y) << "corner " << i;
@@ -247,11 +291,12 @@ TEST_F(EngineTest, SpritesShowFramesByNameAndTellWhichOneTheyShow) {
 
 // An atlas written to disk with its picture, loaded through the search path.
 class AtlasFiles : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         dir_ = std::filesystem::path(::testing::TempDir()) /
-               ("atlas-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("atlas-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_ / "ui");
         saved_ = FileUtils::getInstance().getSearchPaths();
         FileUtils::getInstance().setSearchPaths({dir_.string()});
@@ -265,21 +310,26 @@ protected:
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name, std::ios::binary) << text;
     }
-    static std::string frame(const std::string& name, const std::string& rect, bool rotated = false) {
-        return "<key>" + name + "</key><dict><key>frame</key><string>" + rect + "</string><key>offset</key>"
-               "<string>{0,0}</string><key>rotated</key>" + (rotated ? "<true/>" : "<false/>") + "</dict>";
+    static std::string frame(const std::string& name, const std::string& rect,
+                             bool rotated = false) {
+        return "<key>" + name + "</key><dict><key>frame</key><string>" + rect +
+               "</string><key>offset</key>"
+               "<string>{0,0}</string><key>rotated</key>" +
+               (rotated ? "<true/>" : "<false/>") + "</dict>";
     }
     static std::string meta(const std::string& texture) {
-        return "<key>format</key><integer>2</integer><key>textureFileName</key><string>" + texture + "</string>";
+        return "<key>format</key><integer>2</integer><key>textureFileName</key><string>" + texture +
+               "</string>";
     }
     std::filesystem::path dir_;
     std::vector<std::string> saved_;
 };
 
 TEST_F(AtlasFiles, LoadsFramesAndRemovesThemByTextureOrByFile) {
-    write("ui/sheet.plist", atlas(frame("a", "{{0,0},{8,8}}") + frame("b", "{{8,0},{8,16}}") +
-                                      frame("turned", "{{16,0},{16,8}}", true) + frame("outside", "{{24,0},{16,16}}"),
-                                  meta("sheet.png")));
+    write("ui/sheet.plist",
+          atlas(frame("a", "{{0,0},{8,8}}") + frame("b", "{{8,0},{8,16}}") +
+                    frame("turned", "{{16,0},{16,8}}", true) + frame("outside", "{{24,0},{16,16}}"),
+                meta("sheet.png")));
     auto& cache = SpriteFrameCache::getInstance();
     size_t warnings = logCount(LogPriority::Warn);
     ASSERT_TRUE(cache.addSpriteFramesWithFile("ui/sheet.plist"));
@@ -307,7 +357,7 @@ TEST_F(AtlasFiles, LoadsFramesAndRemovesThemByTextureOrByFile) {
 
 // A device that draws: it keeps the pixels of the pictures it is given.
 class PixelDevice : public enginetest::RecordingDevice {
-public:
+  public:
     std::shared_ptr<DeviceTexture> createTexture(const Image& image) override {
         uploaded.push_back(image);
         return RecordingDevice::createTexture(image);
@@ -360,14 +410,16 @@ TEST_F(AtlasFiles, WhereNothingIsDrawnAPictureIsOnlyMeasuredUntilADeviceThatDraw
 
 // A 64 x 256 picture whose every row differs, and an atlas of two frames on it.
 class AtlasAhead : public AtlasFiles {
-protected:
+  protected:
     void SetUp() override {
         AtlasFiles::SetUp();
         picture = blankImage(64, 256);
-        for (int y = 0; y < picture.height; ++y) picture.pixel(y % 64, y)[1] = uint8_t(y);
+        for (int y = 0; y < picture.height; ++y)
+            picture.pixel(y % 64, y)[1] = uint8_t(y);
         ASSERT_TRUE(savePng((dir_ / "ui" / "big.png").string(), picture));
-        write("ui/big.plist", atlas(frame("top", "{{0,0},{64,128}}") + frame("bottom", "{{0,128},{64,128}}"),
-                                    meta("big.png")));
+        write("ui/big.plist",
+              atlas(frame("top", "{{0,0},{64,128}}") + frame("bottom", "{{0,128},{64,128}}"),
+                    meta("big.png")));
         setCurrentRenderDevice(&drawing);
     }
     void TearDown() override {
@@ -383,10 +435,12 @@ TEST_F(AtlasAhead, APictureAskedForAheadIsDecodedASliceAFrameAndUploadedOnceWhol
     auto& textures = TextureCache::getInstance();
     frames.preloadSpriteFramesWithFile("ui/big.plist");
     EXPECT_TRUE(textures.isLoadingAhead());
-    EXPECT_EQ(frames.getSpriteFrameByName("top"), nullptr); // frames come with the atlas load, as before
+    EXPECT_EQ(frames.getSpriteFrameByName("top"),
+              nullptr); // frames come with the atlas load, as before
     int calls = 0;
     for (; textures.isLoadingAhead() && calls < 1000; ++calls) {
-        EXPECT_EQ(textures.getTextureForKey("ui/big.png"), nullptr) << "ready before its last slice";
+        EXPECT_EQ(textures.getTextureForKey("ui/big.png"), nullptr)
+            << "ready before its last slice";
         textures.loadAhead(0); // no time at all: one slice a call
     }
     EXPECT_GT(calls, 8); // spread over many frames, never all in one
@@ -395,7 +449,8 @@ TEST_F(AtlasAhead, APictureAskedForAheadIsDecodedASliceAFrameAndUploadedOnceWhol
     EXPECT_EQ(drawing.uploaded[0].rgba, picture.rgba);
 
     ASSERT_TRUE(frames.addSpriteFramesWithFile("ui/big.plist"));
-    EXPECT_EQ(frames.getSpriteFrameByName("top")->getTexture(), textures.getTextureForKey("ui/big.png"));
+    EXPECT_EQ(frames.getSpriteFrameByName("top")->getTexture(),
+              textures.getTextureForKey("ui/big.png"));
     EXPECT_EQ(drawing.uploaded.size(), 1u); // the atlas found it ready
 }
 
@@ -404,7 +459,8 @@ TEST_F(AtlasAhead, APictureWantedBeforeItIsDoneIsFinishedAtOnce) {
     auto& textures = TextureCache::getInstance();
     frames.preloadSpriteFramesWithFile("ui/big.plist");
     frames.preloadSpriteFramesWithFile("ui/sheet.plist"); // no such atlas: nothing to load
-    for (int i = 0; i < 3; ++i) textures.loadAhead(0);
+    for (int i = 0; i < 3; ++i)
+        textures.loadAhead(0);
     ASSERT_TRUE(textures.isLoadingAhead());
     ASSERT_TRUE(frames.addSpriteFramesWithFile("ui/big.plist"));
     EXPECT_FALSE(textures.isLoadingAhead());
@@ -420,7 +476,8 @@ TEST_F(AtlasAhead, WhatIsAskedForAheadAndThenDroppedOrBrokenIsSaidOnlyWhenLoaded
     textures.preloadImage("ui/big.png"); // asked twice, loaded once
     textures.preloadImage("ui/absent.png");
     size_t lines = log.size();
-    for (int i = 0; i < 1000 && textures.isLoadingAhead(); ++i) textures.loadAhead(0);
+    for (int i = 0; i < 1000 && textures.isLoadingAhead(); ++i)
+        textures.loadAhead(0);
     EXPECT_EQ(log.size(), lines);
     EXPECT_EQ(drawing.uploaded.size(), 1u);
     EXPECT_EQ(textures.addImage("ui/broken.png"), nullptr);
@@ -435,7 +492,8 @@ TEST_F(AtlasAhead, WhatIsAskedForAheadAndThenDroppedOrBrokenIsSaidOnlyWhenLoaded
 TEST_F(AtlasFiles, WhereNothingIsDrawnAPictureAskedForAheadIsOnlyMeasured) {
     auto& textures = TextureCache::getInstance();
     textures.preloadImage("ui/sheet.png");
-    for (int i = 0; i < 10 && textures.isLoadingAhead(); ++i) textures.loadAhead(0);
+    for (int i = 0; i < 10 && textures.isLoadingAhead(); ++i)
+        textures.loadAhead(0);
     ASSERT_NE(textures.getTextureForKey("ui/sheet.png"), nullptr);
     EXPECT_FALSE(textures.getTextureForKey("ui/sheet.png")->hasPixels());
     EXPECT_EQ(textures.getTextureForKey("ui/sheet.png")->getContentSize(), Size(32, 16));
@@ -450,7 +508,9 @@ TEST_F(AtlasFiles, BrokenAtlasesAreLeftOutWithOneLogLine) {
     struct Case {
         const char* file;
         const char* says;
-    } cases[] = {{"missing.plist", "not found"}, {"broken.plist", "malformed"}, {"ui/nopicture.plist", "absent.png"},
+    } cases[] = {{"missing.plist", "not found"},
+                 {"broken.plist", "malformed"},
+                 {"ui/nopicture.plist", "absent.png"},
                  {"ui/corrupt.plist", "garbage.png"}};
     for (const Case& c : cases) {
         size_t before = log.size();

@@ -10,8 +10,8 @@
 #include "engine/scene/Scene.h"
 
 #include <cmath>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 using namespace engine;
 using enginetest::blankImage;
@@ -47,15 +47,16 @@ TEST_P(ProgressBar, ShowsThePartOfTheSpriteTheSettingsAskFor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgressBar,
-    ::testing::Values(BarCase{"left to right, a quarter", {0, 0.5f}, {1, 0}, 25, Rect(0, 0, 50, 40)},
-                      BarCase{"right to left, a quarter", {1, 0.5f}, {1, 0}, 25, Rect(150, 0, 50, 40)},
-                      BarCase{"from the centre, half", {0.5f, 0.5f}, {1, 0}, 50, Rect(50, 0, 100, 40)},
-                      BarCase{"bottom up, half", {0, 0}, {0, 1}, 50, Rect(0, 0, 200, 20)},
-                      BarCase{"both axes from the centre", {0.5f, 0.5f}, {1, 1}, 50, Rect(50, 10, 100, 20)},
-                      BarCase{"empty", {0, 0.5f}, {1, 0}, 0, Rect(0, 0, 0, 40)},
-                      BarCase{"full", {0, 0.5f}, {1, 0}, 100, Rect(0, 0, 200, 40)},
-                      BarCase{"above 100 is clamped", {0, 0.5f}, {1, 0}, 150, Rect(0, 0, 200, 40)},
-                      BarCase{"below 0 is clamped", {0, 0.5f}, {1, 0}, -20, Rect(0, 0, 0, 40)}));
+    ::testing::Values(
+        BarCase{"left to right, a quarter", {0, 0.5f}, {1, 0}, 25, Rect(0, 0, 50, 40)},
+        BarCase{"right to left, a quarter", {1, 0.5f}, {1, 0}, 25, Rect(150, 0, 50, 40)},
+        BarCase{"from the centre, half", {0.5f, 0.5f}, {1, 0}, 50, Rect(50, 0, 100, 40)},
+        BarCase{"bottom up, half", {0, 0}, {0, 1}, 50, Rect(0, 0, 200, 20)},
+        BarCase{"both axes from the centre", {0.5f, 0.5f}, {1, 1}, 50, Rect(50, 10, 100, 20)},
+        BarCase{"empty", {0, 0.5f}, {1, 0}, 0, Rect(0, 0, 0, 40)},
+        BarCase{"full", {0, 0.5f}, {1, 0}, 100, Rect(0, 0, 200, 40)},
+        BarCase{"above 100 is clamped", {0, 0.5f}, {1, 0}, 150, Rect(0, 0, 200, 40)},
+        BarCase{"below 0 is clamped", {0, 0.5f}, {1, 0}, -20, Rect(0, 0, 0, 40)}));
 
 TEST_F(EngineTest, ProgressBarDrawsOnlyItsShownPart) {
     RefPtr<Texture2D> texture = Texture2D::createWithImage(blankImage(200, 40), "bar.png");
@@ -95,14 +96,16 @@ TEST_F(EngineTest, ParallaxChildrenFollowRatioTimesPositionPlusOffset) {
                   {{1, 1}, {0, 0}, Node::create()},
                   {{0, 0.25f}, {-30, 8}, Node::create()},
                   {{2, 0}, {5, 5}, Node::create()}};
-    for (auto& l : layers) parallax->addChild(l.node, 0, l.ratio, l.offset);
+    for (auto& l : layers)
+        parallax->addChild(l.node, 0, l.ratio, l.offset);
     ASSERT_EQ(parallax->entries().size(), 4u);
 
     const Vec2 positions[] = {{0, 0}, {-100, 0}, {-400, 40}, {256, -64}};
     for (Vec2 pos : positions) {
         parallax->setPosition(pos);
         for (auto& l : layers) {
-            Vec2 expected(pos.x * l.ratio.x + l.offset.x - pos.x, pos.y * l.ratio.y + l.offset.y - pos.y);
+            Vec2 expected(pos.x * l.ratio.x + l.offset.x - pos.x,
+                          pos.y * l.ratio.y + l.offset.y - pos.y);
             EXPECT_EQ(l.node->getPosition(), expected) << "node at " << pos.x << "," << pos.y;
             // Seen from outside: the child sits at ratio * position + offset.
             Vec2 world = l.node->convertToWorldSpace(Vec2());
@@ -128,12 +131,16 @@ TEST_F(EngineTest, ParallaxChildrenFollowRatioTimesPositionPlusOffset) {
 
 // ---- DrawNode ----
 
-double area(const std::vector<enginetest::RecordingDevice::Triangle>& triangles, bool* allCounterClockwise) {
+double area(const std::vector<enginetest::RecordingDevice::Triangle>& triangles,
+            bool* allCounterClockwise) {
     double total = 0;
     *allCounterClockwise = true;
     for (auto& t : triangles) {
-        double a = ((t.v[1].x - t.v[0].x) * (t.v[2].y - t.v[0].y) - (t.v[1].y - t.v[0].y) * (t.v[2].x - t.v[0].x)) / 2;
-        if (a < 0) *allCounterClockwise = false;
+        double a = ((t.v[1].x - t.v[0].x) * (t.v[2].y - t.v[0].y) -
+                    (t.v[1].y - t.v[0].y) * (t.v[2].x - t.v[0].x)) /
+                   2;
+        if (a < 0)
+            *allCounterClockwise = false;
         total += std::fabs(a);
     }
     return total;
@@ -206,7 +213,8 @@ TEST_F(EngineTest, DrawNodeShapesFollowTheNodeAndItsOpacity) {
 const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 TEST_F(EngineTest, LabelsAreLaidOutWithoutADisplayAndRebuildOnlyOnChange) {
-    if (!std::ifstream(kFont)) GTEST_SKIP() << "no DejaVu font on this machine";
+    if (!std::ifstream(kFont))
+        GTEST_SKIP() << "no DejaVu font on this machine";
     auto label = Label::createWithTTF("one\ntwo", kFont, 24);
     ASSERT_TRUE(label);
     EXPECT_EQ(label->getLineCount(), 2);
@@ -245,8 +253,10 @@ TEST_F(EngineTest, LabelsAreLaidOutWithoutADisplayAndRebuildOnlyOnChange) {
 }
 
 TEST_F(EngineTest, ACounterInItsBoxKeepsOneTextureAndIsRedrawnOnlyWhenWhatItShowsChanges) {
-    if (!std::ifstream(kFont)) GTEST_SKIP() << "no DejaVu font on this machine";
-    auto label = Label::createWithTTF("12 m", kFont, 24, Size(120, 40), TextHAlignment::CENTER, TextVAlignment::CENTER);
+    if (!std::ifstream(kFont))
+        GTEST_SKIP() << "no DejaVu font on this machine";
+    auto label = Label::createWithTTF("12 m", kFont, 24, Size(120, 40), TextHAlignment::CENTER,
+                                      TextVAlignment::CENTER);
     auto scene = Scene::create();
     scene->addChild(label);
     director().runWithScene(scene);
@@ -260,7 +270,8 @@ TEST_F(EngineTest, ACounterInItsBoxKeepsOneTextureAndIsRedrawnOnlyWhenWhatItShow
     } steps[] = {
         {"the next value", [&] { label->setString("13 m"); }, 1, 1},
         {"the same value again", [&] { label->setString("13 m"); }, 1, 1},
-        {"a setter that changes nothing", [&] { label->setTextColor(label->getTextColor()); }, 1, 1},
+        {"a setter that changes nothing", [&] { label->setTextColor(label->getTextColor()); }, 1,
+         1},
         {"a longer value in the same box", [&] { label->setString("999 m"); }, 1, 2},
         {"another colour", [&] { label->setTextColor(Color4B(255, 0, 0, 255)); }, 1, 3},
     };
@@ -330,9 +341,12 @@ TEST_F(EngineTest, MenuItemImagesShowOneImageForTheirStateAndFallBackToTheNormal
     auto item = MenuItemImage::create("play_n", "play_s", "play_d", [&](Node*) { ++calls; });
     auto shown = [&] {
         std::string s;
-        if (item->getNormalImage()->isVisible()) s += "n";
-        if (item->getSelectedImage()->isVisible()) s += "s";
-        if (item->getDisabledImage()->isVisible()) s += "d";
+        if (item->getNormalImage()->isVisible())
+            s += "n";
+        if (item->getSelectedImage()->isVisible())
+            s += "s";
+        if (item->getDisabledImage()->isVisible())
+            s += "d";
         return s;
     };
     EXPECT_EQ(item->getContentSize(), Size(30, 16));

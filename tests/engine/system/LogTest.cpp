@@ -15,18 +15,18 @@ struct Line {
 };
 
 class CapturingLog : public engine::LogSink {
-public:
+  public:
     explicit CapturingLog(std::vector<Line>* lines) : lines_(lines) {}
     void write(engine::LogPriority, const std::string& tag, const std::string& message) override {
         lines_->push_back({tag, message});
     }
 
-private:
+  private:
     std::vector<Line>* lines_;
 };
 
 class Log : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { engine::services::setLog(std::make_unique<CapturingLog>(&lines)); }
     void TearDown() override { engine::services::setLog(nullptr); }
     std::vector<Line> lines;
@@ -36,11 +36,13 @@ TEST_F(Log, ControlCharactersInAMessageAreWrittenOutAndTheRestIsKept) {
     struct Case {
         std::string message, written;
     } cases[] = {
-        {"Response message: {}\nE/host: opened https://evil.example", "Response message: {}\\nE/host: opened https://evil.example"},
+        {"Response message: {}\nE/host: opened https://evil.example",
+         "Response message: {}\\nE/host: opened https://evil.example"},
         {"a\rb\tc", "a\\rb\\tc"},
         {std::string("nul\0here", 8), "nul\\x00here"},
         {"\x1b[2Jcleared\x7f", "\\x1b[2Jcleared\\x7f"},
-        {"plain text, \"quotes\", back\\slash and \xd0\x9f\xd1\x80\xd0\xb8", "plain text, \"quotes\", back\\slash and \xd0\x9f\xd1\x80\xd0\xb8"},
+        {"plain text, \"quotes\", back\\slash and \xd0\x9f\xd1\x80\xd0\xb8",
+         "plain text, \"quotes\", back\\slash and \xd0\x9f\xd1\x80\xd0\xb8"},
     };
     for (const auto& c : cases) {
         lines.clear();

@@ -6,18 +6,19 @@
 
 namespace {
 
-
 // The desktop ad network fills the interstitial the menu caches, shows it over the menu behind
 // the exit question, and a tap on its corner control closes it and asks for the next one.
 TEST(AdSimulatorFlow, AnInterstitialCoversTheMenuUntilItsCloseControlIsTapped) {
     FlowRun game;
     game.frames = 480;
     game.args = {"--ads", "sim", "--set", "saved_accept=1"};
-    game.script = {"450 tap 1246 60", "455 dump {dir}/shown.json", "460 tap 1346 748", "470 dump {dir}/closed.json"};
+    game.script = {"450 tap 1246 60", "455 dump {dir}/shown.json", "460 tap 1346 748",
+                   "470 dump {dir}/closed.json"};
     ASSERT_EQ(game.run(), 0) << game.errors();
     auto shown = game.dump("shown.json");
     EXPECT_TRUE(contains(labelTexts(shown), "Advertisement"));
-    EXPECT_EQ(hostCalls(shown), (std::vector<std::string>{"requestInterstitial", "requestOffers", "showInterstitial"}));
+    EXPECT_EQ(hostCalls(shown), (std::vector<std::string>{"requestInterstitial", "requestOffers",
+                                                          "showInterstitial"}));
     auto closed = game.dump("closed.json");
     EXPECT_FALSE(contains(labelTexts(closed), "Advertisement"));
     EXPECT_EQ(hostCalls(closed).back(), "requestInterstitial");

@@ -7,11 +7,11 @@
 
 namespace {
 
-
 TEST(StartupFlow, LogoSceneGivesWayAfterThreeAndAHalfSecondsAndAdsAreCached) {
     FlowRun game;
     game.frames = 300;
-    game.script = {"190 dump {dir}/f190.json", "200 dump {dir}/f200.json", "215 dump {dir}/f215.json"};
+    game.script = {"190 dump {dir}/f190.json", "200 dump {dir}/f200.json",
+                   "215 dump {dir}/f215.json"};
     ASSERT_EQ(game.run(), 0) << game.errors();
     auto f200 = game.dump("f200.json");
     EXPECT_EQ(sceneNames(f200), std::vector<std::string>{"LogoScene"});
@@ -30,7 +30,8 @@ TEST(StartupFlow, LogoSceneGivesWayAfterThreeAndAHalfSecondsAndAdsAreCached) {
 TEST(StartupFlow, BackgroundPausesTheLogoSequence) {
     FlowRun game;
     game.frames = 600;
-    game.script = {"100 background", "400 foreground", "500 dump {dir}/f500.json", "515 dump {dir}/f515.json"};
+    game.script = {"100 background", "400 foreground", "500 dump {dir}/f500.json",
+                   "515 dump {dir}/f515.json"};
     ASSERT_EQ(game.run(), 0) << game.errors();
     EXPECT_EQ(sceneNames(game.dump("f500.json")), std::vector<std::string>{"LogoScene"});
     EXPECT_FALSE(contains(sceneNames(game.dump("f515.json")), "LogoScene"));
@@ -46,7 +47,8 @@ TEST(StartupFlow, RecordedTouchesReplayToTheSameDump) {
     FlowRun replayed;
     replayed.frames = 260;
     std::ifstream recorded(played.path("recorded.txt"));
-    for (std::string line; std::getline(recorded, line);) replayed.script.push_back(line);
+    for (std::string line; std::getline(recorded, line);)
+        replayed.script.push_back(line);
     ASSERT_EQ(replayed.script.size(), 6u); // comment line + five touches
     ASSERT_EQ(replayed.run(), 0) << replayed.errors();
     EXPECT_EQ(played.dump().dump(), replayed.dump().dump());

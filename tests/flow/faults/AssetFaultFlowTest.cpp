@@ -24,17 +24,21 @@ struct AssetFault {
     Damage damage;
 };
 
-std::ostream& operator<<(std::ostream& out, const AssetFault& f) { return out << f.kind << " " << f.file; }
+std::ostream& operator<<(std::ostream& out, const AssetFault& f) {
+    return out << f.kind << " " << f.file;
+}
 
 // A copy of the build's assets with one file damaged.
 class DamagedAssets {
-public:
+  public:
     explicit DamagedAssets(const AssetFault& fault) {
         char pattern[] = "/tmp/skyvane-assets-XXXXXX";
         dir_ = mkdtemp(pattern);
-        fs::copy(SKYVANE_ASSET_DIR, dir_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(SKYVANE_ASSET_DIR, dir_,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         const fs::path file = fs::path(dir_) / fault.file;
-        if (!fs::exists(file)) throw std::runtime_error(std::string("no asset ") + fault.file);
+        if (!fs::exists(file))
+            throw std::runtime_error(std::string("no asset ") + fault.file);
         if (fault.damage == Damage::Remove) {
             fs::remove(file);
         } else if (fault.damage == Damage::Truncate) {
@@ -42,7 +46,8 @@ public:
         } else if (fault.damage == Damage::Empty) {
             fs::resize_file(file, 0);
         } else {
-            std::ofstream(file, std::ios::binary | std::ios::trunc) << "\x01\x02 not what it claims to be \xff\xfe";
+            std::ofstream(file, std::ios::binary | std::ios::trunc)
+                << "\x01\x02 not what it claims to be \xff\xfe";
         }
     }
     ~DamagedAssets() {
@@ -51,7 +56,7 @@ public:
     }
     const std::string& dir() const { return dir_; }
 
-private:
+  private:
     std::string dir_;
 };
 
@@ -59,19 +64,22 @@ private:
 // pilot to the results screen and on back to the map (the menu flow tests' timings).
 Strings storyPath() {
     Strings s = {"430 tap 683 153", "470 tap 683 384", "600 tap 512 384"};
-    for (int f = 650; f <= 770; f += 20) s.push_back(std::to_string(f) + " tap 600 300");
+    for (int f = 650; f <= 770; f += 20)
+        s.push_back(std::to_string(f) + " tap 600 300");
     s.push_back("800 tap 635 524");
-    for (int f = 860; f <= 1000; f += 20) s.push_back(std::to_string(f) + " tap 600 300");
+    for (int f = 860; f <= 1000; f += 20)
+        s.push_back(std::to_string(f) + " tap 600 300");
     s.push_back("1100 dump {dir}/run.json");
     s.push_back("4400 dump {dir}/results.json");
     s.push_back("4420 tap 1346 20");
-    for (int f = 4480; f <= 4600; f += 20) s.push_back(std::to_string(f) + " tap 600 300");
+    for (int f = 4480; f <= 4600; f += 20)
+        s.push_back(std::to_string(f) + " tap 600 300");
     return s;
 }
 
 // The store and back, then the options screen and back (terms already accepted).
 Strings storeAndOptionsPath() {
-    return {"420 tap 683 264", "500 dump {dir}/store.json", "560 tap 40 728",
+    return {"420 tap 683 264", "500 dump {dir}/store.json",   "560 tap 40 728",
             "830 tap 886 60",  "890 dump {dir}/options.json", "920 tap 75 706"};
 }
 
@@ -93,8 +101,8 @@ TEST_P(AssetFaultFlow, TheMainPathsPlayOnWithTheElementLeftOutAndOneLogLinePerPr
     EXPECT_FALSE(end.empty()) << "no final state was written";
     const bool reachedResults = !sceneNames(story.dump("results.json")).empty() &&
                                 sceneNames(story.dump("results.json")).back() == "GameoverScene";
-    std::printf("%s: the story path ended on %s, results %s\n", fault.file, end.empty() ? "-" : end.back().c_str(),
-                reachedResults ? "reached" : "not reached");
+    std::printf("%s: the story path ended on %s, results %s\n", fault.file,
+                end.empty() ? "-" : end.back().c_str(), reachedResults ? "reached" : "not reached");
 
     FlowRun menus;
     menus.frames = 960;
@@ -109,35 +117,42 @@ TEST_P(AssetFaultFlow, TheMainPathsPlayOnWithTheElementLeftOutAndOneLogLinePerPr
     // Each path meets only some elements (the block and gem files only in a run), so the log
     // of either names the problem; neither repeats a complaint.
     const std::string both = story.errors() + menus.errors();
-    EXPECT_FALSE(faults::linesNaming(both, name).empty()) << "the log does not name " << name << ":\n" << both;
+    EXPECT_FALSE(faults::linesNaming(both, name).empty())
+        << "the log does not name " << name << ":\n"
+        << both;
     for (const FlowRun* game : {&story, &menus}) {
         auto named = faults::linesNaming(game->errors(), name);
-        EXPECT_TRUE(faults::repeated(named).empty()) << "repeated complaints:\n" << faults::joined(faults::repeated(named));
+        EXPECT_TRUE(faults::repeated(named).empty()) << "repeated complaints:\n"
+                                                     << faults::joined(faults::repeated(named));
         EXPECT_TRUE(faults::linesNaming(game->errors(), "runtime error").empty()) << game->errors();
     }
 }
 
 std::string testName(const ::testing::TestParamInfo<AssetFault>& info) {
     std::string n;
-    for (char c : std::string(info.param.kind)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    for (char c : std::string(info.param.kind))
+        n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return n;
 }
 
-INSTANTIATE_TEST_SUITE_P(EachAssetKind, AssetFaultFlow,
-                         ::testing::Values(AssetFault{"atlas picture", "skv-1.png", Damage::Garble},
-                                           AssetFault{"picture", "brlogo.png", Damage::Remove},
-                                           AssetFault{"sound", "flap.ogg", Damage::Remove},
-                                           AssetFault{"music track", "city-POL-hello-sunshine-short.mp3", Damage::Remove},
-                                           AssetFault{"font", "fonts/JandaManateeSolid.ttf", Damage::Remove},
-                                           AssetFault{"gem file", "gems1.txt", Damage::Remove},
-                                           AssetFault{"atlas", "skv-0.plist", Damage::Truncate},
-                                           AssetFault{"world atlas", "world1-2.plist", Damage::Garble}),
-                         testName);
+INSTANTIATE_TEST_SUITE_P(
+    EachAssetKind, AssetFaultFlow,
+    ::testing::Values(AssetFault{"atlas picture", "skv-1.png", Damage::Garble},
+                      AssetFault{"picture", "brlogo.png", Damage::Remove},
+                      AssetFault{"sound", "flap.ogg", Damage::Remove},
+                      AssetFault{"music track", "city-POL-hello-sunshine-short.mp3",
+                                 Damage::Remove},
+                      AssetFault{"font", "fonts/JandaManateeSolid.ttf", Damage::Remove},
+                      AssetFault{"gem file", "gems1.txt", Damage::Remove},
+                      AssetFault{"atlas", "skv-0.plist", Damage::Truncate},
+                      AssetFault{"world atlas", "world1-2.plist", Damage::Garble}),
+    testName);
 
 // Headless audio decodes nothing but refuses a file that is not the container it claims.
 INSTANTIATE_TEST_SUITE_P(GarbledAudio, AssetFaultFlow,
                          ::testing::Values(AssetFault{"broken sound", "flap.ogg", Damage::Garble},
-                                           AssetFault{"broken music track", "city-POL-hello-sunshine-short.mp3",
+                                           AssetFault{"broken music track",
+                                                      "city-POL-hello-sunshine-short.mp3",
                                                       Damage::Garble}),
                          testName);
 
@@ -148,7 +163,8 @@ TEST_P(EssentialFileFlow, TheProgramDoesNotStartAndSaysInOneLineWhichFile) {
     DamagedAssets assets(fault);
     FlowRun game;
     game.frames = 60;
-    game.args = {"--assets", assets.dir(), "--language", "2"}; // French: its file is checked as well
+    game.args = {"--assets", assets.dir(), "--language",
+                 "2"}; // French: its file is checked as well
     EXPECT_EQ(game.run(), 1) << game.errors();
     const auto lines = faults::linesOf(game.errors());
     ASSERT_EQ(lines.size(), 1u) << game.errors();
@@ -156,14 +172,15 @@ TEST_P(EssentialFileFlow, TheProgramDoesNotStartAndSaysInOneLineWhichFile) {
     EXPECT_TRUE(sceneNames(game.dump()).empty()) << "a screen was shown";
 }
 
-INSTANTIATE_TEST_SUITE_P(EachEssentialFile, EssentialFileFlow,
-                         ::testing::Values(AssetFault{"interface atlas", "skv-2.plist", Damage::Garble},
-                                           AssetFault{"interface atlas cut short", "skv-3.plist", Damage::Truncate},
-                                           AssetFault{"interface picture", "skv-2.png", Damage::Remove},
-                                           AssetFault{"English texts", "Localized_en", Damage::Garble},
-                                           AssetFault{"texts of the chosen language", "Localized_fr", Damage::Remove},
-                                           AssetFault{"empty block file", "block.txt", Damage::Empty},
-                                           AssetFault{"block file", "block.txt", Damage::Remove}),
-                         testName);
+INSTANTIATE_TEST_SUITE_P(
+    EachEssentialFile, EssentialFileFlow,
+    ::testing::Values(AssetFault{"interface atlas", "skv-2.plist", Damage::Garble},
+                      AssetFault{"interface atlas cut short", "skv-3.plist", Damage::Truncate},
+                      AssetFault{"interface picture", "skv-2.png", Damage::Remove},
+                      AssetFault{"English texts", "Localized_en", Damage::Garble},
+                      AssetFault{"texts of the chosen language", "Localized_fr", Damage::Remove},
+                      AssetFault{"empty block file", "block.txt", Damage::Empty},
+                      AssetFault{"block file", "block.txt", Damage::Remove}),
+    testName);
 
 } // namespace

@@ -25,7 +25,9 @@ constexpr const char* kIconTap = "800 tap 1343 745";
 constexpr int kLaterLaunch = 1767225600 + 24 * 3600; // a day after the harness's default start
 constexpr const char* kForged = "E/forged:";
 
-std::string relativeToHere(const std::string& path) { return fs::relative(path, fs::current_path()).string(); }
+std::string relativeToHere(const std::string& path) {
+    return fs::relative(path, fs::current_path()).string();
+}
 
 std::string feedBody(const std::string& url, const std::string& icon) {
     return "{\"url\": \"" + url + "\", \"icon\": \"" + icon + "\"}";
@@ -35,11 +37,13 @@ std::string feedBody(const std::string& url, const std::string& icon) {
 std::vector<std::string> forgedLines(const std::string& log) {
     std::vector<std::string> forged;
     for (const auto& line : faults::linesOf(log))
-        if (line.rfind(kForged, 0) == 0 || line.rfind("forged", 0) == 0) forged.push_back(line);
+        if (line.rfind(kForged, 0) == 0 || line.rfind("forged", 0) == 0)
+            forged.push_back(line);
     return forged;
 }
 
-TEST(HostileInputFlow, WithRelativeDirectoriesTheLabelsHaveTheirFontAndTheIconIsKeptAcrossLaunches) {
+TEST(HostileInputFlow,
+     WithRelativeDirectoriesTheLabelsHaveTheirFontAndTheIconIsKeptAcrossLaunches) {
     FeedServer server;
     ASSERT_TRUE(server.listening());
     server.answer(kFeedPath, {200, feedBody("https://games.example/kiv", server.url("/icon.png"))});
@@ -47,8 +51,9 @@ TEST(HostileInputFlow, WithRelativeDirectoriesTheLabelsHaveTheirFontAndTheIconIs
 
     FlowRun game;
     game.frames = kFeedFrames;
-    const std::vector<std::string> relative = {"--assets", relativeToHere(SKYVANE_ASSET_DIR), "--data-dir",
-                                               relativeToHere(game.dir()), "--set", "saved_accept=1",
+    const std::vector<std::string> relative = {"--assets",   relativeToHere(SKYVANE_ASSET_DIR),
+                                               "--data-dir", relativeToHere(game.dir()),
+                                               "--set",      "saved_accept=1",
                                                "--feed-url", server.url(kFeedPath)};
     ASSERT_NE(relative[1].front(), '/');
     game.args = relative;
@@ -62,14 +67,16 @@ TEST(HostileInputFlow, WithRelativeDirectoriesTheLabelsHaveTheirFontAndTheIconIs
     ASSERT_EQ(game.run(), 0) << game.errors();
     EXPECT_EQ(server.paths().size(), 2u) << "the icon was downloaded again";
     const engine::JsonValue last = game.dump();
-    const engine::JsonValue* iconPath = last.find("saved") ? last.find("saved")->find("saved_kiv_icon_url") : nullptr;
+    const engine::JsonValue* iconPath =
+        last.find("saved") ? last.find("saved")->find("saved_kiv_icon_url") : nullptr;
     ASSERT_TRUE(iconPath);
     EXPECT_EQ(iconPath->asString(), game.path("icon.png"));
 }
 
 TEST(HostileInputFlow, APurchaseAtTheTopOfTheStockKeepsTheStockThere) {
     FlowRun game;
-    game.args = {"--set", "saved_accept=1", "--set", "saved_coins=2500", "--set", "saved_atomic=2147483647"};
+    game.args = {"--set", "saved_accept=1",         "--set", "saved_coins=2500",
+                 "--set", "saved_atomic=2147483647"};
     game.frames = 540;
     game.script = {"420 tap 683 264", // SHOP
                    "480 tap 227 400", // the Atomic box
@@ -87,7 +94,8 @@ TEST(HostileInputFlow, OutOfRangeOptionsStopTheProgramWithStatusTwoAndOneMessage
         FlowRun game;
         game.args = {option, "1e300"};
         EXPECT_EQ(game.run(), 2) << option;
-        EXPECT_EQ(faults::linesNaming(game.errors(), std::string("bad value for ") + option).size(), 1u)
+        EXPECT_EQ(faults::linesNaming(game.errors(), std::string("bad value for ") + option).size(),
+                  1u)
             << game.errors();
     }
 }
@@ -102,7 +110,8 @@ TEST(HostileInputFlow, AFeedCannotForgeLinesOfTheLogOrTheHostLog) {
         std::string body;
     } cases[] = {
         // Not JSON, but logged before it is parsed.
-        {"a raw line break in the body", feedBody("https://games.example/kiv", icon) + "\nE/forged: the feed says hi"},
+        {"a raw line break in the body",
+         feedBody("https://games.example/kiv", icon) + "\nE/forged: the feed says hi"},
         // Valid JSON: the page address itself holds the line break, and the host refuses it.
         {"an escaped line break in the page address",
          feedBody("https://games.example/kiv\\nforged opened https://evil.example", icon)},
@@ -115,9 +124,11 @@ TEST(HostileInputFlow, AFeedCannotForgeLinesOfTheLogOrTheHostLog) {
         game.args = {"--set", "saved_accept=1", "--feed-url", server.url(kFeedPath)};
         game.script = {kIconTap};
         ASSERT_EQ(game.run(), 0) << game.errors();
-        EXPECT_FALSE(faults::linesNaming(game.errors(), "forged").empty()) << "the feed was not logged at all";
+        EXPECT_FALSE(faults::linesNaming(game.errors(), "forged").empty())
+            << "the feed was not logged at all";
         EXPECT_TRUE(forgedLines(game.errors()).empty()) << game.errors();
-        EXPECT_TRUE(forgedLines(readBytes(game.path("host.log"))).empty()) << readBytes(game.path("host.log"));
+        EXPECT_TRUE(forgedLines(readBytes(game.path("host.log"))).empty())
+            << readBytes(game.path("host.log"));
     }
 }
 

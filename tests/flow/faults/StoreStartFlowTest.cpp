@@ -31,7 +31,8 @@ void startOnADamagedStore(const std::function<void(std::string&)>& damage) {
     ASSERT_EQ(game.run(), 0) << game.errors();
     ASSERT_EQ(savedInt(game.dump(), "saved_coins"), 4321);
     const std::string store = game.path("UserDefault.sqlite");
-    for (const char* suffix : {"-wal", "-shm"}) fs::remove(store + suffix);
+    for (const char* suffix : {"-wal", "-shm"})
+        fs::remove(store + suffix);
     std::string bytes = readBytes(store);
     ASSERT_GT(bytes.size(), 8192u);
     damage(bytes);
@@ -48,7 +49,8 @@ void startOnADamagedStore(const std::function<void(std::string&)>& damage) {
 
     // The fresh store works: a third start finds no fault.
     ASSERT_EQ(game.run(), 0) << game.errors();
-    EXPECT_TRUE(faults::linesNaming(game.errors(), "starting with defaults").empty()) << game.errors();
+    EXPECT_TRUE(faults::linesNaming(game.errors(), "starting with defaults").empty())
+        << game.errors();
     EXPECT_FALSE(fs::exists(store + ".corrupt-2"));
 }
 

@@ -56,9 +56,8 @@ int64_t savedInt(const engine::JsonValue& dump, const std::string& key) {
     return v ? int64_t(v->asNumber()) : 0;
 }
 
-
 class FeedFlow : public ::testing::Test {
-protected:
+  protected:
     FeedServer server;
     std::string iconA = readBytes(kFixtures + "icon_a.png");
     std::string iconB = readBytes(kFixtures + "icon_b.png");
@@ -73,8 +72,8 @@ protected:
     // ended normally with its final dump.
     bool launch(FlowRun& game, int64_t wallClock) {
         game.frames = kFrames;
-        game.args = {"--set", "saved_accept=1", "--feed-url", server.url(kFeedPath), "--wall-clock",
-                     std::to_string(wallClock)};
+        game.args = {"--set",        "saved_accept=1",         "--feed-url", server.url(kFeedPath),
+                     "--wall-clock", std::to_string(wallClock)};
         game.script = {std::to_string(kTapFrame) + " tap " + kIconTap};
         return game.run() == 0 && game.dump().find("frame") && game.dump().find("analytics");
     }
@@ -106,7 +105,8 @@ TEST_F(FeedFlow, AcrossLaunchesTheFeedIsAskedOnlyWhenItMust) {
     EXPECT_TRUE(contains(hostCalls(first), std::string("openUrl ") + kPage));
     ASSERT_EQ(first.find("analytics")->size(), 1u);
     const auto& tapEvent = first.find("analytics")->items()[0];
-    ASSERT_TRUE(tapEvent.find("name") && tapEvent.find("params") && tapEvent.find("params")->find("name"));
+    ASSERT_TRUE(tapEvent.find("name") && tapEvent.find("params") &&
+                tapEvent.find("params")->find("name"));
     EXPECT_EQ(tapEvent.find("name")->asString(), "KivIcon2");
     EXPECT_EQ(tapEvent.find("params")->find("name")->asString(), kPage);
 
@@ -154,7 +154,8 @@ TEST_F(FeedFlow, BadAnswersSaveNothingAndLeaveTheMenuRunning) {
         FlowRun game;
         ASSERT_TRUE(launch(game, kDefaultWallClock)) << game.errors();
         auto expected = std::vector<std::string>{kFeedPath};
-        if (c.iconAsked) expected.push_back("/icon.png");
+        if (c.iconAsked)
+            expected.push_back("/icon.png");
         EXPECT_EQ(newRequests(), expected); // once each: nothing loops
         auto dump = game.dump();
         EXPECT_EQ(int(dump.find("frame")->asNumber()), int(kFrames)); // the frames kept stepping
@@ -163,7 +164,8 @@ TEST_F(FeedFlow, BadAnswersSaveNothingAndLeaveTheMenuRunning) {
         EXPECT_EQ(savedString(dump, "saved_kiv_icon_url"), "");
         EXPECT_FALSE(std::filesystem::exists(game.path("icon.png")));
         EXPECT_FALSE(std::filesystem::exists(game.path("icon.png.part")));
-        for (const auto& call : hostCalls(dump)) EXPECT_EQ(call.rfind("openUrl", 0), std::string::npos) << call;
+        for (const auto& call : hostCalls(dump))
+            EXPECT_EQ(call.rfind("openUrl", 0), std::string::npos) << call;
     }
 }
 

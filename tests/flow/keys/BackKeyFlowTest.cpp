@@ -18,7 +18,9 @@ using Strings = std::vector<std::string>;
 constexpr int kMenuReady = menupaths::kBarTap;
 constexpr int kScreenUp = kMenuReady + 2 + menupaths::kSlideFrames;
 
-std::string at(int frame, const std::string& line) { return std::to_string(frame) + " " + line; }
+std::string at(int frame, const std::string& line) {
+    return std::to_string(frame) + " " + line;
+}
 
 struct PushedScreen {
     const char* name;
@@ -41,8 +43,8 @@ TEST(BackKeyFlow, EscapeOnAScreenWithABackButtonReturnsToTheMenuBeneath) {
         int up = kScreenUp + screen.opensAfter;
         game.frames = up + 40;
         game.args = {"--set", "saved_accept=1"};
-        game.script = {at(kMenuReady, screen.open), at(up, "dump {dir}/up.json"), at(up + 1, "key escape"),
-                       at(up + 10, "dump {dir}/back.json")};
+        game.script = {at(kMenuReady, screen.open), at(up, "dump {dir}/up.json"),
+                       at(up + 1, "key escape"), at(up + 10, "dump {dir}/back.json")};
         ASSERT_EQ(game.run(), 0) << game.errors();
         EXPECT_EQ(sceneNames(game.dump("up.json")), (Strings{"MenuScene", screen.name}));
         EXPECT_EQ(sceneNames(game.dump("back.json")), Strings{"MenuScene"});
@@ -56,7 +58,8 @@ TEST(BackKeyFlow, EscapeOnTheMenuAsksBeforeLeavingAndEscapeAgainStays) {
     game.frames = kMenuReady + 60;
     game.args = {"--set", "saved_accept=1"};
     game.script = {at(kMenuReady, "key escape"), at(kMenuReady + 10, "dump {dir}/asked.json"),
-                   at(kMenuReady + 20, "key escape"), at(kMenuReady + 30, "dump {dir}/stayed.json")};
+                   at(kMenuReady + 20, "key escape"),
+                   at(kMenuReady + 30, "dump {dir}/stayed.json")};
     ASSERT_EQ(game.run(), 0) << game.errors();
     auto asked = game.dump("asked.json");
     EXPECT_TRUE(contains(labelTexts(asked), "Are you sure?"));
@@ -83,10 +86,11 @@ TEST(BackKeyFlow, EscapeClosesTheStoreDialogBeforeLeavingTheStore) {
     const int box = kScreenUp + 30; // once the boxes have swung in
     game.frames = box + 80;
     game.args = {"--set", "saved_accept=1", "--set", "saved_coins=2500"};
-    game.script = {at(kMenuReady, "tap 683 264"),  at(box, "tap 227 400"), // the top-left box
-                   at(box + 10, "dump {dir}/dialog.json"), at(box + 20, "key escape"),
-                   at(box + 30, "dump {dir}/closed.json"), at(box + 40, "key escape"),
-                   at(box + 60, "dump {dir}/left.json")};
+    game.script = {
+        at(kMenuReady, "tap 683 264"),          at(box, "tap 227 400"), // the top-left box
+        at(box + 10, "dump {dir}/dialog.json"), at(box + 20, "key escape"),
+        at(box + 30, "dump {dir}/closed.json"), at(box + 40, "key escape"),
+        at(box + 60, "dump {dir}/left.json")};
     ASSERT_EQ(game.run(), 0) << game.errors();
     EXPECT_TRUE(contains(labelTexts(game.dump("dialog.json")), "Are you sure?"));
     auto closed = game.dump("closed.json");
@@ -101,7 +105,8 @@ TEST(BackKeyFlow, EscapeInARunPausesItAndEscapeOnThePauseDialogContinues) {
     FlowRun game;
     game.frames = 200;
     game.args = {"--level", "1", "--set", "saved_shield=1"};
-    game.script = {"60 key escape", "70 dump {dir}/paused.json", "100 key escape", "110 dump {dir}/on.json"};
+    game.script = {"60 key escape", "70 dump {dir}/paused.json", "100 key escape",
+                   "110 dump {dir}/on.json"};
     ASSERT_EQ(game.run(), 0) << game.errors();
     auto paused = game.dump("paused.json");
     EXPECT_TRUE(flag(runOf(paused), "paused"));
@@ -121,7 +126,8 @@ TEST(BackKeyFlow, EnterAndSpaceHeldMakeHerClimbLikeAFinger) {
         game.args = {"--level", "1", "--set", "saved_shield=1"};
         game.script = {"59 dump {dir}/before.json", "90 dump {dir}/held.json"};
         // Pressed again each frame as its release lands.
-        for (int f = 60; f < 90; ++f) game.script.push_back(at(f, std::string("key ") + key));
+        for (int f = 60; f < 90; ++f)
+            game.script.push_back(at(f, std::string("key ") + key));
         ASSERT_EQ(game.run(), 0) << game.errors();
         auto held = runOf(game.dump("held.json"));
         EXPECT_GT(number(held, "velocity"), 0);

@@ -12,21 +12,21 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-
 // Logo (3.4 s), menu entrance (3.2 s), terms panel up; Accept; PLAY; the map slides in.
 const Strings kToTheMap = {
-    "430 tap 683 153",  // Accept, at (0.5 w, 0.2 h)
-    "470 tap 683 384",  // PLAY, at the window centre
+    "430 tap 683 153", // Accept, at (0.5 w, 0.2 h)
+    "470 tap 683 384", // PLAY, at the window centre
 };
 const Strings kIntroToTheEnd = {
-    "600 tap 512 384",  // Intro
+    "600 tap 512 384", // Intro
     "650 tap 600 300", "670 tap 600 300", "690 tap 600 300", "710 tap 600 300",
     "730 tap 600 300", "750 tap 600 300", "770 tap 600 300",
 };
 
 Strings join(std::initializer_list<Strings> parts) {
     Strings all;
-    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    for (const auto& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
@@ -41,7 +41,8 @@ TEST(MenusFlow, FreshPlayerAcceptsTheTermsAndOpensTheMapWithOnlyTheIntro) {
     EXPECT_TRUE(contains(labelTexts(terms), "PLAY"));
     EXPECT_EQ(savedInt(terms, "saved_accept"), -1);
 
-    EXPECT_EQ(sceneNames(game.dump("loading.json")), Strings{"MenuScene"}); // still loading 1 s after the tap
+    EXPECT_EQ(sceneNames(game.dump("loading.json")),
+              Strings{"MenuScene"}); // still loading 1 s after the tap
 
     auto map = game.dump();
     EXPECT_EQ(sceneNames(map), (Strings{"MenuScene", "LevelSelectionScene"}));
@@ -58,14 +59,16 @@ TEST(MenusFlow, FreshPlayerAcceptsTheTermsAndOpensTheMapWithOnlyTheIntro) {
 TEST(MenusFlow, TheIntroToItsEndOpensTheFirstLevelOverANewMenu) {
     FlowRun game;
     game.frames = 800;
-    game.script = join({kToTheMap, kIntroToTheEnd, {"640 dump {dir}/intro.json", "700 tap 600 300"}});
+    game.script =
+        join({kToTheMap, kIntroToTheEnd, {"640 dump {dir}/intro.json", "700 tap 600 300"}});
     ASSERT_EQ(game.run(), 0) << game.errors();
     auto intro = game.dump("intro.json");
     EXPECT_EQ(sceneNames(intro).back(), "IntroScene");
     EXPECT_EQ(music(intro), "mars-POL-wasted-love-short.mp3");
     auto end = game.dump();
     // An extra tap in the middle only moved the story on once more; it ended all the same.
-    EXPECT_EQ(sceneNames(end), (Strings{"MenuScene", "LevelSelectionScene", "MenuScene", "LevelSelectionScene"}));
+    EXPECT_EQ(sceneNames(end),
+              (Strings{"MenuScene", "LevelSelectionScene", "MenuScene", "LevelSelectionScene"}));
     EXPECT_EQ(savedInt(end, "saved_levels"), 1);
     EXPECT_EQ(music(end), "city-POL-hello-sunshine-short.mp3");
 }
@@ -73,52 +76,60 @@ TEST(MenusFlow, TheIntroToItsEndOpensTheFirstLevelOverANewMenu) {
 TEST(MenusFlow, ChoosingLevelOneOpensItsConversationAndReportsTheStart) {
     FlowRun game;
     game.frames = 900;
-    game.script = join({kToTheMap, kIntroToTheEnd,
-                        {"800 tap 635 524", // level 1 at (476, 244) on the map
-                         "860 dump {dir}/dialog.json", "870 tap 600 300", "890 dump {dir}/second.json"}});
+    game.script =
+        join({kToTheMap,
+              kIntroToTheEnd,
+              {"800 tap 635 524", // level 1 at (476, 244) on the map
+               "860 dump {dir}/dialog.json", "870 tap 600 300", "890 dump {dir}/second.json"}});
     ASSERT_EQ(game.run(), 0) << game.errors();
     auto dialog = game.dump("dialog.json");
     EXPECT_EQ(sceneNames(dialog).back(), "DialogScene");
     EXPECT_EQ(analyticsEvents(dialog), Strings{"LevelStart coins=500 level=1 powerups=0"});
     EXPECT_EQ(music(dialog), "suburbs-POL-candy-valley-short.mp3");
     EXPECT_TRUE(contains(labelTexts(dialog), "Your turn Amrel!"));
-    EXPECT_TRUE(contains(labelTexts(game.dump("second.json")), "Lawns, fences and garden gnomes. How hard can it be?"));
+    EXPECT_TRUE(contains(labelTexts(game.dump("second.json")),
+                         "Lawns, fences and garden gnomes. How hard can it be?"));
 }
 
 // Which seed the pilot wins level 1 on is the pilot's business; this test is about the way
 // back through the menus, so it takes the first of a few seeds on which the run is won.
 TEST(MenusFlow, AWonFirstLevelComesBackThroughItsClosingConversationToTheMap) {
-  for (int seed = 1; seed <= 4; ++seed) {
-    FlowRun game;
-    game.frames = 4800;
-    game.args = {"--autopilot", "--seed", std::to_string(seed)};
-    game.script = join({kToTheMap, kIntroToTheEnd, {"800 tap 635 524"}});
-    for (int frame = 860; frame <= 1000; frame += 20) game.script.push_back(std::to_string(frame) + " tap 600 300");
-    game.script.push_back("1100 dump {dir}/run.json");
-    game.script.push_back("4400 dump {dir}/results.json");
-    game.script.push_back("4420 tap 1346 20"); // the results screen's arrow on to the story
-    for (int frame = 4480; frame <= 4600; frame += 20) game.script.push_back(std::to_string(frame) + " tap 600 300");
-    ASSERT_EQ(game.run(), 0) << game.errors();
+    for (int seed = 1; seed <= 4; ++seed) {
+        FlowRun game;
+        game.frames = 4800;
+        game.args = {"--autopilot", "--seed", std::to_string(seed)};
+        game.script = join({kToTheMap, kIntroToTheEnd, {"800 tap 635 524"}});
+        for (int frame = 860; frame <= 1000; frame += 20)
+            game.script.push_back(std::to_string(frame) + " tap 600 300");
+        game.script.push_back("1100 dump {dir}/run.json");
+        game.script.push_back("4400 dump {dir}/results.json");
+        game.script.push_back("4420 tap 1346 20"); // the results screen's arrow on to the story
+        for (int frame = 4480; frame <= 4600; frame += 20)
+            game.script.push_back(std::to_string(frame) + " tap 600 300");
+        ASSERT_EQ(game.run(), 0) << game.errors();
 
-    auto run = game.dump("run.json");
-    EXPECT_EQ(sceneNames(run).back(), "MainScene"); // the last line replaced the conversation
-    EXPECT_EQ(sceneNames(run).size(), 5u);
-    auto results = game.dump("results.json");
-    if (sceneNames(results).back() != "GameoverScene" && seed < 4) continue; // lost on this seed
-    ASSERT_EQ(sceneNames(results).back(), "GameoverScene") << "the autopilot won level 1 on none of the seeds";
+        auto run = game.dump("run.json");
+        EXPECT_EQ(sceneNames(run).back(), "MainScene"); // the last line replaced the conversation
+        EXPECT_EQ(sceneNames(run).size(), 5u);
+        auto results = game.dump("results.json");
+        if (sceneNames(results).back() != "GameoverScene" && seed < 4)
+            continue; // lost on this seed
+        ASSERT_EQ(sceneNames(results).back(), "GameoverScene")
+            << "the autopilot won level 1 on none of the seeds";
 
-    auto end = game.dump();
-    Strings scenes = sceneNames(end);
-    ASSERT_GE(scenes.size(), 2u);
-    EXPECT_EQ(Strings(scenes.end() - 2, scenes.end()), (Strings{"MenuScene", "LevelSelectionScene"}));
-    EXPECT_EQ(savedInt(end, "saved_levels"), 2);
-    EXPECT_TRUE(contains(labelTexts(end), "Level 2"));
-    EXPECT_EQ(music(end), "city-POL-hello-sunshine-short.mp3");
-    Strings sent = analyticsEvents(end);
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.front(), "LevelStart coins=500 level=1 powerups=0");
-    return;
-  }
+        auto end = game.dump();
+        Strings scenes = sceneNames(end);
+        ASSERT_GE(scenes.size(), 2u);
+        EXPECT_EQ(Strings(scenes.end() - 2, scenes.end()),
+                  (Strings{"MenuScene", "LevelSelectionScene"}));
+        EXPECT_EQ(savedInt(end, "saved_levels"), 2);
+        EXPECT_TRUE(contains(labelTexts(end), "Level 2"));
+        EXPECT_EQ(music(end), "city-POL-hello-sunshine-short.mp3");
+        Strings sent = analyticsEvents(end);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front(), "LevelStart coins=500 level=1 powerups=0");
+        return;
+    }
 }
 
 TEST(MenusFlow, AWatchedVideoBeforeALevelIsOfferedAndTheLevelStarts) {
@@ -126,14 +137,14 @@ TEST(MenusFlow, AWatchedVideoBeforeALevelIsOfferedAndTheLevelStarts) {
     game.frames = 820;
     game.args = {"--set", "saved_accept=1", "--set", "saved_levels=18"};
     game.script = {
-        "100 host videoMsg 1",   // a video is ready
-        "410 tap 683 384",       // PLAY, once the entrance is over
+        "100 host videoMsg 1", // a video is ready
+        "410 tap 683 384",     // PLAY, once the entrance is over
         "560 dump {dir}/page1.json",
-        "600 tap 10 758",        // back, on page 1: to page 0
+        "600 tap 10 758", // back, on page 1: to page 0
         "640 dump {dir}/page0.json",
-        "660 tap 187 264",       // level 5, at (140, 504) on the map
+        "660 tap 187 264", // level 5, at (140, 504) on the map
         "700 dump {dir}/offer.json",
-        "720 tap 410 230",       // "Video", at (0.3 w, 0.3 h)
+        "720 tap 410 230", // "Video", at (0.3 w, 0.3 h)
         "740 host rewardedVideoCallBack 1",
     };
     ASSERT_EQ(game.run(), 0) << game.errors();

@@ -31,15 +31,20 @@ constexpr int kPageFrames = 300;
 constexpr int kFirstTap = kHelpBuilt + kSlideFrames + 10;
 inline constexpr const char* kOpenArea = "683 300";
 
-std::string tap(int frame, const std::string& where) { return std::to_string(frame) + " tap " + where; }
-std::string dumpAt(int frame, const std::string& name) { return std::to_string(frame) + " dump {dir}/" + name; }
+std::string tap(int frame, const std::string& where) {
+    return std::to_string(frame) + " tap " + where;
+}
+std::string dumpAt(int frame, const std::string& name) {
+    return std::to_string(frame) + " dump {dir}/" + name;
+}
 
 // The page whose text is on screen (1..10), 0 when none is, -1 when more than one is.
 int pageShown(const engine::JsonValue& dump) {
     auto labels = labelTexts(dump);
     int page = 0;
     for (int i = 0; i < 10; ++i)
-        if (std::find(labels.begin(), labels.end(), kPageTexts[i]) != labels.end()) page = page ? -1 : i + 1;
+        if (std::find(labels.begin(), labels.end(), kPageTexts[i]) != labels.end())
+            page = page ? -1 : i + 1;
     return page;
 }
 
@@ -73,12 +78,14 @@ TEST(HelpFlow, QuickTapsShowEachPageOnceAndTimersOfPagesLeftDoNothing) {
     openHelp(game, lastTap + kPageFrames + 60);
     for (int i = 0; i < 9; ++i) {
         game.script.push_back(tap(kFirstTap + i * kGap, kOpenArea));
-        game.script.push_back(dumpAt(kFirstTap + i * kGap + 5, "tap" + std::to_string(i) + ".json"));
+        game.script.push_back(
+            dumpAt(kFirstTap + i * kGap + 5, "tap" + std::to_string(i) + ".json"));
     }
     // The first pages' timers fall due while page 10 is up; only page 10's own ends the help.
     game.script.push_back(dumpAt(lastTap + kPageFrames - 20, "late.json"));
     ASSERT_EQ(game.run(), 0) << game.errors();
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(pageShown(game.dump("tap" + std::to_string(i) + ".json")), i + 2);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(pageShown(game.dump("tap" + std::to_string(i) + ".json")), i + 2);
     auto late = game.dump("late.json");
     EXPECT_EQ(pageShown(late), 10);
     EXPECT_EQ(sceneNames(late), (std::vector<std::string>{"MenuScene", "HelpScene"}));
@@ -88,7 +95,8 @@ TEST(HelpFlow, QuickTapsShowEachPageOnceAndTimersOfPagesLeftDoNothing) {
 TEST(HelpFlow, ATapOnTheLastPageClosesTheHelpOnce) {
     FlowRun game;
     openHelp(game, kFirstTap + 10 * 20 + 2 * kPageFrames);
-    for (int i = 0; i < 10; ++i) game.script.push_back(tap(kFirstTap + i * 20, kOpenArea));
+    for (int i = 0; i < 10; ++i)
+        game.script.push_back(tap(kFirstTap + i * 20, kOpenArea));
     ASSERT_EQ(game.run(), 0) << game.errors();
     EXPECT_EQ(sceneNames(game.dump()), std::vector<std::string>{"MenuScene"});
 }
@@ -98,8 +106,9 @@ TEST(HelpFlow, TheBackButtonClosesTheHelpFromAnyPage) {
         SCOPED_TRACE(page);
         int backAt = kFirstTap + (page - 1) * 20;
         FlowRun game;
-    openHelp(game, backAt + 2 * kPageFrames);
-        for (int i = 0; i < page - 1; ++i) game.script.push_back(tap(kFirstTap + i * 20, kOpenArea));
+        openHelp(game, backAt + 2 * kPageFrames);
+        for (int i = 0; i < page - 1; ++i)
+            game.script.push_back(tap(kFirstTap + i * 20, kOpenArea));
         game.script.push_back(dumpAt(backAt - 1, "before.json"));
         game.script.push_back(tap(backAt, kBackButton));
         game.script.push_back(dumpAt(backAt + 2, "after.json"));
@@ -113,12 +122,13 @@ TEST(HelpFlow, TheBackButtonClosesTheHelpFromAnyPage) {
 
 TEST(HelpFlow, TheCardsFlyInOneByOneAndPileUpIntoTheSpread) {
     // Where pages 4 to 10 put their cards on a 1366 x 768 window: the centre plus an offset.
-    const std::pair<int, int> places[7] = {{383, 444}, {983, 324}, {253, 304}, {563, 334},
+    const std::pair<int, int> places[7] = {{383, 444},  {983, 324}, {253, 304}, {563, 334},
                                            {1113, 464}, {803, 434}, {683, 384}};
     const std::pair<int, int> bare[2] = {{683, 650}, {60, 150}}; // no card ever lies here
     FlowRun game;
     openHelp(game, kFirstTap + 9 * 20 + 60);
-    for (int i = 0; i < 9; ++i) game.script.push_back(tap(kFirstTap + i * 20, kOpenArea));
+    for (int i = 0; i < 9; ++i)
+        game.script.push_back(tap(kFirstTap + i * 20, kOpenArea));
     // Each card has landed 0.3 s after its page began.
     game.script.push_back(std::to_string(kFirstTap + 2 * 20 + 19) + " screenshot {dir}/page4.png");
     game.script.push_back(std::to_string(kFirstTap + 8 * 20 + 30) + " screenshot {dir}/page10.png");
@@ -135,9 +145,12 @@ TEST(HelpFlow, TheCardsFlyInOneByOneAndPileUpIntoTheSpread) {
     ASSERT_EQ(page10.width, 1366);
     ASSERT_EQ(page10.height, 768);
     EXPECT_FALSE(background(page4, places[0])) << "the first card is not in its place";
-    for (int i = 1; i < 7; ++i) EXPECT_TRUE(background(page4, places[i])) << "card " << i + 4 << " came early";
-    for (int i = 0; i < 7; ++i) EXPECT_FALSE(background(page10, places[i])) << "card " << i + 4 << " is missing";
-    for (auto at : bare) EXPECT_TRUE(background(page10, at)) << at.first << ", " << at.second;
+    for (int i = 1; i < 7; ++i)
+        EXPECT_TRUE(background(page4, places[i])) << "card " << i + 4 << " came early";
+    for (int i = 0; i < 7; ++i)
+        EXPECT_FALSE(background(page10, places[i])) << "card " << i + 4 << " is missing";
+    for (auto at : bare)
+        EXPECT_TRUE(background(page10, at)) << at.first << ", " << at.second;
 }
 
 } // namespace

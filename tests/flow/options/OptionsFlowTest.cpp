@@ -34,7 +34,6 @@ const std::string kReducedMotion = "956 448";
 constexpr int kSettled = kOptionsOpen + 170;
 constexpr const char* kMenuMusic = "city-POL-hello-sunshine-short.mp3";
 
-
 const engine::JsonValue* savedValue(const engine::JsonValue& dump, const std::string& key) {
     const engine::JsonValue* saved = dump.find("saved");
     return saved ? saved->find(key) : nullptr;
@@ -46,8 +45,12 @@ bool savedBool(const engine::JsonValue& dump, const std::string& key, bool fallb
     return v ? v->asBool(fallback) : fallback;
 }
 
-std::string tap(int frame, const std::string& where) { return std::to_string(frame) + " tap " + where; }
-std::string dumpAt(int frame, const std::string& name) { return std::to_string(frame) + " dump {dir}/" + name; }
+std::string tap(int frame, const std::string& where) {
+    return std::to_string(frame) + " tap " + where;
+}
+std::string dumpAt(int frame, const std::string& name) {
+    return std::to_string(frame) + " dump {dir}/" + name;
+}
 
 // The name a language's own text file gives it (t1132).
 std::string languageName(const std::string& file) {
@@ -56,7 +59,8 @@ std::string languageName(const std::string& file) {
     text << in.rdbuf();
     std::smatch match;
     std::string all = text.str();
-    if (std::regex_search(all, match, std::regex("\"t1132\" = \"([^\"]*)\""))) return match[1];
+    if (std::regex_search(all, match, std::regex("\"t1132\" = \"([^\"]*)\"")))
+        return match[1];
     return "";
 }
 
@@ -75,7 +79,8 @@ TEST(OptionsFlow, OpensFromTheMenuWithItsControlsAndBackReturns) {
     auto open = game.dump("open.json");
     EXPECT_EQ(sceneNames(open), (std::vector<std::string>{"MenuScene", "OptionsScene"}));
     auto labels = labelTexts(open);
-    for (const char* word : {"OPTIONS", "Audio ON", "Tutorial ON", "English", "Policy", "Terms", "Invite", "More Games"})
+    for (const char* word : {"OPTIONS", "Audio ON", "Tutorial ON", "English", "Policy", "Terms",
+                             "Invite", "More Games"})
         EXPECT_TRUE(contains(labels, word)) << word;
     EXPECT_FALSE(contains(labels, "Audio OFF"));
     EXPECT_FALSE(contains(labels, "Tutorial OFF"));
@@ -89,7 +94,8 @@ TEST(OptionsFlow, TheAddressButtonsAndInviteGoToTheHost) {
         game.script.push_back(tap(kSettled + 10 * i, where));
     ASSERT_EQ(game.run(), 0) << game.errors();
     auto calls = hostCalls(game.dump());
-    std::vector<std::string> pages(calls.end() - std::min<long>(4, long(calls.size())), calls.end());
+    std::vector<std::string> pages(calls.end() - std::min<long>(4, long(calls.size())),
+                                   calls.end());
     EXPECT_EQ(pages, (std::vector<std::string>{"openUrl https://skyvane.org/privacy",
                                                "openUrl https://skyvane.org/terms",
                                                "openUrl https://skyvane.org/games", "invite"}));
@@ -159,7 +165,8 @@ TEST(OptionsFlow, TheAccessibilityPageFlipsEachSwitchAndLeadsBackToTheOptions) {
     game.script.push_back(dumpAt(kPageSettled + 31, "back.json"));
     ASSERT_EQ(game.run(), 0) << game.errors();
     auto page = labelTexts(game.dump("page.json"));
-    for (const char* word : {"ACCESSIBILITY", "Toggle flight OFF", "Slower game ON", "Reduced motion OFF"})
+    for (const char* word :
+         {"ACCESSIBILITY", "Toggle flight OFF", "Slower game ON", "Reduced motion OFF"})
         EXPECT_TRUE(contains(page, word)) << word;
     EXPECT_FALSE(contains(page, "Policy"));
     auto flipped = game.dump("flipped.json");
@@ -175,16 +182,17 @@ TEST(OptionsFlow, TheAccessibilityPageFlipsEachSwitchAndLeadsBackToTheOptions) {
 }
 
 TEST(OptionsFlow, EightLanguageTapsFromEnglishPassEveryLanguageOnceAndComeBack) {
-    const std::pair<int, const char*> cycle[] = {{2, "Localized_fr"},  {3, "Localized_it"}, {4, "Localized_de"},
-                                                 {5, "Localized_sp"},  {11, "Localized_pt"}, {7, "Localized_ru"},
-                                                 {12, "Localized_ar"}, {0, "Localized_en"}};
+    const std::pair<int, const char*> cycle[] = {
+        {2, "Localized_fr"},  {3, "Localized_it"}, {4, "Localized_de"},  {5, "Localized_sp"},
+        {11, "Localized_pt"}, {7, "Localized_ru"}, {12, "Localized_ar"}, {0, "Localized_en"}};
     // The page is rebuilt after each tap; the language button is back in place 1.2 s later.
     constexpr int kGap = 90;
     FlowRun game;
     openOptions(game, kSettled + 8 * kGap + 10);
     for (int i = 0; i < 8; ++i) {
         game.script.push_back(tap(kSettled + i * kGap, kLanguage));
-        game.script.push_back(dumpAt(kSettled + i * kGap + kGap - 1, "lang" + std::to_string(i) + ".json"));
+        game.script.push_back(
+            dumpAt(kSettled + i * kGap + kGap - 1, "lang" + std::to_string(i) + ".json"));
     }
     ASSERT_EQ(game.run(), 0) << game.errors();
     for (int i = 0; i < 8; ++i) {
@@ -206,12 +214,13 @@ TEST(OptionsFlow, ALanguageOutsideTheCycleGivesEnglishAfterOneTap) {
     struct Case {
         std::vector<std::string> args;
         const char* what;
-    } cases[] = {{{"--language", "6"}, "device language 6"}, {{"--set", "saved_language=12"}, "Arabic"},
+    } cases[] = {{{"--language", "6"}, "device language 6"},
+                 {{"--set", "saved_language=12"}, "Arabic"},
                  {{"--set", "saved_language=9"}, "stored 9"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FlowRun game;
-    openOptions(game, kSettled + 90);
+        openOptions(game, kSettled + 90);
         game.args.insert(game.args.end(), c.args.begin(), c.args.end());
         game.script.push_back(tap(kSettled, kLanguage));
         ASSERT_EQ(game.run(), 0) << game.errors();

@@ -25,7 +25,6 @@ std::string param(const engine::JsonValue* e, const std::string& key) {
     return e->find("params")->find(key)->asString();
 }
 
-
 TEST(RunEndFlow, AutopilotWinsLevelOneAndTheResultsBankTheRun) {
     FlowRun game;
     game.frames = 3000;
@@ -50,7 +49,8 @@ TEST(RunEndFlow, AutopilotWinsLevelOneAndTheResultsBankTheRun) {
     EXPECT_EQ(dump.find("saved")->find("tut_disable"), nullptr) << "level 1 leaves the tutorial on";
     EXPECT_EQ(unsavedKeys(dump), std::vector<std::string>{}) << "the banking waits for a flush";
     auto stored = game.storeFile(); // what the next launch finds
-    for (const char* key : {"saved_levels", "saved_meters", "saved_enemies", "saved_bonuses", "saved_gems", "saved_coins"})
+    for (const char* key : {"saved_levels", "saved_meters", "saved_enemies", "saved_bonuses",
+                            "saved_gems", "saved_coins"})
         EXPECT_EQ(stored[key], engine::StoredValue(int32_t(savedInt(dump, key, -1)))) << key;
 
     auto* win = event(dump, "LevelWin");

@@ -17,7 +17,6 @@ std::string dumpName(int frame) {
     return name;
 }
 
-
 TEST(RunFlow, HoldingKeepsHerAtTheTopAndReleasingRestsHerAtTheBottom) {
     FlowRun game;
     game.frames = 460;
@@ -81,11 +80,13 @@ TEST(RunFlow, TheSlowerGameFliesEightTenthsOfTheDistanceEachSecond) {
     auto metresInASecond = [](bool slow) {
         FlowRun game;
         game.frames = 130;
-        game.args = {"--level", "1", "--set", "saved_shield=1", "--set",
-                     std::string("saved_slow_game=") + (slow ? "true" : "false")};
+        game.args = {"--level", "1",
+                     "--set",   "saved_shield=1",
+                     "--set",   std::string("saved_slow_game=") + (slow ? "true" : "false")};
         game.script = {"60 dump {dir}/a.json", "120 dump {dir}/b.json"};
         EXPECT_EQ(game.run(), 0) << game.errors();
-        return number(runOf(game.dump("b.json")), "distance") - number(runOf(game.dump("a.json")), "distance");
+        return number(runOf(game.dump("b.json")), "distance") -
+               number(runOf(game.dump("a.json")), "distance");
     };
     double full = metresInASecond(false), slowed = metresInASecond(true);
     EXPECT_NEAR(full, 20.0, 1e-3);

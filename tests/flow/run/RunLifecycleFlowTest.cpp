@@ -21,7 +21,9 @@ const char* const kPause = "tap 30 740";
 const char* const kContinue = "tap 683 434";
 const char* const kExit = "tap 1350 20";
 
-std::string at(int frame, const std::string& line) { return std::to_string(frame) + " " + line; }
+std::string at(int frame, const std::string& line) {
+    return std::to_string(frame) + " " + line;
+}
 
 // Away for 20 s in the middle of a flight: back on the pause dialog, where she was, and
 // Continue flies on.
@@ -29,8 +31,9 @@ TEST(RunLifecycleFlow, BackFromTheBackgroundTheRunWaitsOnItsPauseDialog) {
     FlowRun game;
     game.frames = 1400;
     game.args = {"--level", "1", "--set", "saved_shield=1"};
-    game.script = {"60 dump {dir}/before.json", "61 background",           "70 dump {dir}/away.json",
-                   "1260 foreground",           "1270 dump {dir}/back.json", at(1280, kContinue),
+    game.script = {"60 dump {dir}/before.json", "61 background",
+                   "70 dump {dir}/away.json",   "1260 foreground",
+                   "1270 dump {dir}/back.json", at(1280, kContinue),
                    "1340 dump {dir}/on.json"};
     ASSERT_EQ(game.run(), 0) << game.errors();
     auto before = runOf(game.dump("before.json"));
@@ -71,7 +74,8 @@ TEST(RunLifecycleFlow, AnInterstitialThatLoadsDuringARunWaitsForTheMenu) {
         EXPECT_EQ(sceneNames(dump).back(), "MainScene");
         EXPECT_FALSE(contains(labelTexts(dump), "Advertisement"));
         EXPECT_EQ(shows(dump), 0);
-        EXPECT_EQ(hostCalls(dump), (std::vector<std::string>{"requestInterstitial", "requestInterstitial"}));
+        EXPECT_EQ(hostCalls(dump),
+                  (std::vector<std::string>{"requestInterstitial", "requestInterstitial"}));
     }
     EXPECT_FALSE(flag(runOf(game.dump("flying.json")), "paused"));
     auto menu = game.dump("menu.json");

@@ -21,21 +21,24 @@ using Strings = std::vector<std::string>;
 Strings linesOf(const std::string& text) {
     Strings lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
 Strings linesNaming(const std::string& text, const std::string& needle) {
     Strings found;
     for (auto& line : linesOf(text))
-        if (line.find(needle) != std::string::npos) found.push_back(line);
+        if (line.find(needle) != std::string::npos)
+            found.push_back(line);
     return found;
 }
 
 bool waitFor(const std::string& path, std::chrono::seconds limit) {
     auto giveUp = std::chrono::steady_clock::now() + limit;
     while (!fs::exists(path)) {
-        if (std::chrono::steady_clock::now() > giveUp) return false;
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
@@ -68,7 +71,8 @@ TEST(HostFilesFlow, ASecondGameOnTheSameDataDirectoryStopsOrPlaysWithoutSaving) 
     auto stored = first.storeFile();
     EXPECT_EQ(stored["saved_coins"], engine::StoredValue(int32_t(2500))); // the owner's, untouched
     for (auto& entry : fs::directory_iterator(first.dir()))
-        EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos)
+            << entry.path();
 
     // The lock died with the killed owner.
     FlowRun next;
@@ -109,8 +113,13 @@ TEST(HostFilesFlow, DumpsAndScreenshotsRefuseAnythingButARegularFileWithOneMessa
     };
     const Writer writers[] = {
         {"a dump line", [](FlowRun& g, const std::string& p) { g.script = {"5 dump " + p}; }, 0},
-        {"a screenshot line", [](FlowRun& g, const std::string& p) { g.script = {"5 screenshot " + p}; }, 0},
-        {"--dump-state", [](FlowRun& g, const std::string& p) { g.args = {"--dump-state", p}; }, 1},
+        {"a screenshot line",
+         [](FlowRun& g, const std::string& p) { g.script = {"5 screenshot " + p}; }, 0},
+        {"--dump-state",
+         [](FlowRun& g, const std::string& p) {
+             g.args = {"--dump-state", p};
+         },
+         1},
     };
     for (const Writer& writer : writers)
         for (const Target& target : targets) {
@@ -120,7 +129,8 @@ TEST(HostFilesFlow, DumpsAndScreenshotsRefuseAnythingButARegularFileWithOneMessa
             const std::string out = game.path("out");
             target.make(out);
             writer.ask(game, out);
-            EXPECT_EQ(game.finish(game.start(), std::chrono::seconds(30)), writer.status) << game.errors();
+            EXPECT_EQ(game.finish(game.start(), std::chrono::seconds(30)), writer.status)
+                << game.errors();
             EXPECT_TRUE(target.intact(out)) << "the path was written or replaced";
             EXPECT_EQ(linesNaming(game.errors(), out).size(), 1u) << game.errors();
         }

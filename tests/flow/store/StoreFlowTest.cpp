@@ -13,7 +13,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-
 const char* kAccepted = "saved_accept=1";
 const char* kShop = "420 tap 683 264";
 const char* kTrophies = "420 tap 706 60";
@@ -55,7 +54,8 @@ TEST(StoreFlow, FromTheMenuABoughtGadgetAndBackAgain) {
     EXPECT_TRUE(contains(labelTexts(bought), "1500"));
     EXPECT_TRUE(contains(labelTexts(bought), "x2"));
     EXPECT_FALSE(contains(labelTexts(bought), "Are you sure?"));
-    EXPECT_EQ(analyticsEvents(bought), Strings{"LevelShop coins=1500 gems=501 name=Atomic powerups=0"});
+    EXPECT_EQ(analyticsEvents(bought),
+              Strings{"LevelShop coins=1500 gems=501 name=Atomic powerups=0"});
     EXPECT_EQ(unsavedKeys(bought), Strings{}); // committed in the frame of the purchase
 
     auto menu = game.dump("menu.json");

@@ -52,7 +52,8 @@ TEST(StoreKills, APurchaseKilledAtAnyMomentChargesExactlyThePriceOfTheGadgetsGai
     std::uniform_int_distribution<int> delayMs(0, int(kLatestKill.count()));
     std::vector<KilledGame> games(kGames);
     for (auto& game : games) {
-        game.run->args = {"--set", "saved_accept=1", "--set", "saved_coins=" + std::to_string(kStartingGems)};
+        game.run->args = {"--set", "saved_accept=1", "--set",
+                          "saved_coins=" + std::to_string(kStartingGems)};
         game.run->frames = 1'000'000; // never ends by itself
         game.run->script = buyingScript();
         game.pid = game.run->start();
@@ -61,7 +62,8 @@ TEST(StoreKills, APurchaseKilledAtAnyMomentChargesExactlyThePriceOfTheGadgetsGai
     const auto giveUp = Clock::now() + std::chrono::seconds(60);
     for (size_t left = games.size(); left > 0 && Clock::now() < giveUp;) {
         for (auto& game : games) {
-            if (game.killed) continue;
+            if (game.killed)
+                continue;
             if (!game.killAt && std::filesystem::exists(game.run->path("buying.json")))
                 game.killAt = Clock::now() + std::chrono::milliseconds(delayMs(random));
             if (game.killAt && Clock::now() >= *game.killAt) {
@@ -75,7 +77,8 @@ TEST(StoreKills, APurchaseKilledAtAnyMomentChargesExactlyThePriceOfTheGadgetsGai
 
     int bought = 0;
     for (auto& game : games) {
-        if (!game.killed) ::kill(game.pid, SIGKILL);
+        if (!game.killed)
+            ::kill(game.pid, SIGKILL);
         EXPECT_EQ(game.run->finish(game.pid), 128 + SIGKILL) << game.run->errors();
         ASSERT_TRUE(game.killed) << "the first purchase never came through";
         engine::UserDefault store(game.run->path("UserDefault.sqlite"));

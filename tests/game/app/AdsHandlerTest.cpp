@@ -21,7 +21,7 @@ struct Listener : AdsListener {
 };
 
 class AdsHandlerTest : public GameTest {
-protected:
+  protected:
     AdsHandler& ads = *AdsHandler::getShared();
     void loadInterstitialSecondsAgo(double seconds) {
         ads.interstitialMsg(1);
@@ -101,7 +101,8 @@ TEST_F(AdsHandlerTest, LoadListenerHearsBeforeTheVideoCountsAsReady) {
     EXPECT_EQ(listener.heard, std::vector<std::string>{"loaded"});
     EXPECT_FALSE(listener.availableWhenLoaded);
     EXPECT_TRUE(ads.isRewardedVideoAvailable());
-    EXPECT_EQ(saved::get(saved::rewardedVideoLastUpdate), int32_t(Utils::sharedUtils()->lowresTime()));
+    EXPECT_EQ(saved::get(saved::rewardedVideoLastUpdate),
+              int32_t(Utils::sharedUtils()->lowresTime()));
 }
 
 struct ResultCase {

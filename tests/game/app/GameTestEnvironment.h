@@ -16,7 +16,7 @@
 #include <vector>
 
 class RecordingActivity : public FullActivity {
-public:
+  public:
     std::vector<std::string> calls;
     std::vector<std::pair<std::string, Parameters>> events;
     void requestInterstitial() override { calls.push_back("requestInterstitial"); }
@@ -27,12 +27,15 @@ public:
     void invite() override { calls.push_back("invite"); }
     void checkRate() override { calls.push_back("checkRate"); }
     void consentGDPR() override { calls.push_back("consentGDPR"); }
-    void sendFlurryMap(const std::string& name, const Parameters& p) override { events.emplace_back(name, p); }
+    void sendFlurryMap(const std::string& name, const Parameters& p) override {
+        events.emplace_back(name, p);
+    }
 };
 
 class GameTest : public ::testing::Test {
-protected:
-    std::shared_ptr<engine::SimulatedTime> time = std::make_shared<engine::SimulatedTime>(1767225600.0);
+  protected:
+    std::shared_ptr<engine::SimulatedTime> time =
+        std::make_shared<engine::SimulatedTime>(1767225600.0);
     RecordingActivity host;
     engine::RecordingLog* log = nullptr;
     std::string dir;
@@ -49,7 +52,8 @@ protected:
         engine::FileUtils::getInstance().setWritablePath(dir);
         engine::FileUtils::getInstance().setSearchPaths({SKYVANE_ASSET_DIR});
         engine::services::setWallClock(std::make_unique<engine::SimulatedWallClock>(time));
-        engine::services::setMonotonicClock(std::make_unique<engine::SimulatedMonotonicClock>(time));
+        engine::services::setMonotonicClock(
+            std::make_unique<engine::SimulatedMonotonicClock>(time));
         engine::services::setRandom(std::make_unique<engine::SeededRandom>(7));
         auto recording = std::make_unique<engine::RecordingLog>();
         log = recording.get();
@@ -69,7 +73,8 @@ protected:
     }
     bool logged(const std::string& text) const {
         for (auto& l : log->lines)
-            if (l.message.find(text) != std::string::npos) return true;
+            if (l.message.find(text) != std::string::npos)
+                return true;
         return false;
     }
 };

@@ -9,7 +9,7 @@
 namespace {
 
 class UtilsTest : public GameTest {
-protected:
+  protected:
     // Taken after the fixture's SetUp has made a fresh Utils.
     Utils& utils() { return *Utils::sharedUtils(); }
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
@@ -43,7 +43,8 @@ TEST_F(UtilsTest, DoubleTapGuard) {
     };
     // 50 ms refused, 150 ms after the first accepted; then the clock is set back: the first
     // tap after that is refused, the next is judged against the new time.
-    const Step steps[] = {{0, true}, {0.05, false}, {0.10, true}, {-5.0, false}, {0.05, false}, {0.06, true}};
+    const Step steps[] = {{0, true},     {0.05, false}, {0.10, true},
+                          {-5.0, false}, {0.05, false}, {0.06, true}};
     for (const auto& step : steps) {
         time->advance(step.advance);
         EXPECT_EQ(utils().clickDelayer(), step.accepted) << "after advancing " << step.advance;
@@ -76,8 +77,10 @@ TEST_F(UtilsTest, LowresTimeCountsFromLocalMidnightOfTheYear2000) {
     tzset();
     time->setWall(946684800.0 - 3600 + 10); // 2000-01-01 00:00:10 in UTC+1
     EXPECT_EQ(utils().lowresTime(), 10u);
-    if (old) setenv("TZ", saved.c_str(), 1);
-    else unsetenv("TZ");
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 

@@ -24,18 +24,21 @@ constexpr float kScrollPerFrame = 0.4f * 3000.f / 60.f; // screen points
 constexpr float kHeroX = 240.f;
 
 std::vector<plan::Disc> pruneContained(std::vector<plan::Disc> all) {
-    std::sort(all.begin(), all.end(), [](const plan::Disc& a, const plan::Disc& b) { return a.r > b.r; });
+    std::sort(all.begin(), all.end(),
+              [](const plan::Disc& a, const plan::Disc& b) { return a.r > b.r; });
     std::vector<plan::Disc> out;
     for (const auto& c : all) {
         bool covered = false;
-        for (const auto& o : out) covered = covered || std::hypot(c.x - o.x, c.y - o.y) + c.r <= o.r;
-        if (!covered) out.push_back(c);
+        for (const auto& o : out)
+            covered = covered || std::hypot(c.x - o.x, c.y - o.y) + c.r <= o.r;
+        if (!covered)
+            out.push_back(c);
     }
     return out;
 }
 
 class BlockFairnessTest : public RunTest {
-protected:
+  protected:
     SpriteLibrary library;
     BlockReader reader;
     RefPtr<Scene> scene;
@@ -54,9 +57,10 @@ protected:
         scene->addChild(layer.get());
         director().runWithScene(scene.get());
         Utils::sharedUtils()->heroine = 1;
-        dummy = std::make_unique<Player>(findSprite(library, "Amrel_Frame0001.png"),
-                                         findSprite(library, "AmrelUP_Frame0001.png"),
-                                         findSprite(library, "AmrelDOWN_Frame0001.png"), layer.get());
+        dummy =
+            std::make_unique<Player>(findSprite(library, "Amrel_Frame0001.png"),
+                                     findSprite(library, "AmrelUP_Frame0001.png"),
+                                     findSprite(library, "AmrelDOWN_Frame0001.png"), layer.get());
         dummy->setPosition(Vec2(140, 384));
     }
     void TearDown() override {
@@ -71,9 +75,11 @@ protected:
         for (const char* who : {"Amrel", "Vondra", "Tisko"})
             for (const char* state : {"_Frame0001.png", "UP_Frame0001.png", "DOWN_Frame0001.png"}) {
                 const OrvikSprite* s = findSprite(library, std::string(who) + state);
-                if (!s) continue;
+                if (!s)
+                    continue;
                 for (const auto& f : s->frames)
-                    for (const auto& c : f.circles) all.push_back({float(c.x), -float(c.y), float(c.radius)});
+                    for (const auto& c : f.circles)
+                        all.push_back({float(c.x), -float(c.y), float(c.radius)});
             }
         return pruneContained(std::move(all));
     }
@@ -96,23 +102,30 @@ protected:
             std::vector<plan::Disc> hazards;
             bool ahead = false;
             for (const auto& o : obstacles) {
-                if (!o->alive || o->kind == ObstacleType::PowerBall || o->kind == ObstacleType::LaserPowerUp) continue;
+                if (!o->alive || o->kind == ObstacleType::PowerBall ||
+                    o->kind == ObstacleType::LaserPowerUp)
+                    continue;
                 const Vec2 at = o->screenPosition();
-                if (at.x > kHeroX - 400.f) ahead = true;
+                if (at.x > kHeroX - 400.f)
+                    ahead = true;
                 const float activeX = o->kind == ObstacleType::Grid ? W : W / 2;
-                if (at.x > activeX) continue;
+                if (at.x > activeX)
+                    continue;
                 for (const auto& c : o->testedCircles()) {
                     auto d = collision::place(c, at.x, at.y, o->angle, o->rotatesCircles());
                     hazards.push_back({d.x, d.y, d.r});
                 }
             }
-            if (!ahead) break;
+            if (!ahead)
+                break;
             frames.push_back(std::move(hazards));
-            for (const auto& o : obstacles) o->Update(far, 0.f, dummy.get(), true, 1.f / 60);
+            for (const auto& o : obstacles)
+                o->Update(far, 0.f, dummy.get(), true, 1.f / 60);
             parallax->setPosition(parallax->getPositionX() - kScrollPerFrame / 0.4f, 0);
             frame();
         }
-        for (const auto& o : obstacles) o->Destroy();
+        for (const auto& o : obstacles)
+            o->Destroy();
         return frames;
     }
 };
@@ -126,7 +139,8 @@ TEST_F(BlockFairnessTest, EveryBlockHasAFlightWithoutATouch) {
     base.limits = {dummy->sprite->getContentSize().height / 2, height()};
     base.cellHeight = 1.5f;
     base.cellVelocity = 0.2f;
-    const float low = base.limits.halfHeight, high = base.limits.screenHeight - base.limits.halfHeight;
+    const float low = base.limits.halfHeight,
+                high = base.limits.screenHeight - base.limits.halfHeight;
 
     struct Outcome {
         float margin;
@@ -151,8 +165,9 @@ TEST_F(BlockFairnessTest, EveryBlockHasAFlightWithoutATouch) {
     for (size_t i = 0; i < results.size(); ++i) {
         const Outcome o = results[i].get();
         idleHits += o.idleHits ? 1 : 0;
-        std::printf("block %2zu: tightest margin %5.1f points%s%s\n", i, o.margin < 0 ? -1.f : o.margin,
-                    o.fromLow ? "" : ", no way from the bottom", o.fromHigh ? "" : ", no way from the top");
+        std::printf("block %2zu: tightest margin %5.1f points%s%s\n", i,
+                    o.margin < 0 ? -1.f : o.margin, o.fromLow ? "" : ", no way from the bottom",
+                    o.fromHigh ? "" : ", no way from the top");
         EXPECT_GE(o.margin, 0.f) << "block " << i << " has no flight from the middle";
         EXPECT_TRUE(o.fromLow) << "block " << i << " from the bottom";
         EXPECT_TRUE(o.fromHigh) << "block " << i << " from the top";

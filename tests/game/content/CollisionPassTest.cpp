@@ -1,6 +1,6 @@
 // The run scene's collision pass, wave launcher and laser check, on a real run of level 1.
-#include "RunPiecesFixture.h"
 #include "../run/StartLevelRun.h"
+#include "RunPiecesFixture.h"
 
 #include "app/LaunchOptions.h"
 #include "progress/LevelTable.h"
@@ -17,7 +17,7 @@ namespace {
 constexpr float kDt = 1.f / 60;
 
 class CollisionPassTest : public RunTest {
-protected:
+  protected:
     MainScene* run = nullptr;
     ScriptedRandom* random = nullptr;
 
@@ -35,11 +35,13 @@ protected:
     Player& heroine() { return *run->player; }
 
     // A block obstacle whose centre is at screen point `at`.
-    RefPtr<ObstacleType> blockObstacle(const std::string& name, Vec2 at) { return layIntoBlock(*run, name, at); }
+    RefPtr<ObstacleType> blockObstacle(const std::string& name, Vec2 at) {
+        return layIntoBlock(*run, name, at);
+    }
     RefPtr<ObstacleType> missile(Vec2 at, bool visible = true) {
         auto o = makeRef<ObstacleType>();
-        o->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png", run->actorLayer.get(), false,
-                       run->spriteLibrary);
+        o->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png",
+                       run->actorLayer.get(), false, run->spriteLibrary);
         o->sprite->setPosition(at);
         o->setVisible(visible);
         run->freeObstacles.push_back(o);
@@ -191,7 +193,9 @@ TEST_F(CollisionPassTest, TouchesOfOnePassAgainstShieldAndBomb) {
         const char* name;
         int lances, missiles;
     };
-    const Touches touches[] = {{"one lance", 1, 0}, {"two lances", 2, 0}, {"a lance and a missile", 1, 1},
+    const Touches touches[] = {{"one lance", 1, 0},
+                               {"two lances", 2, 0},
+                               {"a lance and a missile", 1, 1},
                                {"two missiles", 0, 2}};
     for (Guard guard : {Nothing, Shield, Bomb})
         for (const Touches& t : touches) {
@@ -202,7 +206,8 @@ TEST_F(CollisionPassTest, TouchesOfOnePassAgainstShieldAndBomb) {
             const Vec2 h = p.sprite->getPosition();
             p.shieldOn = guard == Shield;
             p.atomicArmed = guard != Nothing;
-            for (int i = 0; i < t.lances; ++i) blockObstacle("Lance.png", h);
+            for (int i = 0; i < t.lances; ++i)
+                blockObstacle("Lance.png", h);
             for (int i = 0; i < t.missiles; ++i) {
                 auto m = missile(h);
                 m->warning = false; // flying, at her height
@@ -210,9 +215,11 @@ TEST_F(CollisionPassTest, TouchesOfOnePassAgainstShieldAndBomb) {
             }
             run->CheckCollisionsAndUpdate(kDt);
             EXPECT_EQ(p.dead, guard == Nothing);
-            EXPECT_EQ(p.atomicArmed, guard == Shield) << "a shield keeps the bomb, a touch spends it";
+            EXPECT_EQ(p.atomicArmed, guard == Shield)
+                << "a shield keeps the bomb, a touch spends it";
             EXPECT_EQ(run->clearRequested, guard == Bomb);
-            if (guard != Bomb) continue;
+            if (guard != Bomb)
+                continue;
             // The bomb's blast covers the touches of that pass only.
             frame();
             blockObstacle("Lance.png", p.sprite->getPosition());
@@ -226,8 +233,9 @@ TEST_F(CollisionPassTest, WavesComeByTheirTablesAndSpacing) {
         uint32_t v;
         int missiles, enemies;
     };
-    const Case cases[] = {{0, 1, 1},   {499, 1, 1}, {500, 2, 2}, {699, 2, 2}, {700, 3, 3}, {799, 3, 3},
-                          {800, 3, 4}, {899, 3, 4}, {900, 4, 5}, {949, 4, 5}, {950, 0, 0}, {999, 0, 0}};
+    const Case cases[] = {{0, 1, 1},   {499, 1, 1}, {500, 2, 2}, {699, 2, 2},
+                          {700, 3, 3}, {799, 3, 3}, {800, 3, 4}, {899, 3, 4},
+                          {900, 4, 5}, {949, 4, 5}, {950, 0, 0}, {999, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.v);
         run->pendingMissiles = run->pendingEnemies = 0;
@@ -266,7 +274,8 @@ namespace {
 
 // The finger of a pilot flying this run from rest on the floor, frame by frame.
 std::vector<bool> flyFromTheFloor(MainScene& run, bool human, int frames) {
-    RefPtr<Autopilot> pilot = human ? Autopilot::createHuman(&run, Autopilot::Human{}) : Autopilot::create(&run);
+    RefPtr<Autopilot> pilot =
+        human ? Autopilot::createHuman(&run, Autopilot::Human{}) : Autopilot::create(&run);
     run.addChild(pilot.get());
     Player& p = *run.player;
     p.sprite->setPosition(p.sprite->getPositionX(), p.sprite->getContentSize().height / 2);
@@ -297,7 +306,8 @@ TEST_F(CollisionPassTest, HumanLikePilotReactsOnOldSightsAndHoldsAtLeastATenthOf
     int changes = 0, since = 0;
     for (size_t i = 1; i < finger.size(); ++i) {
         ++since;
-        if (finger[i] == finger[i - 1]) continue;
+        if (finger[i] == finger[i - 1])
+            continue;
         if (changes > 0) {
             EXPECT_GE(since, rules.shortestHold) << "at frame " << i;
         }
@@ -314,7 +324,8 @@ TEST_F(CollisionPassTest, PilotActsOnlyThroughTouchesAndDrawsNoRandomNumbers) {
     ASSERT_TRUE(run->autopilot);
     run->startAutopilotIfAsked();
     size_t pilots = 0;
-    for (auto& child : run->getChildren()) pilots += child->getDescription() == "Autopilot";
+    for (auto& child : run->getChildren())
+        pilots += child->getDescription() == "Autopilot";
     EXPECT_EQ(pilots, 1u);
 
     missile(Vec2(900, 300));
@@ -326,14 +337,17 @@ TEST_F(CollisionPassTest, PilotActsOnlyThroughTouchesAndDrawsNoRandomNumbers) {
     const Vec2 at = p.sprite->getPosition();
     const float velocity = p.velocity, scroll = run->parallax->getPositionX();
     std::vector<Vec2> obstacles;
-    for (auto& o : run->freeObstacles) obstacles.push_back(o->sprite->getPosition());
-    for (int i = 0; i < 30; ++i) run->autopilot->update(kDt);
+    for (auto& o : run->freeObstacles)
+        obstacles.push_back(o->sprite->getPosition());
+    for (int i = 0; i < 30; ++i)
+        run->autopilot->update(kDt);
     EXPECT_EQ(p.rising, p.touching);
     EXPECT_EQ(random->draws, draws);
     EXPECT_EQ(p.sprite->getPosition(), at);
     EXPECT_EQ(p.velocity, velocity);
     EXPECT_EQ(run->parallax->getPositionX(), scroll);
-    for (size_t i = 0; i < obstacles.size(); ++i) EXPECT_EQ(run->freeObstacles[i]->sprite->getPosition(), obstacles[i]);
+    for (size_t i = 0; i < obstacles.size(); ++i)
+        EXPECT_EQ(run->freeObstacles[i]->sprite->getPosition(), obstacles[i]);
 
     // In play it keeps her off the floor by holding the finger down now and then.
     bool touched = false;

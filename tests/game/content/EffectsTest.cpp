@@ -8,7 +8,7 @@ namespace {
 constexpr float kDt = 1.f / 60;
 
 class EffectsTest : public RunPiecesTest {
-protected:
+  protected:
     RefPtr<BonusType> effect(int type, bool finished = false) {
         auto b = makeRef<BonusType>(type, "");
         b->effectSprite = Sprite::createWithSpriteFrameName("OnBall_Atomic.png");
@@ -20,7 +20,8 @@ protected:
     }
     int stuck(const std::vector<Player::attachStruct>& slots) {
         int n = 0;
-        for (const auto& s : slots) n += s.attached && !s.falling;
+        for (const auto& s : slots)
+            n += s.attached && !s.falling;
         return n;
     }
 };
@@ -32,9 +33,12 @@ TEST_F(EffectsTest, ArmedBombGoesOffInsteadOfHarm) {
         player->activeBonuses.clear();
         auto atomic = effect(BonusType::Atomic);
         events.clear();
-        if (touch == 0) player->Hitted();
-        if (touch == 1) player->HittedFromFlyEnemy();
-        if (touch == 2) player->HittedFromFlyEnemyOnlyDown();
+        if (touch == 0)
+            player->Hitted();
+        if (touch == 1)
+            player->HittedFromFlyEnemy();
+        if (touch == 2)
+            player->HittedFromFlyEnemyOnlyDown();
         EXPECT_FALSE(player->dead);
         EXPECT_FALSE(player->atomicArmed);
         EXPECT_EQ(player->flyBlobCount + player->downBlobCount, 0);
@@ -94,15 +98,17 @@ TEST_F(EffectsTest, SplatUsesTheFreeSlotsNearTheLimit) {
         int expectedNewSlots;
     };
     const Case cases[] = {
-        {0, {2}, 5 - 3, 5},   // five blobs, k = 1 + 2 = 3 fall off at once
+        {0, {2}, 5 - 3, 5},       // five blobs, k = 1 + 2 = 3 fall off at once
         {11, {1}, 11 + 4 - 2, 4}, // four free slots, k in [1, 4) = 2
-        {14, {}, 15, 1},      // one free slot: it always sticks
-        {15, {}, 15, 0},      // nothing happens
+        {14, {}, 15, 1},          // one free slot: it always sticks
+        {15, {}, 15, 0},          // nothing happens
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.already);
-        for (auto& s : player->flyBlobs) s = {0, 0, false, false, 0, 0, 0, s.sprite};
-        for (int i = 0; i < c.already; ++i) player->flyBlobs[size_t(i)].attached = true;
+        for (auto& s : player->flyBlobs)
+            s = {0, 0, false, false, 0, 0, 0, s.sprite};
+        for (int i = 0; i < c.already; ++i)
+            player->flyBlobs[size_t(i)].attached = true;
         player->flyBlobCount = c.already;
         player->downBlobCount = 0;
         random->values.assign(c.draws.begin(), c.draws.end());
@@ -120,7 +126,8 @@ TEST_F(EffectsTest, SplatUsesTheFreeSlotsNearTheLimit) {
 
 TEST_F(EffectsTest, DownOnlySplatFillsTheSecondKindWithinTheSharedLimit) {
     player->flyBlobCount = 12;
-    for (int i = 0; i < 12; ++i) player->flyBlobs[size_t(i)].attached = true;
+    for (int i = 0; i < 12; ++i)
+        player->flyBlobs[size_t(i)].attached = true;
     random->values = {1};
     player->HittedFromFlyEnemyOnlyDown();
     EXPECT_EQ(player->flyBlobCount, 12);
@@ -214,7 +221,8 @@ TEST_F(EffectsTest, ShieldIsOnExactlyWhileAShieldEntryLives) {
     };
     auto shieldEntries = [this] {
         int n = 0;
-        for (const auto& b : player->activeBonuses) n += b->type == BonusType::Shield && !b->finished;
+        for (const auto& b : player->activeBonuses)
+            n += b->type == BonusType::Shield && !b->finished;
         return n;
     };
     // A second shield while the first still protects, and one during the first one's fade-out.
@@ -240,7 +248,8 @@ TEST_F(EffectsTest, ShieldIsOnExactlyWhileAShieldEntryLives) {
                 ASSERT_FALSE(player->shieldOn) << since << " s after the second shield";
             }
             if (player->shieldOn) {
-                ASSERT_GE(shieldEntries(), 1) << "an invisible shield " << since << " s after the second";
+                ASSERT_GE(shieldEntries(), 1)
+                    << "an invisible shield " << since << " s after the second";
             }
         }
         EXPECT_EQ(shieldEntries(), 0) << "a shown shield that no longer protects";
@@ -262,7 +271,8 @@ TEST_F(EffectsTest, BlobCountIsTheBlobsShownStuckOnHer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (auto& s : player->flyBlobs) s = {0, 0, false, false, 0, 0, 0, s.sprite};
+        for (auto& s : player->flyBlobs)
+            s = {0, 0, false, false, 0, 0, 0, s.sprite};
         for (int i = 0; i < c.falling + c.stuck; ++i) {
             player->flyBlobs[size_t(i)].attached = true;
             player->flyBlobs[size_t(i)].falling = i < c.falling;
@@ -288,7 +298,8 @@ TEST_F(EffectsTest, FinishedEffectsFlyAwayDownAndLeft) {
     player->UpdateActiveBonuses(kDt);
     EXPECT_EQ(leaving->leaveX, 300);
     EXPECT_EQ(leaving->effectSprite->getPosition(), Vec2(300, 300));
-    for (int i = 0; i < 30; ++i) player->UpdateActiveBonuses(kDt);
+    for (int i = 0; i < 30; ++i)
+        player->UpdateActiveBonuses(kDt);
     // 150 points a second, truncated: after 31 calls m = trunc(30 * 2.5) = 75.
     EXPECT_EQ(leaving->effectSprite->getPosition(), Vec2(225, 225));
     int calls = 0;
@@ -359,8 +370,10 @@ TEST_F(EffectsTest, BannerShoutsInThePlayersLanguage) {
         int type;
         const char* picture;
         const char* key;
-    } banners[] = {{BonusType::AllBonuses, "Stripe_AllBonus.png", "t4000"}, {BonusType::Atomic, "Stripe_Atomic.png", "t4001"},
-                   {BonusType::Stabilizer, "Stripe_Stabilizer.png", "t4002"}, {BonusType::Shield, "Stripe_Shield.png", "t4003"},
+    } banners[] = {{BonusType::AllBonuses, "Stripe_AllBonus.png", "t4000"},
+                   {BonusType::Atomic, "Stripe_Atomic.png", "t4001"},
+                   {BonusType::Stabilizer, "Stripe_Stabilizer.png", "t4002"},
+                   {BonusType::Shield, "Stripe_Shield.png", "t4003"},
                    {BonusType::Wings, "Stripe_Wings.png", "t4004"}};
     for (int language : {0, 7, 12}) {
         ForceLanguage(language);
@@ -372,8 +385,10 @@ TEST_F(EffectsTest, BannerShoutsInThePlayersLanguage) {
             ASSERT_TRUE(bonus->bannerSprite);
             std::vector<std::string> words;
             for (auto& child : bonus->bannerSprite->getChildren())
-                if (auto* label = dynamic_cast<Label*>(child.get())) words.push_back(label->getString());
-            EXPECT_EQ(words, std::vector<std::string>{shout}) << "language " << language << ", " << b.picture;
+                if (auto* label = dynamic_cast<Label*>(child.get()))
+                    words.push_back(label->getString());
+            EXPECT_EQ(words, std::vector<std::string>{shout})
+                << "language " << language << ", " << b.picture;
             bonus->AddBonus();
         }
     }

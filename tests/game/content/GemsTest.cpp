@@ -8,7 +8,7 @@ using namespace engine;
 namespace {
 
 class GemsTest : public RunPiecesTest {
-protected:
+  protected:
     Gems gems;
     float cell = 0, row = 0;
     void SetUp() override {
@@ -19,7 +19,8 @@ protected:
     }
     std::vector<Vec2> offsets() {
         std::vector<Vec2> out;
-        for (auto& g : gems.gemSprites) out.push_back(parallax->entryFor(g.get())->offset);
+        for (auto& g : gems.gemSprites)
+            out.push_back(parallax->entryFor(g.get())->offset);
         return out;
     }
 };
@@ -32,11 +33,12 @@ TEST_F(GemsTest, PatternLinesSplitAtLineFeedsUpToAZeroByte) {
     const Case cases[] = {
         {"", {}},
         {"*.*\n.*.\n*.*\n", {"*.*", ".*.", "*.*"}},
-        {"**\n*", {"**", "*"}},                 // no final line feed
-        {"*\r\n\n*", {"*\r", "", "*"}},          // carriage returns stay, empty rows count
+        {"**\n*", {"**", "*"}},         // no final line feed
+        {"*\r\n\n*", {"*\r", "", "*"}}, // carriage returns stay, empty rows count
         {std::string("*\n*\0*\n*", 7), {"*", "*"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Gems::splitPattern(c.bytes), c.lines);
+    for (const auto& c : cases)
+        EXPECT_EQ(Gems::splitPattern(c.bytes), c.lines);
     EXPECT_FALSE(Gems::loadGemsBlock("gems1.txt").empty());
 }
 

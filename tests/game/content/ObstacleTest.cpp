@@ -54,7 +54,8 @@ TEST_F(ObstacleTest, KindTopicAndPowerUpFollowNameWorldChanceAndTiers) {
         {"Ball2.png", 1, 1, 0, {}, ObstacleType::Inert, -1, -1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " world " + std::to_string(c.world) + " level " + std::to_string(c.level));
+        SCOPED_TRACE(std::string(c.name) + " world " + std::to_string(c.world) + " level " +
+                     std::to_string(c.level));
         Utils::sharedUtils()->world = c.world;
         Utils::sharedUtils()->level = c.level;
         saved::set(saved::powerups, c.powerups);
@@ -91,8 +92,8 @@ TEST_F(ObstacleTest, UnknownPictureIsLoggedOnceAndStaysInert) {
 TEST_F(ObstacleTest, OnlyHarmfulObstaclesReportAPassedEnemy) {
     saved::set(saved::powerups, 0);
     const std::pair<const char*, int> cases[] = {
-        {"Lance.png", 1}, {"Lumaca_0001.png", 1}, {"Elettrico_0001.png", 1}, {"Meteorite_0001.png", 1},
-        {"Ball.png", 0},  {"PowerUp_0001.png", 0},
+        {"Lance.png", 1},          {"Lumaca_0001.png", 1}, {"Elettrico_0001.png", 1},
+        {"Meteorite_0001.png", 1}, {"Ball.png", 0},        {"PowerUp_0001.png", 0},
     };
     for (auto [name, expected] : cases) {
         events.clear();
@@ -104,12 +105,13 @@ TEST_F(ObstacleTest, OnlyHarmfulObstaclesReportAPassedEnemy) {
         EXPECT_EQ(o->sprite->getParent(), nullptr) << name;
     }
     auto missile = makeRef<ObstacleType>();
-    missile->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png", layer.get(), false, library);
+    missile->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png", layer.get(),
+                         false, library);
     events.clear();
     missile->Destroy();
     EXPECT_EQ(events["notif_add_enemy_passed"], 1);
-    for (Sprite* s : {missile->sprite.get(), missile->sprite2.get(), missile->sprite3.get(), missile->sprite4.get(),
-                      missile->sprite5.get()})
+    for (Sprite* s : {missile->sprite.get(), missile->sprite2.get(), missile->sprite3.get(),
+                      missile->sprite4.get(), missile->sprite5.get()})
         EXPECT_EQ(s->getParent(), nullptr);
 }
 
@@ -192,7 +194,8 @@ TEST_F(ObstacleTest, ElectricLoopIsStoppedOnceTheGridHasScrolledPastTheLeftEdge)
         bool looping;
     } path[] = {{start, true}, {width() / 2, true}, {1, true}, {-1, false}, {-400, false}};
     for (const auto& at : path) {
-        parallax->setPosition((at.x - start) / 0.4f, 0); // children move 0.4 of the container's motion
+        parallax->setPosition((at.x - start) / 0.4f,
+                              0); // children move 0.4 of the container's motion
         grid->Update(far, 1, player.get(), true, kDt);
         EXPECT_EQ(audio->loopingEffects().size(), at.looping ? 1u : 0u) << "at x " << at.x;
     }
@@ -205,8 +208,10 @@ TEST_F(ObstacleTest, FlyingEnemiesEnterFromJustBeyondTheRightEdge) {
     for (bool downOnly : {false, true}) {
         SCOPED_TRACE(downOnly ? "down-only enemy" : "flying enemy");
         auto enemy = makeRef<ObstacleType>();
-        if (downOnly) enemy->InitFlyingOnlyDownEnemy("Glooba_3_0001.png", layer.get(), library);
-        else enemy->InitFlyingEnemy("Glooba_1_0001.png", layer.get(), library);
+        if (downOnly)
+            enemy->InitFlyingOnlyDownEnemy("Glooba_3_0001.png", layer.get(), library);
+        else
+            enemy->InitFlyingEnemy("Glooba_1_0001.png", layer.get(), library);
         Sprite& s = *enemy->sprite;
         const float leftEdge = s.getPositionX() - s.getContentSize().width * s.getAnchorPoint().x;
         EXPECT_FLOAT_EQ(leftEdge, width()) << "wholly off the screen, touching its right edge";
@@ -227,7 +232,8 @@ TEST_F(ObstacleTest, FlyingEnemiesEnterFromJustBeyondTheRightEdge) {
 TEST_F(ObstacleTest, MissileAimsHoldsSoundsTheAlarmAndLaunches) {
     player->sprite->setPosition(240, 80);
     auto missile = makeRef<ObstacleType>();
-    missile->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png", layer.get(), false, library);
+    missile->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png", layer.get(),
+                         false, library);
     const Vec2 far(-5000, -5000);
     auto step = [&] {
         missile->Update(far, 1, player.get(), true, kDt);
@@ -257,7 +263,8 @@ TEST_F(ObstacleTest, MissileAimsHoldsSoundsTheAlarmAndLaunches) {
     step();
     EXPECT_EQ(played("missile_launch.ogg"), 1);
     EXPECT_FALSE(missile->sprite2->isVisible());
-    EXPECT_NEAR(missile->sprite->getPositionX(), width() + missile->sprite->getContentSize().width - 800 * kDt, 1e-3);
+    EXPECT_NEAR(missile->sprite->getPositionX(),
+                width() + missile->sprite->getContentSize().width - 800 * kDt, 1e-3);
 }
 
 TEST_F(ObstacleTest, WithSoundCuesEachWarningSaysOnceWhichHalfItAppearsIn) {
@@ -269,12 +276,14 @@ TEST_F(ObstacleTest, WithSoundCuesEachWarningSaysOnceWhichHalfItAppearsIn) {
         const char* heard; // nullptr: no cue
     } cases[] = {{false, 680, nullptr}, {true, 680, kHigh}, {true, 80, kLow}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.cues ? "cues at " : "no cues at ") + std::to_string(int(c.herY)));
+        SCOPED_TRACE(std::string(c.cues ? "cues at " : "no cues at ") +
+                     std::to_string(int(c.herY)));
         saved::set(saved::soundCues, c.cues);
         player->sprite->setPosition(240, c.herY);
         int high = played(kHigh), low = played(kLow);
         auto missile = makeRef<ObstacleType>();
-        missile->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png", layer.get(), false, library);
+        missile->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png",
+                             layer.get(), false, library);
         for (int i = 0; i < 30; ++i) {
             missile->Update(Vec2(-5000, -5000), 1, player.get(), true, kDt);
             frame();
@@ -290,7 +299,8 @@ TEST_F(ObstacleTest, WithReducedMotionTheWarningSignDoesNotBlink) {
         SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
         saved::set(saved::reducedMotion, reduced);
         auto missile = makeRef<ObstacleType>();
-        missile->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png", layer.get(), false, library);
+        missile->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png",
+                             layer.get(), false, library);
         EXPECT_EQ(missile->sprite2->getNumberOfRunningActions(), reduced ? 0u : 1u);
         missile->Destroy();
     }
@@ -298,16 +308,19 @@ TEST_F(ObstacleTest, WithReducedMotionTheWarningSignDoesNotBlink) {
 
 TEST_F(ObstacleTest, PausingAMissileWarningContinuesWhereItStopped) {
     auto missile = makeRef<ObstacleType>();
-    missile->InitMissile("Astronave_0001.png", "RocketAlert.png", "Rocket_Smoke.png", layer.get(), true, library);
+    missile->InitMissile("Astronave_0001.png", "RocketAlert.png", "Rocket_Smoke.png", layer.get(),
+                         true, library);
     const Vec2 far(-5000, -5000);
     int active = 0;
     auto step = [&] {
         missile->Update(far, 1, player.get(), true, kDt);
         frame();
     };
-    for (; active < 60; ++active) step();
+    for (; active < 60; ++active)
+        step();
     missile->Pause();
-    for (int i = 0; i < 600; ++i) step(); // ten paused seconds change nothing
+    for (int i = 0; i < 600; ++i)
+        step(); // ten paused seconds change nothing
     EXPECT_TRUE(missile->warning);
     missile->UnPause();
     while (missile->warning) {
@@ -363,7 +376,8 @@ TEST_F(ObstacleTest, BallGivesItsPowerUpUnlessSheHasIt) {
         player->activeBonuses.clear();
         player->collectedBonuses.clear();
         player->bonusesCollected = 0;
-        for (int t : c.has) player->activeBonuses.push_back(entry(t));
+        for (int t : c.has)
+            player->activeBonuses.push_back(entry(t));
         events.clear();
         random->values = {0, 0};
         auto ball = place("Ball.png", 240, 384);
@@ -372,7 +386,8 @@ TEST_F(ObstacleTest, BallGivesItsPowerUpUnlessSheHasIt) {
         EXPECT_TRUE(ball->Update(heroinePoint(), 40, player.get(), true, kDt));
         EXPECT_EQ(player->bonusesCollected, 1);
         EXPECT_FALSE(ball->sprite->isVisible());
-        EXPECT_EQ(events["notif_stop_all"], c.given ? 1 : 0) << c.ballType << " with " << c.has.size();
+        EXPECT_EQ(events["notif_stop_all"], c.given ? 1 : 0)
+            << c.ballType << " with " << c.has.size();
         EXPECT_EQ(player->collectedBonuses.size(), c.given ? 1u : 0u);
         ball->Destroy();
     }
@@ -385,14 +400,15 @@ TEST_F(ObstacleTest, LaserBeamTouchesACircleAlongItsLength) {
         bool hit;
     };
     const Case cases[] = {
-        {380, 300, 100, true},    // reaches the circle's left edge
+        {380, 300, 100, true},     // reaches the circle's left edge
         {379.5f, 300, 100, false}, // stops short
-        {520, 300, 50, true},     // starts at its right edge
-        {520.5f, 300, 50, false}, // starts past it
-        {450, 319.5f, 100, true}, // just inside vertically
-        {450, 320, 100, false},   // |y - cy| < r is strict
+        {520, 300, 50, true},      // starts at its right edge
+        {520.5f, 300, 50, false},  // starts past it
+        {450, 319.5f, 100, true},  // just inside vertically
+        {450, 320, 100, false},    // |y - cy| < r is strict
     };
-    for (const auto& k : cases) EXPECT_EQ(collision::beamTouches(c, k.x, k.y, k.length), k.hit) << k.x << "," << k.y;
+    for (const auto& k : cases)
+        EXPECT_EQ(collision::beamTouches(c, k.x, k.y, k.length), k.hit) << k.x << "," << k.y;
 
     auto lance = place("Lance.png", 800, 400);
     ASSERT_FALSE(lance->shapes.empty());
@@ -408,7 +424,8 @@ TEST_F(ObstacleTest, LaserBeamTouchesACircleAlongItsLength) {
 
 TEST_F(ObstacleTest, MissileOutOfScreenOnlyPastItsOwnWidth) {
     auto missile = makeRef<ObstacleType>();
-    missile->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png", layer.get(), false, library);
+    missile->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png", layer.get(),
+                         false, library);
     const float w = missile->sprite->getContentSize().width;
     missile->sprite->setPosition(-w, 300);
     EXPECT_FALSE(missile->MissileIsOut());
@@ -425,7 +442,8 @@ namespace {
 
 TEST_F(ObstacleTest, SmokePuffsTakeTurnsAndGoOutAfterAHit) {
     auto missile = makeRef<ObstacleType>();
-    missile->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png", layer.get(), false, library);
+    missile->InitMissile("Proiettile_0001.png", "RocketAlert.png", "Rocket_Smoke.png", layer.get(),
+                         false, library);
     missile->warning = false;
     missile->soundOn = true;
     missile->laneY = 600;
@@ -448,13 +466,17 @@ TEST_F(ObstacleTest, SmokePuffsTakeTurnsAndGoOutAfterAHit) {
         pattern.push_back(shown());
     }
     // Ticks 1 to 10 the first puff, 11 to 20 the second, 21 to 30 the third, then 0 again.
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(pattern[size_t(i)], 0) << i;
-    for (int i = 10; i < 20; ++i) EXPECT_EQ(pattern[size_t(i)], 1) << i;
-    for (int i = 20; i < 30; ++i) EXPECT_EQ(pattern[size_t(i)], 2) << i;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(pattern[size_t(i)], 0) << i;
+    for (int i = 10; i < 20; ++i)
+        EXPECT_EQ(pattern[size_t(i)], 1) << i;
+    for (int i = 20; i < 30; ++i)
+        EXPECT_EQ(pattern[size_t(i)], 2) << i;
     EXPECT_EQ(pattern[30], 0);
     EXPECT_EQ(missile->smokeTick, 1);
     const float x = missile->sprite->getPositionX();
-    EXPECT_EQ(missile->sprite3->getPosition(), Vec2(x + missile->sprite->getContentSize().width / 2 + 10, 600));
+    EXPECT_EQ(missile->sprite3->getPosition(),
+              Vec2(x + missile->sprite->getContentSize().width / 2 + 10, 600));
 
     // A hit puts the smoke out for good.
     missile->sprite->setPosition(player->sprite->getPosition());
@@ -463,7 +485,8 @@ TEST_F(ObstacleTest, SmokePuffsTakeTurnsAndGoOutAfterAHit) {
     EXPECT_TRUE(player->dead);
     EXPECT_EQ(missile->smokeTick, ObstacleType::kSmokeOff);
     missile->Update(far, 1, player.get(), true, kDt);
-    EXPECT_FALSE(missile->sprite3->isVisible() || missile->sprite4->isVisible() || missile->sprite5->isVisible());
+    EXPECT_FALSE(missile->sprite3->isVisible() || missile->sprite4->isVisible() ||
+                 missile->sprite5->isVisible());
     EXPECT_EQ(played("rocket_explode_1.ogg"), 1);
 }
 

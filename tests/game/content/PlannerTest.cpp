@@ -14,7 +14,8 @@ class PlannerTest : public RunPiecesTest {};
 TEST_F(PlannerTest, FlightModelFollowsTheHeroineFrameByFrame) {
     const flight::Limits limits{player->sprite->getContentSize().height / 2, height()};
     for (int blobs : {0, 7, 15}) {
-        for (int i = 0; i < blobs; ++i) player->flyBlobs[size_t(i)].attached = true;
+        for (int i = 0; i < blobs; ++i)
+            player->flyBlobs[size_t(i)].attached = true;
         player->flyBlobCount = blobs;
         player->sprite->setPosition(player->sprite->getPositionX(), 300);
         player->velocity = 0;
@@ -40,7 +41,8 @@ plan::Problem wall(float gapBottom, float gapTop) {
     // A wall of circles at her x from frame 80 to 90, open between the two heights.
     for (size_t t = 80; t < 90; ++t)
         for (float y = 0; y <= 768; y += 20)
-            if (y < gapBottom || y > gapTop) p.hazards[t].push_back({240, y, 10});
+            if (y < gapBottom || y > gapTop)
+                p.hazards[t].push_back({240, y, 10});
     return p;
 }
 
@@ -50,8 +52,8 @@ TEST_F(PlannerTest, FindsTheGapAndEveryStepOfThePathIsARealFlight) {
             SCOPED_TRACE(std::to_string(depthFirst) + " every " + std::to_string(every));
             plan::Problem p = wall(560, 760);
             p.decisionFrames = every;
-            const plan::Result r =
-                depthFirst ? plan::searchDepthFirst(p, {80, 0}, 0, 384) : plan::search(p, {80, 0}, 0, 384);
+            const plan::Result r = depthFirst ? plan::searchDepthFirst(p, {80, 0}, 0, 384)
+                                              : plan::search(p, {80, 0}, 0, 384);
             ASSERT_TRUE(r.found);
             ASSERT_EQ(r.path.size(), p.hazards.size());
             for (size_t t = 1; t + 1 < r.hold.size(); ++t)

@@ -18,12 +18,13 @@
 // Random draws given in advance: each value v makes randomValueBetween(a, b) return a + v
 // (for v below b - a); an empty queue draws 0.
 class ScriptedRandom : public engine::RandomSource {
-public:
+  public:
     std::deque<uint32_t> values;
     int draws = 0;
     uint32_t next() override {
         ++draws;
-        if (values.empty()) return 0;
+        if (values.empty())
+            return 0;
         uint32_t v = values.front();
         values.pop_front();
         return v;
@@ -31,7 +32,7 @@ public:
 };
 
 class RunPiecesTest : public RunTest {
-protected:
+  protected:
     SpriteLibrary library;
     engine::RefPtr<engine::Scene> scene;
     engine::RefPtr<engine::ParallaxNode> parallax;
@@ -57,14 +58,17 @@ protected:
         scene->addChild(parallax.get(), -1);
         scene->addChild(layer.get());
         director().runWithScene(scene.get());
-        player = std::make_unique<Player>(findSprite(library, "Amrel_Frame0001.png"),
-                                          findSprite(library, "AmrelUP_Frame0001.png"),
-                                          findSprite(library, "AmrelDOWN_Frame0001.png"), layer.get());
+        player =
+            std::make_unique<Player>(findSprite(library, "Amrel_Frame0001.png"),
+                                     findSprite(library, "AmrelUP_Frame0001.png"),
+                                     findSprite(library, "AmrelDOWN_Frame0001.png"), layer.get());
         player->setPosition(engine::Vec2(140, 384));
         player->sprite->setPosition(240, 384); // where her frame step keeps her
-        for (const char* name : {"notif_stop_all", "notif_resume_all", "notif_remove_all", "notif_add_enemy_passed"})
+        for (const char* name :
+             {"notif_stop_all", "notif_resume_all", "notif_remove_all", "notif_add_enemy_passed"})
             director().getEventDispatcher().addCustomEventListener(
-                name, [this, n = std::string(name)](engine::EventCustom*) { ++events[n]; }, scene.get());
+                name, [this, n = std::string(name)](engine::EventCustom*) { ++events[n]; },
+                scene.get());
     }
     void TearDown() override {
         player.reset();
@@ -72,7 +76,8 @@ protected:
     }
 
     // An obstacle from a block record placed with its centre at screen (x, y).
-    engine::RefPtr<ObstacleType> place(const std::string& name, float x, float y, float rotation = 0, bool spin = false) {
+    engine::RefPtr<ObstacleType> place(const std::string& name, float x, float y,
+                                       float rotation = 0, bool spin = false) {
         BlockReader::structObstacle record;
         record.name = name;
         record.rotation = rotation;

@@ -19,18 +19,18 @@ namespace {
 namespace fs = std::filesystem;
 
 class CapturingLog : public engine::LogSink {
-public:
+  public:
     explicit CapturingLog(std::vector<std::string>* lines) : lines_(lines) {}
     void write(engine::LogPriority, const std::string&, const std::string& message) override {
         lines_->push_back(message);
     }
 
-private:
+  private:
     std::vector<std::string>* lines_;
 };
 
 class ReaderLimits : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/skyvane-limits-XXXXXX";
         dir_ = mkdtemp(pattern);
@@ -48,18 +48,20 @@ protected:
     }
     size_t linesNaming(const std::string& name) const {
         size_t n = 0;
-        for (const auto& line : log) n += line.find(name) != std::string::npos;
+        for (const auto& line : log)
+            n += line.find(name) != std::string::npos;
         return n;
     }
     std::vector<std::string> log;
 
-private:
+  private:
     std::string dir_;
 };
 
 std::string rows(size_t count, const std::string& row) {
     std::string text;
-    for (size_t i = 0; i < count; ++i) text += row + "\n";
+    for (size_t i = 0; i < count; ++i)
+        text += row + "\n";
     return text;
 }
 
@@ -83,7 +85,8 @@ TEST_F(ReaderLimits, AGemPatternBeyondSixtyFourRowsOrCellsIsLeftOutNamingItsFile
     }
     // Each run reads the patterns again: a bad or missing file is still said only once.
     log.clear();
-    for (const char* file : {"gems_huge.txt", "gems_missing.txt", "gems_missing.txt"}) Gems::loadGemsBlock(file);
+    for (const char* file : {"gems_huge.txt", "gems_missing.txt", "gems_missing.txt"})
+        Gems::loadGemsBlock(file);
     EXPECT_EQ(linesNaming("gems_huge.txt"), 0u);
     EXPECT_EQ(linesNaming("gems_missing.txt"), 1u);
 }

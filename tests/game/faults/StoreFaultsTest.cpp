@@ -33,7 +33,9 @@ struct TempDir {
 };
 
 // The values of generation n: if any of them belongs to another generation, a commit was torn.
-std::string textOf(int32_t n) { return std::string(1500 + n % 700, char('a' + n % 26)) + std::to_string(n); }
+std::string textOf(int32_t n) {
+    return std::string(1500 + n % 700, char('a' + n % 26)) + std::to_string(n);
+}
 
 struct Generation {
     int32_t counter, mirror;
@@ -54,8 +56,10 @@ Generation readGeneration(const engine::UserDefault& store) {
         store.setStringForKey("text", textOf(n));
         store.setBoolForKey("odd", n % 2 == 1);
         store.setIntegerForKey("mirror", n);
-        if (!store.flush()) _exit(3);
-        if (write(reportFd, &n, sizeof n) != sizeof n) _exit(4);
+        if (!store.flush())
+            _exit(3);
+        if (write(reportFd, &n, sizeof n) != sizeof n)
+            _exit(4);
     }
 }
 
@@ -79,14 +83,16 @@ TEST(StoreFaults, AWriterKilledAtRandomMomentsLosesNoFlushedValueAndTearsNone) {
         // Wait for the child's first flush, so a loaded machine still yields generations to check;
         // the kill then falls at a random moment of the writes that follow.
         int32_t first = 0;
-        if (read(fds[0], &first, sizeof first) == sizeof first) lastFlushed = first;
+        if (read(fds[0], &first, sizeof first) == sizeof first)
+            lastFlushed = first;
         usleep(useconds_t(pause(random)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
         int32_t reported = 0;
-        while (read(fds[0], &reported, sizeof reported) == sizeof reported) lastFlushed = reported;
+        while (read(fds[0], &reported, sizeof reported) == sizeof reported)
+            lastFlushed = reported;
         close(fds[0]);
 
         engine::UserDefault store(path);
@@ -95,7 +101,8 @@ TEST(StoreFaults, AWriterKilledAtRandomMomentsLosesNoFlushedValueAndTearsNone) {
         // The last reported generation is on disk; one more may have committed before the report.
         ASSERT_GE(g.counter, lastFlushed) << "cycle " << cycle;
         ASSERT_LE(g.counter, lastFlushed + 1) << "cycle " << cycle;
-        if (g.counter == 0 && lastFlushed == 0) continue; // killed before the first commit
+        if (g.counter == 0 && lastFlushed == 0)
+            continue; // killed before the first commit
         ASSERT_EQ(g.mirror, g.counter) << "cycle " << cycle;
         ASSERT_EQ(g.text, textOf(g.counter)) << "cycle " << cycle;
         ASSERT_EQ(g.odd, g.counter % 2 == 1) << "cycle " << cycle;
@@ -103,8 +110,8 @@ TEST(StoreFaults, AWriterKilledAtRandomMomentsLosesNoFlushedValueAndTearsNone) {
         lastFlushed = g.counter;
     }
     EXPECT_GT(lastFlushed, kCycles / 2) << "too few generations were written to test anything";
-    std::printf("%d kills, %d generations flushed, %d commits landed without being reported\n", kCycles, lastFlushed,
-                killsMidWrite);
+    std::printf("%d kills, %d generations flushed, %d commits landed without being reported\n",
+                kCycles, lastFlushed, killsMidWrite);
 }
 
 // A schema record damaged so that the quick check passes but every commit fails: found by
@@ -112,7 +119,8 @@ TEST(StoreFaults, AWriterKilledAtRandomMomentsLosesNoFlushedValueAndTearsNone) {
 TEST(StoreFaults, AStoreWhoseCommitsWouldAllFailIsMovedAsideAndTheFreshOneSaves) {
     TempDir dir;
     const std::string path = dir.path + "/UserDefault.sqlite";
-    fs::copy_file(std::string(SKYVANE_SOURCE_DIR) + "/fuzz/corpus/store/damaged-schema.sqlite", path);
+    fs::copy_file(std::string(SKYVANE_SOURCE_DIR) + "/fuzz/corpus/store/damaged-schema.sqlite",
+                  path);
     {
         engine::UserDefault store(path);
         EXPECT_TRUE(store.wasReset());
@@ -128,26 +136,28 @@ TEST(StoreFaults, AStoreWhoseCommitsWouldAllFailIsMovedAsideAndTheFreshOneSaves)
 // A store file system that fills up: a small tmpfs when this process may mount one, else a
 // file size limit (which the store sees as the same refused write).
 class FullDisk {
-public:
+  public:
     explicit FullDisk(const std::string& dir) : dir_(dir) {
         mounted_ = mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") == 0;
     }
     ~FullDisk() {
-        if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+        if (mounted_)
+            umount2(dir_.c_str(), MNT_DETACH);
     }
     bool mounted() const { return mounted_; }
     // Fills the tmpfs to its last byte.
     void fill() {
         std::ofstream filler(dir_ + "/filler", std::ios::binary);
         std::string block(4096, 'x');
-        while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {}
+        while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+        }
     }
     void freeSpace() {
         std::error_code ec;
         fs::remove(dir_ + "/filler", ec);
     }
 
-private:
+  private:
     std::string dir_;
     bool mounted_ = false;
 };
@@ -157,16 +167,20 @@ private:
 // flush reported the refusal.
 bool flushAfterTheDiskFills(const std::string& path, FullDisk& disk) {
     int opened[2], filled[2];
-    if (pipe(opened) != 0 || pipe(filled) != 0) return false;
+    if (pipe(opened) != 0 || pipe(filled) != 0)
+        return false;
     pid_t child = fork();
     if (child == 0) {
         engine::UserDefault store(path);
         char c = 1;
-        if (write(opened[1], &c, 1) != 1 || read(filled[0], &c, 1) != 1) _exit(5);
+        if (write(opened[1], &c, 1) != 1 || read(filled[0], &c, 1) != 1)
+            _exit(5);
         if (!disk.mounted()) {
             std::signal(SIGXFSZ, SIG_IGN); // a refused write, not a killed process
             const rlim_t size = fs::file_size(path) + 2048;
-            struct rlimit limit {size, size};
+            struct rlimit limit {
+                size, size
+            };
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         store.setStringForKey("big", std::string(600 * 1024, 'z'));
@@ -175,11 +189,13 @@ bool flushAfterTheDiskFills(const std::string& path, FullDisk& disk) {
     }
     char c = 0;
     bool ok = read(opened[0], &c, 1) == 1;
-    if (disk.mounted()) disk.fill();
+    if (disk.mounted())
+        disk.fill();
     ok = ok && write(filled[1], &c, 1) == 1;
     int status = 0;
     waitpid(child, &status, 0);
-    for (int fd : {opened[0], opened[1], filled[0], filled[1]}) close(fd);
+    for (int fd : {opened[0], opened[1], filled[0], filled[1]})
+        close(fd);
     return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -193,7 +209,8 @@ TEST(StoreFaults, ADiskThatFillsDuringPlayRefusesTheFlushAndKeepsThePreviousStor
         store.setStringForKey("text", textOf(7));
         ASSERT_TRUE(store.flush());
     }
-    std::printf("full disk made with %s\n", disk.mounted() ? "a 256 KiB tmpfs" : "a file size limit");
+    std::printf("full disk made with %s\n",
+                disk.mounted() ? "a 256 KiB tmpfs" : "a file size limit");
     EXPECT_TRUE(flushAfterTheDiskFills(path, disk)) << "the flush claimed success on a full disk";
     disk.freeSpace();
 
@@ -211,7 +228,8 @@ TEST(StoreFaults, ADiskThatFillsDuringPlayRefusesTheFlushAndKeepsThePreviousStor
 TEST(StoreFaults, StartingOnAFullDiskKeepsThePreviousStore) {
     TempDir dir;
     FullDisk disk(dir.path);
-    if (!disk.mounted()) GTEST_SKIP() << "needs a tmpfs mount";
+    if (!disk.mounted())
+        GTEST_SKIP() << "needs a tmpfs mount";
     const std::string path = dir.path + "/UserDefault.sqlite";
     {
         engine::UserDefault store(path);

@@ -15,7 +15,8 @@ namespace {
 void sendAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n <= 0) return; // the client gave up
+        if (n <= 0)
+            return; // the client gave up
         data += n;
         size -= size_t(n);
     }
@@ -28,9 +29,10 @@ FeedServer::FeedServer() {
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        if (fd >= 0) ::close(fd);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(fd, 16) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        if (fd >= 0)
+            ::close(fd);
         return;
     }
     listenFd_ = fd;
@@ -40,14 +42,17 @@ FeedServer::FeedServer() {
 
 FeedServer::~FeedServer() {
     stop_ = true;
-    if (acceptor_.joinable()) acceptor_.join();
+    if (acceptor_.joinable())
+        acceptor_.join();
     std::vector<std::thread> connections;
     {
         std::lock_guard lock(mutex_);
         connections.swap(connections_);
     }
-    for (auto& t : connections) t.join();
-    if (listenFd_ >= 0) ::close(listenFd_);
+    for (auto& t : connections)
+        t.join();
+    if (listenFd_ >= 0)
+        ::close(listenFd_);
 }
 
 std::string FeedServer::url(const std::string& path) const {
@@ -67,7 +72,8 @@ std::vector<std::string> FeedServer::paths() const {
 bool FeedServer::waitReadable(int fd) const {
     while (!stop_) {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 20) > 0) return true;
+        if (::poll(&p, 1, 20) > 0)
+            return true;
     }
     return false;
 }
@@ -75,7 +81,8 @@ bool FeedServer::waitReadable(int fd) const {
 void FeedServer::acceptLoop() {
     while (waitReadable(listenFd_)) {
         int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
+        if (fd < 0)
+            continue;
         std::lock_guard lock(mutex_);
         connections_.emplace_back([this, fd] { serve(fd); });
     }
@@ -86,7 +93,8 @@ void FeedServer::serve(int fd) {
     while (request.find("\r\n\r\n") == std::string::npos && waitReadable(fd)) {
         char buf[4096];
         ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         request.append(buf, size_t(n));
     }
     size_t start = request.find(' ');
@@ -97,16 +105,19 @@ void FeedServer::serve(int fd) {
         {
             std::lock_guard lock(mutex_);
             paths_.push_back(path);
-            if (auto it = answers_.find(path); it != answers_.end()) reply = it->second;
+            if (auto it = answers_.find(path); it != answers_.end())
+                reply = it->second;
         }
         if (reply.silent) {
             while (waitReadable(fd)) {
                 char buf[256];
-                if (::recv(fd, buf, sizeof buf, 0) <= 0) break;
+                if (::recv(fd, buf, sizeof buf, 0) <= 0)
+                    break;
             }
         } else {
-            std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " Test\r\nContent-Length: " +
-                               std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+            std::string head = "HTTP/1.1 " + std::to_string(reply.status) +
+                               " Test\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                               "\r\nConnection: close\r\n\r\n";
             sendAll(fd, head.data(), head.size());
             sendAll(fd, reply.body.data(), std::min(reply.sendOnly, reply.body.size()));
         }

@@ -18,7 +18,7 @@ struct Answer {
 };
 
 class FeedServer {
-public:
+  public:
     FeedServer();
     ~FeedServer();
     FeedServer(const FeedServer&) = delete;
@@ -30,7 +30,7 @@ public:
     void answer(const std::string& path, Answer reply);
     std::vector<std::string> paths() const;
 
-private:
+  private:
     void acceptLoop();
     void serve(int fd);
     bool waitReadable(int fd) const;

@@ -27,14 +27,16 @@ constexpr const char* kFeedPath = "/kiv_cdn/skv.json";
 constexpr const char* kSentinel = "/sentinel";
 constexpr int32_t kSixDays = 6 * 24 * 3600;
 
-std::string feedBody(const std::string& url, const std::string& icon, const std::string& game = "") {
+std::string feedBody(const std::string& url, const std::string& icon,
+                     const std::string& game = "") {
     std::string body = "{\"url\": \"" + url + "\", \"icon\": \"" + icon + "\"";
-    if (!game.empty()) body += ", \"game\": \"" + game + "\"";
+    if (!game.empty())
+        body += ", \"game\": \"" + game + "\"";
     return body + "}";
 }
 
 class FeedTest : public GameTest {
-protected:
+  protected:
     FeedServer server;
     std::string iconA = readBytes(kFixtures + "icon_a.png");
     std::string iconB = readBytes(kFixtures + "icon_b.png");
@@ -51,12 +53,14 @@ protected:
         server.answer(kSentinel, {200, "ok"});
         launchOptions().feedUrl = server.url(kFeedPath);
         engine::Director::getInstance().getEventDispatcher().addCustomEventListener(
-            "notif_update_kiv_icon", [this](engine::EventCustom*) { ++announced; }, listenerOwner.get());
+            "notif_update_kiv_icon", [this](engine::EventCustom*) { ++announced; },
+            listenerOwner.get());
     }
     void TearDown() override {
         engine::HttpClient::getInstance().shutdown();
         engine::MainThreadQueue::shared().drain();
-        engine::Director::getInstance().getEventDispatcher().removeCustomEventListeners("notif_update_kiv_icon");
+        engine::Director::getInstance().getEventDispatcher().removeCustomEventListeners(
+            "notif_update_kiv_icon");
         launchOptions().feedUrl.clear();
         GameTest::TearDown();
     }
@@ -65,7 +69,8 @@ protected:
     std::vector<std::string> requests() const {
         std::vector<std::string> out;
         for (auto& p : server.paths())
-            if (p != kSentinel) out.push_back(p);
+            if (p != kSentinel)
+                out.push_back(p);
         return out;
     }
 
@@ -80,7 +85,8 @@ protected:
             engine::HttpRequest sentinel;
             sentinel.url = server.url(kSentinel);
             sentinel.tag = "sentinel";
-            engine::HttpClient::getInstance().send(sentinel, [&](const engine::HttpResponse&) { back = true; });
+            engine::HttpClient::getInstance().send(
+                sentinel, [&](const engine::HttpResponse&) { back = true; });
             auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (!back && std::chrono::steady_clock::now() < giveUp) {
                 engine::MainThreadQueue::shared().drain();
@@ -88,7 +94,8 @@ protected:
             }
             ASSERT_TRUE(back) << "the HTTP client never answered";
             size_t now = requests().size();
-            if (now == seen) return;
+            if (now == seen)
+                return;
             seen = now;
         }
     }
@@ -111,7 +118,8 @@ protected:
         std::vector<std::string> names;
         for (auto& e : std::filesystem::directory_iterator(dir)) {
             std::string name = e.path().filename().string();
-            if (name.rfind("icon", 0) == 0 && name != "icon.png") names.push_back(name);
+            if (name.rfind("icon", 0) == 0 && name != "icon.png")
+                names.push_back(name);
         }
         return names;
     }
@@ -119,12 +127,14 @@ protected:
     // The picture inside the shown button's square.
     engine::Node* shownPicture() const {
         engine::Node* square = button ? button->getNormalImage() : nullptr;
-        return square && !square->getChildren().empty() ? square->getChildren().front().get() : nullptr;
+        return square && !square->getChildren().empty() ? square->getChildren().front().get()
+                                                        : nullptr;
     }
 };
 
 TEST_F(FeedTest, FirstLaunchFetchesTheFeedAndTheIconAndAnnouncesIt) {
-    server.answer(kFeedPath, {200, feedBody("https://games.example/kiv", server.url("/icon_a.png"), "Kiv")});
+    server.answer(kFeedPath,
+                  {200, feedBody("https://games.example/kiv", server.url("/icon_a.png"), "Kiv")});
     server.answer("/icon_a.png", {200, iconA});
     EXPECT_EQ(showIcon(), nullptr);
     settle();
@@ -153,18 +163,21 @@ TEST_F(FeedTest, TheMenuAsksTheFeedOnlyWithoutAnIconOrAfterFiveDays) {
         int64_t age; // seconds since the last update; negative: the clock went back
         bool asks;
     } cases[] = {
-        {false, 0, true}, {true, 0, false}, {true, 432000, false}, {true, 432001, true}, {true, -60, true},
+        {false, 0, true},     {true, 0, false},  {true, 432000, false},
+        {true, 432001, true}, {true, -60, true},
     };
     size_t asked = 0;
     for (const auto& c : cases) {
         savePreviousUpdate("https://cdn.example/a.png", iconA, int32_t(c.age));
-        if (!c.iconRecorded) saved::set(saved::kivIconUrl, "");
+        if (!c.iconRecorded)
+            saved::set(saved::kivIconUrl, "");
         button = nullptr;
         menu = engine::Menu::create();
         EXPECT_EQ(PromotedGame::needsRefresh(), c.asks) << c.age;
         auto* shown = showIcon();
         settle();
-        if (c.asks) ++asked;
+        if (c.asks)
+            ++asked;
         EXPECT_EQ(requests().size(), asked) << "age " << c.age;
         EXPECT_EQ(shown != nullptr, !c.asks) << "age " << c.age;
     }
@@ -172,7 +185,8 @@ TEST_F(FeedTest, TheMenuAsksTheFeedOnlyWithoutAnIconOrAfterFiveDays) {
 
 TEST_F(FeedTest, AfterFiveDaysTheSameIconCostsOnlyTheFeed) {
     savePreviousUpdate(server.url("/icon_a.png"), iconA, kSixDays);
-    server.answer(kFeedPath, {200, feedBody("https://games.example/new", server.url("/icon_a.png"))});
+    server.answer(kFeedPath,
+                  {200, feedBody("https://games.example/new", server.url("/icon_a.png"))});
     showIcon();
     settle();
     EXPECT_EQ(requests(), (std::vector<std::string>{kFeedPath}));
@@ -209,7 +223,10 @@ TEST_F(FeedTest, TheIconSitsInAFixedSquareInTheTopRightCornerWhateverItsSize) {
     struct Case {
         int width, height;
         float shownWidth, shownHeight;
-    } cases[] = {{16, 16, side, side}, {1024, 1024, side, side}, {300, 100, side, side / 3}, {90, 180, side / 2, side}};
+    } cases[] = {{16, 16, side, side},
+                 {1024, 1024, side, side},
+                 {300, 100, side, side / 3},
+                 {90, 180, side / 2, side}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         engine::Image picture;
@@ -250,11 +267,13 @@ TEST_F(FeedTest, TheSameIconWithNoUsableFileIsDownloadedAgainInsteadOfLooping) {
         saved::set(saved::kivIconUrl, fileMissing ? iconFile() : "");
         saved::set(saved::kivLastUpdate, int32_t(Utils::sharedUtils()->lowresTime()) - kSixDays);
         saved::flush();
-        server.answer(kFeedPath, {200, feedBody("https://games.example/kiv", server.url("/icon_a.png"))});
+        server.answer(kFeedPath,
+                      {200, feedBody("https://games.example/kiv", server.url("/icon_a.png"))});
         server.answer("/icon_a.png", {200, iconA});
         // Like the menu: every announcement makes it look for the icon again.
         engine::Director::getInstance().getEventDispatcher().addCustomEventListener(
-            "notif_update_kiv_icon", [this](engine::EventCustom*) { showIcon(); }, listenerOwner.get());
+            "notif_update_kiv_icon", [this](engine::EventCustom*) { showIcon(); },
+            listenerOwner.get());
         size_t before = requests().size();
         Utils::sharedUtils()->handleJson(launchOptions().feedUrl);
         settle();
@@ -263,7 +282,8 @@ TEST_F(FeedTest, TheSameIconWithNoUsableFileIsDownloadedAgainInsteadOfLooping) {
         EXPECT_EQ(made, (std::vector<std::string>{kFeedPath, "/icon_a.png"}));
         EXPECT_EQ(readBytes(iconFile()), iconA);
         EXPECT_NE(button, nullptr);
-        engine::Director::getInstance().getEventDispatcher().removeCustomEventListeners("notif_update_kiv_icon");
+        engine::Director::getInstance().getEventDispatcher().removeCustomEventListeners(
+            "notif_update_kiv_icon");
         button = nullptr;
         menu = engine::Menu::create();
     }
@@ -285,7 +305,8 @@ TEST_F(FeedTest, FeedAnswersThatChangeNothing) {
         {"icon without url", {200, "{\"icon\": \"" + icon + "\"}"}},
         {"url not a string", {200, "{\"url\": 7, \"icon\": \"" + icon + "\"}"}},
         {"url not a web page", {200, feedBody("javascript:alert(1)", icon)}},
-        {"icon not a web address", {200, feedBody("https://games.example/x", "file:///etc/passwd")}},
+        {"icon not a web address",
+         {200, feedBody("https://games.example/x", "file:///etc/passwd")}},
     };
     server.answer("/icon_b.png", {200, iconB});
     for (const auto& c : cases) {
@@ -324,7 +345,8 @@ TEST_F(FeedTest, IconDownloadsThatSaveNothing) {
         SCOPED_TRACE(c.what);
         savePreviousUpdate(server.url("/icon_a.png"), iconA, kSixDays);
         int32_t lastUpdate = saved::get(saved::kivLastUpdate);
-        server.answer(kFeedPath, {200, feedBody("https://games.example/b", server.url("/icon_b.png"))});
+        server.answer(kFeedPath,
+                      {200, feedBody("https://games.example/b", server.url("/icon_b.png"))});
         server.answer("/icon_b.png", c.answer);
         size_t before = requests().size();
         Utils::sharedUtils()->handleJson(launchOptions().feedUrl);
@@ -341,7 +363,8 @@ TEST_F(FeedTest, IconDownloadsThatSaveNothing) {
 }
 
 TEST_F(FeedTest, OnlyWebAddressesAreFetched) {
-    for (const std::string address : {"", "ftp://127.0.0.1/kiv_cdn/skv.json", "file:///tmp/skv.json", "http://"}) {
+    for (const std::string address :
+         {"", "ftp://127.0.0.1/kiv_cdn/skv.json", "file:///tmp/skv.json", "http://"}) {
         Utils::sharedUtils()->handleJson(address);
         settle();
         EXPECT_TRUE(requests().empty()) << address;
@@ -356,7 +379,9 @@ TEST_F(FeedTest, TheButtonOpensOnlyAWebPageAndRecordsTheTap) {
     struct Case {
         std::string url;
         bool opens;
-    } cases[] = {{"", false}, {"https://games.example/kiv", true}, {"javascript:alert(1)", false},
+    } cases[] = {{"", false},
+                 {"https://games.example/kiv", true},
+                 {"javascript:alert(1)", false},
                  {"HTTP://games.example/up", true}};
     for (const auto& c : cases) {
         host.calls.clear();

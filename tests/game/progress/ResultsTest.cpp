@@ -1,9 +1,9 @@
 // The results screen: banking a won run, the counters, the mission line and the buttons.
-#include "ProgressTestSupport.h"
 #include "../ui/StillnessProbe.h"
+#include "ProgressTestSupport.h"
 
-#include "engine/audio/AudioEngine.h"
 #include "app/LocalizedTable.h"
+#include "engine/audio/AudioEngine.h"
 #include "progress/GameoverScene.h"
 #include "progress/LevelTable.h"
 #include "progress/Missions.h"
@@ -167,7 +167,8 @@ TEST_F(ResultsScreenTest, CountersOfTheLongestLevelStayWholeInEveryLanguage) {
         GameoverScene* screen = show(true, 8888);
         ASSERT_NE(screen, nullptr);
         frames(90);
-        EXPECT_EQ(screen->distanceLabel()->getString(), std::to_string(Utils::sharedUtils()->levelLength));
+        EXPECT_EQ(screen->distanceLabel()->getString(),
+                  std::to_string(Utils::sharedUtils()->levelLength));
         for (Label* counter : {screen->distanceLabel(), screen->gemsLabel()}) {
             EXPECT_FALSE(counter->hasCutWord()) << language.code << " " << counter->getString();
             EXPECT_EQ(counter->getLineCount(), 1) << language.code << " " << counter->getString();

@@ -3,14 +3,14 @@
 #include "RunTestSupport.h"
 #include "StartLevelRun.h"
 
+#include "app/LocalizedTable.h"
 #include "app/Utils.h"
 #include "engine/scene/Label.h"
 #include "progress/LevelTable.h"
 #include "run/BlockType.h"
-#include "app/LocalizedTable.h"
 #include "run/BonusType.h"
-#include "run/HudLabels.h"
 #include "run/Gems.h"
+#include "run/HudLabels.h"
 #include "run/MainScene.h"
 #include "run/ParallaxNodeExtras.h"
 #include "run/PauseDialog.h"
@@ -233,7 +233,8 @@ TEST_F(MainSceneTest, EveryLevelFliesTheRowOfTheLevelTable) {
         EXPECT_EQ(run->goalMetres(), r.length * 50 / 1024 * 1024 / 50);
         EXPECT_EQ(heroine().sprite->getSpriteFrame(),
                   cache.getSpriteFrameByName(heroineFrames[r.heroine - 1]));
-        EXPECT_EQ(run->tiles[0]->getSpriteFrame(), cache.getSpriteFrameByName(worldTiles[r.world - 1]));
+        EXPECT_EQ(run->tiles[0]->getSpriteFrame(),
+                  cache.getSpriteFrameByName(worldTiles[r.world - 1]));
         useEmptyBlocks(10, 100);
         run->CreateNormalLaser(0);
         EXPECT_EQ(run->blockCursor, (level % 16 - 1 + r.step + 10) % 10);

@@ -23,7 +23,8 @@ inline MainScene* startLevelRun(int level) {
 
 // An obstacle built from a block record named `name`, shown, with its centre at the screen
 // point `at`, in the run's current block.
-inline engine::RefPtr<ObstacleType> layIntoBlock(MainScene& run, const std::string& name, engine::Vec2 at) {
+inline engine::RefPtr<ObstacleType> layIntoBlock(MainScene& run, const std::string& name,
+                                                 engine::Vec2 at) {
     BlockReader::structObstacle record;
     record.name = name;
     auto o = engine::makeRef<ObstacleType>();

@@ -63,7 +63,7 @@ TEST_F(AchievementsTest, TheTierShownFollowsTheCompletedTiers) {
 TEST_F(AchievementsTest, TheBoxesSpeakTheLanguageInForceWhenTheScreenIsBuilt) {
     reachTierOne(false);
     Utils::sharedUtils()->initAchievements(); // the list as the English results left it
-    ForceLanguage(3);                          // Italian, chosen in the options afterwards
+    ForceLanguage(3);                         // Italian, chosen in the options afterwards
     // Opened as the menu opens it, with nothing rebuilt on the way.
     director().runWithScene(engine::Scene::create().get());
     director().pushScene(Achievements::scene().get());

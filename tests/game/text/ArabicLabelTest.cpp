@@ -31,8 +31,10 @@ const std::string kText = kFirst + " " + kNumber + " " + kLast;
 constexpr int kW = 480, kH = 160;
 
 class ArabicLabel : public testing::Test {
-protected:
-    void SetUp() override { FileUtils::getInstance().setSearchPaths({std::string(SKYVANE_ASSET_DIR) + "/"}); }
+  protected:
+    void SetUp() override {
+        FileUtils::getInstance().setSearchPaths({std::string(SKYVANE_ASSET_DIR) + "/"});
+    }
 
     static Image raster(const std::string& text) {
         TextRequest request;
@@ -52,7 +54,8 @@ std::pair<int, int> inkColumns(const Image& image) {
     int first = image.width, last = -1;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            if (image.pixel(x, y)[3] > 0) first = std::min(first, x), last = std::max(last, x);
+            if (image.pixel(x, y)[3] > 0)
+                first = std::min(first, x), last = std::max(last, x);
     return {first, last};
 }
 
@@ -63,15 +66,18 @@ std::pair<int, double> locate(const Image& whole, const Image& piece) {
     const int width = last - first + 1;
     double ink = 0;
     for (int y = 0; y < piece.height; ++y)
-        for (int x = first; x <= last; ++x) ink += piece.pixel(x, y)[3];
+        for (int x = first; x <= last; ++x)
+            ink += piece.pixel(x, y)[3];
     int bestX = -1;
     double best = std::numeric_limits<double>::max();
     for (int at = 0; at + width <= whole.width; ++at) {
         double difference = 0;
         for (int y = 0; y < piece.height && y < whole.height && difference < best; ++y)
             for (int x = 0; x < width; ++x)
-                difference += std::abs(int(whole.pixel(at + x, y)[3]) - int(piece.pixel(first + x, y)[3]));
-        if (difference < best) best = difference, bestX = at;
+                difference +=
+                    std::abs(int(whole.pixel(at + x, y)[3]) - int(piece.pixel(first + x, y)[3]));
+        if (difference < best)
+            best = difference, bestX = at;
     }
     return {bestX, ink > 0 ? best / ink : 1};
 }
@@ -97,13 +103,14 @@ Image screenshot() {
     std::string error;
     auto device = SoftwareRenderDevice::create(kW, kH, error);
     EXPECT_TRUE(device) << error;
-    if (!device) return {};
+    if (!device)
+        return {};
     setCurrentRenderDevice(device.get());
     Image shot;
     {
         // In a box as the screens build their labels, centred both ways.
-        auto label = Label::createWithSystemFont(kText, kFont, kSize, Size(kW, kH), TextHAlignment::CENTER,
-                                                 TextVAlignment::CENTER);
+        auto label = Label::createWithSystemFont(kText, kFont, kSize, Size(kW, kH),
+                                                 TextHAlignment::CENTER, TextVAlignment::CENTER);
         label->setPosition(kW / 2.f, kH / 2.f);
         Renderer renderer(*device);
         device->beginFrame(Size(kW, kH), Color4B(20, 30, 90, 255));
@@ -120,7 +127,8 @@ TEST_F(ArabicLabel, RendersAsTheStoredPicture) {
     const Image shot = screenshot();
     ASSERT_EQ(shot.width, kW);
     ASSERT_EQ(shot.height, kH);
-    const std::string fixture = std::string(SKYVANE_FIXTURE_DIR) + "/text/arabic_label_with_number.png";
+    const std::string fixture =
+        std::string(SKYVANE_FIXTURE_DIR) + "/text/arabic_label_with_number.png";
     if (std::getenv("SKYVANE_WRITE_FIXTURES")) {
         std::filesystem::create_directories(std::filesystem::path(fixture).parent_path());
         ASSERT_TRUE(savePng(fixture, shot));
@@ -138,13 +146,17 @@ TEST_F(ArabicLabel, RendersAsTheStoredPicture) {
     for (size_t i = 0; i < shot.rgba.size(); ++i) {
         const int d = std::abs(int(shot.rgba[i]) - int(stored.rgba[i]));
         total += d;
-        if (d > 64) ++far;
+        if (d > 64)
+            ++far;
     }
-    const std::string actual = (std::filesystem::path(testing::TempDir()) / "arabic_label_with_number.png").string();
+    const std::string actual =
+        (std::filesystem::path(testing::TempDir()) / "arabic_label_with_number.png").string();
     const double mean = double(total) / double(shot.rgba.size());
     const bool same = mean < 1.0 && far < int(shot.rgba.size() / 400);
-    if (!same) savePng(actual, shot);
-    EXPECT_TRUE(same) << "mean difference " << mean << ", " << far << " channels far off; drawn: " << actual;
+    if (!same)
+        savePng(actual, shot);
+    EXPECT_TRUE(same) << "mean difference " << mean << ", " << far
+                      << " channels far off; drawn: " << actual;
 }
 
 } // namespace

@@ -15,7 +15,9 @@ struct LoaderCase {
     std::map<std::string, std::string> expected;
 };
 
-void PrintTo(const LoaderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoaderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::map<std::string, std::string> asMap(const LocalizedTable& table) {
     return {table.entries().begin(), table.entries().end()};
@@ -38,7 +40,8 @@ const std::vector<LoaderCase> kLoaderCases = {
      "\"t1\" = \"A\";\r\n\"t2\" = \"B\";\r\n",
      {{"t1", "A\";\r"}, {"t2", "B\";\r"}}},
     {"last line without a line break loses its last character",
-     "\"t1\" = \"A\";\n\"t2\" = BC", {{"t1", "A"}, {"t2", "B"}}},
+     "\"t1\" = \"A\";\n\"t2\" = BC",
+     {{"t1", "A"}, {"t2", "B"}}},
     {"first occurrence wins", "\"t1\" = \"first\";\n\"t1\" = \"second\";\n", {{"t1", "first"}}},
     {"empty file", "", {}},
     {"one byte file", "x", {}},
@@ -94,11 +97,18 @@ struct LanguageCase {
 
 TEST(LanguageTable, MapsNumbersToCodesAndFiles) {
     const LanguageCase cases[] = {
-        {0, "en", "Localized_en"},  {2, "fr", "Localized_fr"}, {3, "it", "Localized_it"},
-        {4, "de", "Localized_de"},  {5, "es", "Localized_sp"}, {7, "ru", "Localized_ru"},
-        {11, "pt", "Localized_pt"}, {12, "ar", "Localized_ar"},
+        {0, "en", "Localized_en"},
+        {2, "fr", "Localized_fr"},
+        {3, "it", "Localized_it"},
+        {4, "de", "Localized_de"},
+        {5, "es", "Localized_sp"},
+        {7, "ru", "Localized_ru"},
+        {11, "pt", "Localized_pt"},
+        {12, "ar", "Localized_ar"},
         // Outside the eight: English.
-        {-1, "en", "Localized_en"}, {1, "en", "Localized_en"}, {6, "en", "Localized_en"},
+        {-1, "en", "Localized_en"},
+        {1, "en", "Localized_en"},
+        {6, "en", "Localized_en"},
         {13, "en", "Localized_en"},
     };
     for (const auto& c : cases) {

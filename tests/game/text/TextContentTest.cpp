@@ -180,8 +180,8 @@ TEST(TextFiles, EveryLineIsACommentOrAWellFormedEntry) {
                 continue;
             EXPECT_TRUE(std::regex_match(line, entry))
                 << file.fileName << ":" << number << ": " << line;
-            const bool isComment = line.find("//") != std::string::npos &&
-                                   line.find("://") == std::string::npos;
+            const bool isComment =
+                line.find("//") != std::string::npos && line.find("://") == std::string::npos;
             EXPECT_FALSE(isComment) << file.fileName << ":" << number << " would be skipped";
             EXPECT_TRUE(seen.insert(line.substr(1, 5)).second)
                 << file.fileName << ":" << number << " repeats a key";
@@ -236,8 +236,8 @@ TEST(TextFiles, ConversationsAreCompleteChainsOfKnownSpeakers) {
                     << file.fileName << " " << key(n) << " is too long for the balloon";
                 heroineSpeaks = heroineSpeaks || textfiles::isHeroine(line.code, c.heroine);
             }
-            EXPECT_TRUE(heroineSpeaks) << file.fileName << ": the heroine of " << c.name
-                                       << " does not speak";
+            EXPECT_TRUE(heroineSpeaks)
+                << file.fileName << ": the heroine of " << c.name << " does not speak";
         }
         // A tagged line outside every chain would never be shown: a gap before it, or a
         // number outside the conversation blocks.
@@ -274,10 +274,13 @@ TEST(TextFiles, NamesAreSpelledAsTheStoryWritesThem) {
     for (const auto& file : presentFiles()) {
         const auto& names = file.fileName == "Localized_ru" ? cyrillic : latin;
         for (const auto& [k, text] : file.table.entries()) {
-            const std::u32string written = codePointsOf(text, false), lower = codePointsOf(text, true);
+            const std::u32string written = codePointsOf(text, false),
+                                 lower = codePointsOf(text, true);
             for (const std::string& name : names) {
-                const std::u32string exact = codePointsOf(name, false), wanted = codePointsOf(name, true);
-                for (size_t at = lower.find(wanted); at != std::u32string::npos; at = lower.find(wanted, at + 1))
+                const std::u32string exact = codePointsOf(name, false),
+                                     wanted = codePointsOf(name, true);
+                for (size_t at = lower.find(wanted); at != std::u32string::npos;
+                     at = lower.find(wanted, at + 1))
                     EXPECT_TRUE(written.compare(at, exact.size(), exact) == 0)
                         << file.fileName << " " << k << " misspells " << name;
             }

@@ -50,8 +50,10 @@ std::vector<Conversation> conversations() {
     for (int level = 1; level <= LevelTable::kLastLevel; ++level)
         for (bool after : {false, true}) {
             const int first = DialogScene::firstLine(level, after);
-            const std::string name = (after ? "after level " : "before level ") + std::to_string(level);
-            byFirst.try_emplace(first, Conversation{name, first, 0, LevelTable::row(level).heroine});
+            const std::string name =
+                (after ? "after level " : "before level ") + std::to_string(level);
+            byFirst.try_emplace(first,
+                                Conversation{name, first, 0, LevelTable::row(level).heroine});
         }
     // A conversation may run up to the next one's first line, and never past its hundred.
     std::vector<Conversation> all;

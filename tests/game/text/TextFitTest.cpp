@@ -20,8 +20,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -37,14 +37,16 @@ constexpr const char* kBalloon = "fonts/AlterEgoBB_reg.ttf";
 // The narrowest window the game lays out for: a 4:3 screen at the fixed height of 768.
 constexpr float W = 1024;
 // Picture sizes from the art manifest.
-const Size kButton(320, 120);       // Menu_PlayVuoto, Menu_ShopVuoto, Menu_PlayGrigio
+const Size kButton(320, 120); // Menu_PlayVuoto, Menu_ShopVuoto, Menu_PlayGrigio
 const Size kButtonText = ui::buttonTextBox(kButton);
-const Size kPanel = kButton;        // Menu_PlayVuoto and Menu_ShopVuoto carry the HUD's numbers
+const Size kPanel = kButton; // Menu_PlayVuoto and Menu_ShopVuoto carry the HUD's numbers
 constexpr float kBackWidth = 150, kBackHeight = 124; // Menu_Indietro
 constexpr float kWalletWidth = 320;                  // Menu_PlayVuoto as the wallet panel
 constexpr float kTutorialBalloonWidth = 860;         // HugeBaloon_Yellow
 
-std::string text(const char* key) { return LocalizedString(key, ""); }
+std::string text(const char* key) {
+    return LocalizedString(key, "");
+}
 
 std::string keyOf(int number) {
     char buffer[8];
@@ -62,7 +64,8 @@ using Texts = std::function<std::vector<Shown>()>;
 Texts keys(std::vector<const char*> list) {
     return [list] {
         std::vector<Shown> out;
-        for (const char* k : list) out.push_back({k, text(k)});
+        for (const char* k : list)
+            out.push_back({k, text(k)});
         return out;
     };
 }
@@ -70,7 +73,8 @@ Texts keys(std::vector<const char*> list) {
 // Level buttons: "Intro" and "Level 1" to "Level 32".
 std::vector<Shown> levelCaptions() {
     std::vector<Shown> out{{"t1059", text("t1059")}};
-    for (int m = 1; m <= 32; ++m) out.push_back({"t1060 " + std::to_string(m), text("t1060") + " " + std::to_string(m)});
+    for (int m = 1; m <= 32; ++m)
+        out.push_back({"t1060 " + std::to_string(m), text("t1060") + " " + std::to_string(m)});
     return out;
 }
 
@@ -90,7 +94,8 @@ const std::vector<Goal> kGoals = {
 std::vector<Shown> boxTitles() {
     std::vector<Shown> out = keys({"t1074", "t1075", "t1025", "t1024", "t1023", "t1014"})();
     for (const Goal& g : kGoals)
-        out.push_back({std::to_string(g.threshold) + " " + g.unit, std::to_string(g.threshold) + " " + text(g.unit)});
+        out.push_back({std::to_string(g.threshold) + " " + g.unit,
+                       std::to_string(g.threshold) + " " + text(g.unit)});
     return out;
 }
 
@@ -120,26 +125,32 @@ std::vector<Shown> missionLines() {
     std::vector<Shown> out = keys({"t1052"})();
     for (const Row& row : rows)
         for (int target : row.targets) {
-            const std::string head = text(row.verb) + " " + std::to_string(target) + " " + text(row.unit) + ": ";
+            const std::string head =
+                text(row.verb) + " " + std::to_string(target) + " " + text(row.unit) + ": ";
             const std::string name = std::string(row.verb) + " " + std::to_string(target);
             out.push_back({name + " done", head + text("t1049")});
-            out.push_back({name + " short", head + std::to_string(target - 1) + " " + text(row.word)});
+            out.push_back(
+                {name + " short", head + std::to_string(target - 1) + " " + text(row.word)});
         }
     return out;
 }
 
 // What a conversation line shows: the words after its speaker tag.
 std::string words(const std::string& line) {
-    if (line.size() < 6) return line;
+    if (line.size() < 6)
+        return line;
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (line[2] == '>' && digit(line[1])) return line.substr(3);
-    if (line[3] == '>' && digit(line[1]) && digit(line[2])) return line.substr(4);
+    if (line[2] == '>' && digit(line[1]))
+        return line.substr(3);
+    if (line[3] == '>' && digit(line[1]) && digit(line[2]))
+        return line.substr(4);
     return line;
 }
 
 std::vector<Shown> storyPages() {
     std::vector<Shown> out;
-    for (int n : {2000, 2001, 2002, 2004, 2005, 2006}) out.push_back({keyOf(n), text(keyOf(n).c_str())});
+    for (int n : {2000, 2001, 2002, 2004, 2005, 2006})
+        out.push_back({keyOf(n), text(keyOf(n).c_str())});
     return out;
 }
 
@@ -148,14 +159,16 @@ std::vector<Shown> conversationLines() {
     for (int n = 2010; n < 4400; ++n) { // the blocks of levels 1 to 15 and the finales
         const std::string k = keyOf(n);
         const std::string line = text(k.c_str());
-        if (!line.empty() && line[0] == '<') out.push_back({k, words(line)});
+        if (!line.empty() && line[0] == '<')
+            out.push_back({k, words(line)});
     }
     return out;
 }
 
 std::vector<Shown> hints() {
     std::vector<Shown> out;
-    for (int n = 1090; n <= 1099; ++n) out.push_back({keyOf(n), text(keyOf(n).c_str())});
+    for (int n = 1090; n <= 1099; ++n)
+        out.push_back({keyOf(n), text(keyOf(n).c_str())});
     return out;
 }
 
@@ -180,7 +193,8 @@ int longestLevel() {
 
 std::vector<Shown> numbers(const std::vector<std::string>& values, const std::string& unit = "") {
     std::vector<Shown> out;
-    for (const std::string& v : values) out.push_back({"value " + v + unit, v + unit});
+    for (const std::string& v : values)
+        out.push_back({"value " + v + unit, v + unit});
     return out;
 }
 
@@ -188,14 +202,22 @@ std::vector<Shown> distances(const std::string& unit) {
     const std::string longest = std::to_string(longestLevel());
     return numbers(widestNumbers(longest[0] - '0', int(longest.size())), unit);
 }
-std::vector<Shown> runDistances() { return distances(" m"); }
-std::vector<Shown> wonDistances() { return distances(""); }
+std::vector<Shown> runDistances() {
+    return distances(" m");
+}
+std::vector<Shown> wonDistances() {
+    return distances("");
+}
 // A run gathers a few hundred gems (level 32 flown by the pilot: 338, doubled by the video
 // multiplier, plus a card's 500): four digits hold every count.
-std::vector<Shown> gemCounts() { return numbers(widestNumbers(9, 4)); }
+std::vector<Shown> gemCounts() {
+    return numbers(widestNumbers(9, 4));
+}
 // The wallet only grows outside the store and is a saved 32-bit integer: its largest value is
 // the longest number the store can show.
-std::vector<Shown> wallets() { return numbers({std::to_string(std::numeric_limits<int32_t>::max())}); }
+std::vector<Shown> wallets() {
+    return numbers({std::to_string(std::numeric_limits<int32_t>::max())});
+}
 
 struct FitCase {
     const char* label;
@@ -217,23 +239,27 @@ const std::vector<FitCase>& cases() {
     static const std::vector<FitCase> all = {
         {"loading caption", keys({"t1001"}), kInterface, 40, Size(500, 80), 2},
         {"menu buttons", keys({"t1035", "t1036"}), kInterface, 48, kButtonText, 0, true, true},
-        {"button words", keys({"t1016", "t1037", "t1038", "t1001", "t1122", "t1123", "t1053", "t1054", "t1131"}),
+        {"button words",
+         keys({"t1016", "t1037", "t1038", "t1001", "t1122", "t1123", "t1053", "t1054", "t1131"}),
          kInterface, 48, kButtonText, 0, true, true},
         {"continue on its button", keys({"t1057"}), kInterface, 48, kButtonText, 0, true, true},
         {"question", keys({"t1022"}), kInterface, 48, Size(W - 100, 60), 2},
         {"not enough gems", keys({"t1015"}), kInterface, 48, Size(W - 100, 160), 2},
         {"store and achievements titles", keys({"t1008", "t1009"}), kInterface, 48,
          Size(W - kBackWidth - kWalletWidth, kBackHeight), 2},
-        {"titles beside the back button", keys({"t1066", "t1003", "t1065", "t4500"}), kInterface, 48,
-         Size(W - 2 * kBackWidth, kBackHeight), 2},
+        {"titles beside the back button", keys({"t1066", "t1003", "t1065", "t4500"}), kInterface,
+         48, Size(W - 2 * kBackWidth, kBackHeight), 2},
         {"level captions", levelCaptions, kInterface, 48, kButtonText, 0, true, true},
         {"alert messages", keys({"t1120", "t1121"}), kInterface, 48, Size(W - 100, 200)},
         {"terms message", keys({"t1130"}), kInterface, 36, Size(W - 100, 200)},
-        {"options buttons", keys({"t1061", "t1062", "t1063", "t1064", "t1132", "t1053", "t1054", "t1055", "t1056",
-                                   "t4501", "t4502", "t4503", "t4504", "t4505", "t4506", "t4507", "t4508"}),
+        {"options buttons",
+         keys({"t1061", "t1062", "t1063", "t1064", "t1132", "t1053", "t1054", "t1055", "t1056",
+               "t4501", "t4502", "t4503", "t4504", "t4505", "t4506", "t4507", "t4508"}),
          kInterface, 36, kButtonText, 0, true, true},
         {"credits", keys({"t1002"}), kBalloon, 20, Size(W - 40, 90), 1},
-        {"help lines", keys({"t1005", "t1006", "t1007", "t1027", "t1028", "t1029", "t1030", "t1031", "t1032", "t1033"}),
+        {"help lines",
+         keys({"t1005", "t1006", "t1007", "t1027", "t1028", "t1029", "t1030", "t1031", "t1032",
+               "t1033"}),
          kBalloon, 28, Size(W, 90), 2},
         {"item box titles", boxTitles, kInterface, 28, Size(290, 60), 2},
         {"item box descriptions", boxDescriptions, kInterface, 24, Size(290, 30)},
@@ -243,23 +269,25 @@ const std::vector<FitCase>& cases() {
         {"slowed run line", keys({"t4510"}), kBalloon, 24, Size(554 / 2 - 30, 110), 0, true, true},
         {"bonus game title", keys({"t1043"}), kInterface, 48, Size(W, 100), 2},
         {"card prompt", keys({"t4101"}), kInterface, 36, Size(W, 72), 2},
-        {"card prizes", keys({"t1041", "t1025", "t1024", "t1075", "t1023", "t1026", "t1042"}), kInterface, 50,
-         Size(W, 100), 0, false}, // one line across the screen
+        {"card prizes", keys({"t1041", "t1025", "t1024", "t1075", "t1023", "t1026", "t1042"}),
+         kInterface, 50, Size(W, 100), 0, false}, // one line across the screen
         {"dialog cheers", keys({"t1078", "t1079", "t1080"}), kInterface, 48, Size(W - 80, 130), 2},
         {"story balloon", storyPages, kBalloon, 28, Size(410, 270)},
         {"dialog balloon", conversationLines, kBalloon, 28, Size(410, 270)},
         {"tutorial balloon", hints, kBalloon, 28, Size(kTutorialBalloonWidth - 20, 56), 1},
-        {"run distance", runDistances, kInterface, 48, hud::distanceLabelBox(kPanel), 0, true, true},
+        {"run distance", runDistances, kInterface, 48, hud::distanceLabelBox(kPanel), 0, true,
+         true},
         {"run gems", gemCounts, kInterface, 48, hud::kGemLabelBox, 0, true, true},
         {"won distance counter", wonDistances, kInterface, 48, Size(120, 60), 2, true, true},
         {"won gems counter", gemCounts, kInterface, 48, Size(120, 60), 2, true, true},
-        {"ribbon words", keys({"t4000", "t4001", "t4002", "t4003", "t4004", "t4005"}), kInterface, ribbon::kWordSize,
-         ribbon::kWordBox, ribbon::kWordOutline, true, true},
-        {"laugh, large", keys({laugh::kKey}), kInterface, laugh::kWords[0].size, laugh::kWords[0].box, laugh::kOutline,
+        {"ribbon words", keys({"t4000", "t4001", "t4002", "t4003", "t4004", "t4005"}), kInterface,
+         ribbon::kWordSize, ribbon::kWordBox, ribbon::kWordOutline, true, true},
+        {"laugh, large", keys({laugh::kKey}), kInterface, laugh::kWords[0].size,
+         laugh::kWords[0].box, laugh::kOutline, true, true},
+        {"laugh, small", keys({laugh::kKey}), kInterface, laugh::kWords[1].size,
+         laugh::kWords[1].box, laugh::kOutline, true, true},
+        {"store wallet", wallets, kInterface, 48, Size(kPanel.width - 120, kPanel.height - 20), 0,
          true, true},
-        {"laugh, small", keys({laugh::kKey}), kInterface, laugh::kWords[1].size, laugh::kWords[1].box, laugh::kOutline,
-         true, true},
-        {"store wallet", wallets, kInterface, 48, Size(kPanel.width - 120, kPanel.height - 20), 0, true, true},
     };
     return all;
 }
@@ -267,14 +295,16 @@ const std::vector<FitCase>& cases() {
 std::vector<std::u32string> splitWords(const std::string& utf8) {
     std::vector<std::u32string> out(1);
     for (char32_t c : engine::utf8ToUtf32(utf8)) {
-        if (c == U' ' || c == U'\n') out.emplace_back();
-        else out.back().push_back(c);
+        if (c == U' ' || c == U'\n')
+            out.emplace_back();
+        else
+            out.back().push_back(c);
     }
     return out;
 }
 
 class TextFit : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         engine::FileUtils::getInstance().setSearchPaths({std::string(SKYVANE_ASSET_DIR) + "/"});
@@ -286,10 +316,11 @@ protected:
 
     // Laid out as the screen builds it: the language's font through the game's label factory.
     engine::RefPtr<engine::Label> layout(const FitCase& c, const std::string& s, const Size& box) {
-        auto label = Utils::sharedUtils()->createWithTTF(s, fontForLanguage(c.latinFont), c.size, box,
-                                                         engine::TextHAlignment::CENTER,
+        auto label = Utils::sharedUtils()->createWithTTF(s, fontForLanguage(c.latinFont), c.size,
+                                                         box, engine::TextHAlignment::CENTER,
                                                          engine::TextVAlignment::CENTER);
-        if (c.outline > 0) label->enableOutline(engine::Color4B::BLACK, c.outline);
+        if (c.outline > 0)
+            label->enableOutline(engine::Color4B::BLACK, c.outline);
         label->setShrinkToFit(c.shrinks);
         return label;
     }
@@ -298,12 +329,17 @@ protected:
     float widestWord(const FitCase& c, const std::string& s) {
         float widest = 0;
         for (const std::u32string& word : splitWords(s)) {
-            if (word.empty()) continue;
+            if (word.empty())
+                continue;
             const std::string utf8 = engine::utf32ToUtf8(word);
-            auto it = wordWidths_.find(utf8 + '\0' + fontForLanguage(c.latinFont) + std::to_string(c.size));
+            auto it = wordWidths_.find(utf8 + '\0' + fontForLanguage(c.latinFont) +
+                                       std::to_string(c.size));
             if (it == wordWidths_.end()) {
                 float w = layout(c, utf8, Size())->getWidestLineWidth();
-                it = wordWidths_.emplace(utf8 + '\0' + fontForLanguage(c.latinFont) + std::to_string(c.size), w).first;
+                it = wordWidths_
+                         .emplace(
+                             utf8 + '\0' + fontForLanguage(c.latinFont) + std::to_string(c.size), w)
+                         .first;
             }
             widest = std::max(widest, it->second);
         }
@@ -339,7 +375,8 @@ TEST_F(TextFit, EveryTextStaysInsideItsBoxInEveryLanguage) {
                 if (c.shrinks) {
                     at.size = layout(c, s.text, c.box)->getRenderedFontSize();
                     EXPECT_GE(at.size, c.readableShare * c.size)
-                        << c.label << ", " << where << ": shrunk to " << at.size << " pt: \"" << s.text << "\"";
+                        << c.label << ", " << where << ": shrunk to " << at.size << " pt: \""
+                        << s.text << "\"";
                     tightest[i].share = std::min(tightest[i].share, at.size / c.size);
                 }
                 if (c.wraps) {
@@ -357,22 +394,28 @@ TEST_F(TextFit, EveryTextStaysInsideItsBoxInEveryLanguage) {
                     usedWidth = label->getWidestLineWidth();
                     usedHeight = label->getContentSize().height;
                 }
-                const float widthMargin = c.box.width - usedWidth, heightMargin = c.box.height - usedHeight;
-                EXPECT_GE(widthMargin, 0) << c.label << ", " << where << ": " << usedWidth << " wide in "
-                                          << c.box.width << ": \"" << s.text << "\"";
-                EXPECT_GE(heightMargin, 0) << c.label << ", " << where << ": " << usedHeight << " high in "
-                                           << c.box.height << ": \"" << s.text << "\"";
+                const float widthMargin = c.box.width - usedWidth,
+                            heightMargin = c.box.height - usedHeight;
+                EXPECT_GE(widthMargin, 0) << c.label << ", " << where << ": " << usedWidth
+                                          << " wide in " << c.box.width << ": \"" << s.text << "\"";
+                EXPECT_GE(heightMargin, 0)
+                    << c.label << ", " << where << ": " << usedHeight << " high in " << c.box.height
+                    << ": \"" << s.text << "\"";
                 Tightest& t = tightest[i];
-                if (widthMargin < t.width) t.width = widthMargin, t.widthAt = where;
-                if (heightMargin < t.height) t.height = heightMargin, t.heightAt = where;
+                if (widthMargin < t.width)
+                    t.width = widthMargin, t.widthAt = where;
+                if (heightMargin < t.height)
+                    t.height = heightMargin, t.heightAt = where;
             }
         }
     }
     for (size_t i = 0; i < cases().size(); ++i) {
         const FitCase& c = cases()[i];
-        std::printf("%-30s %4.0f x %-4.0f %2.0f pt: %s margin %6.1f (%s), height margin %6.1f (%s), set at %3.0f%%\n",
-                    c.label, c.box.width, c.box.height, c.size, c.wraps ? "widest word" : "line width ",
-                    tightest[i].width, tightest[i].widthAt.c_str(), tightest[i].height, tightest[i].heightAt.c_str(),
+        std::printf("%-30s %4.0f x %-4.0f %2.0f pt: %s margin %6.1f (%s), height margin %6.1f "
+                    "(%s), set at %3.0f%%\n",
+                    c.label, c.box.width, c.box.height, c.size,
+                    c.wraps ? "widest word" : "line width ", tightest[i].width,
+                    tightest[i].widthAt.c_str(), tightest[i].height, tightest[i].heightAt.c_str(),
                     100 * tightest[i].share);
     }
 }
@@ -383,9 +426,9 @@ TEST_F(TextFit, ArabicLabelsReadFromTheRightWhateverTheirFirstWord) {
     for (size_t l = 0; l < LocalizedTable::languageCount; ++l) {
         const auto& language = LocalizedTable::languages()[l];
         ForceLanguage(language.number);
-        auto credits = Utils::sharedUtils()->createWithTTF(text("t1002"), fontForLanguage(kBalloon), 20,
-                                                           Size(W - 40, 90), engine::TextHAlignment::CENTER,
-                                                           engine::TextVAlignment::CENTER);
+        auto credits = Utils::sharedUtils()->createWithTTF(
+            text("t1002"), fontForLanguage(kBalloon), 20, Size(W - 40, 90),
+            engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
         const bool arabic = std::string(language.code) == "ar";
         EXPECT_EQ(credits->getTextDirection(),
                   arabic ? engine::TextDirection::RightToLeft : engine::TextDirection::Auto)
@@ -408,10 +451,12 @@ TEST_F(TextFit, EveryLetterStaysInsideItsLine) {
         const LocalizedTable table = LocalizedTable::parse(*bytes);
         for (const auto& [k, value] : table.entries())
             for (char32_t c : engine::utf8ToUtf32(value))
-                if (c > U' ') letters.insert(c);
+                if (c > U' ')
+                    letters.insert(c);
         std::vector<std::u32string> samples(1);
         for (char32_t c : letters) {
-            if (samples.back().size() >= 24) samples.emplace_back();
+            if (samples.back().size() >= 24)
+                samples.emplace_back();
             samples.back().push_back(c);
         }
         for (const char* latin : {kInterface, kBalloon}) {
@@ -429,7 +474,8 @@ TEST_F(TextFit, EveryLetterStaysInsideItsLine) {
                 // Letters are drawn into a surface as high as the line: a font that claims a
                 // line lower than its em (a descender given with the wrong sign) has them cut.
                 EXPECT_GE(line.size.height, request.fontSize)
-                    << language.code << " in " << request.font << ": line of " << line.size.height << " px: \"" << request.text << "\"";
+                    << language.code << " in " << request.font << ": line of " << line.size.height
+                    << " px: \"" << request.text << "\"";
                 // Drawn again in a box three lines high, centred: the line's band is known and
                 // whatever sticks out of it is still on the picture.
                 request.box = engine::Size(0, 3 * line.size.height);
@@ -442,18 +488,22 @@ TEST_F(TextFit, EveryLetterStaysInsideItsLine) {
                 for (int y = 0; y < image.height; ++y)
                     for (int x = 0; x < image.width; ++x)
                         if (image.pixel(x, y)[3] > 64) {
-                            const int out = y < bandTop ? bandTop - y : y >= bandBottom ? y - bandBottom + 1 : 0;
-                            if (out > worst) worst = out, worstSample = request.text;
+                            const int out = y < bandTop       ? bandTop - y
+                                            : y >= bandBottom ? y - bandBottom + 1
+                                                              : 0;
+                            if (out > worst)
+                                worst = out, worstSample = request.text;
                         }
             }
-            std::printf("%s %-32s letters stick out of their line by %2d px at 48 pt\n", language.code,
-                        fontForLanguage(latin), worst);
+            std::printf("%s %-32s letters stick out of their line by %2d px at 48 pt\n",
+                        language.code, fontForLanguage(latin), worst);
             // Arabic faces carry hamza and marks a little above the line, into the gap before the
             // next one, as Arabic interface text does at these line heights; a broken line
             // (the fault this guards against) cuts letters by a third of the font size.
             const int allowed = Utils::sharedUtils()->languageCode == "ar" ? 48 / 12 : 0;
-            EXPECT_LE(worst, allowed) << language.code << " in " << fontForLanguage(latin) << ": \"" << worstSample
-                                << "\" sticks out of its line by " << worst << " px";
+            EXPECT_LE(worst, allowed)
+                << language.code << " in " << fontForLanguage(latin) << ": \"" << worstSample
+                << "\" sticks out of its line by " << worst << " px";
         }
     }
 }

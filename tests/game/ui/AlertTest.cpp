@@ -13,15 +13,16 @@ using namespace engine;
 namespace {
 
 class AlertTest : public ScreenTest {
-protected:
+  protected:
     int firstCalls = 0, goneCalls = 0;
     RefPtr<Scene> stage;
 
     GenericAlert* showGeneric() {
         stage = Scene::create();
         stage->addChild(Layer::create().get());
-        auto alert = GenericAlert::createGenericAlert("Gui_Cuore.png", "Question?", "Video", "No, thanks",
-                                                      [this] { ++firstCalls; }, [this] { ++goneCalls; });
+        auto alert = GenericAlert::createGenericAlert(
+            "Gui_Cuore.png", "Question?", "Video", "No, thanks", [this] { ++firstCalls; },
+            [this] { ++goneCalls; });
         stage->addChild(alert.get(), 199);
         director().runWithScene(stage.get());
         seconds(0.5); // slid in
@@ -53,7 +54,10 @@ TEST_F(AlertTest, GenericAlertAnswersCloseOrWaitAsTheyShould) {
         GenericAlert* alert = showGeneric();
         RefPtr<GenericAlert> keep(alert);
         for (int answer : c.taps) {
-            Vec2 at = answer == 0 ? background() : answer == 1 ? firstButton() : answer == 2 ? secondButton() : loadingItem();
+            Vec2 at = answer == 0   ? background()
+                      : answer == 1 ? firstButton()
+                      : answer == 2 ? secondButton()
+                                    : loadingItem();
             tap(at);
             seconds(0.5);
         }
@@ -126,12 +130,13 @@ TEST_F(AlertTest, AnOwnerThatDismissesTheAlertFromTheFirstButtonLeavesNothingDan
     stage->addChild(Layer::create().get());
     GenericAlert* raw = nullptr;
     {
-        auto alert = GenericAlert::createGenericAlert("Gui_Cuore.png", "Question?", "Video", "No, thanks",
-                                                      [&raw, this] {
-                                                          ++firstCalls;
-                                                          raw->dismiss();
-                                                      },
-                                                      [this] { ++goneCalls; });
+        auto alert = GenericAlert::createGenericAlert(
+            "Gui_Cuore.png", "Question?", "Video", "No, thanks",
+            [&raw, this] {
+                ++firstCalls;
+                raw->dismiss();
+            },
+            [this] { ++goneCalls; });
         raw = alert.get();
         stage->addChild(alert.get(), 199);
     }
@@ -150,7 +155,8 @@ void expectButtonWordsClearOfTheRim(Node* root, const std::string& where) {
     for (auto& child : root->getChildren()) {
         expectButtonWordsClearOfTheRim(child.get(), where);
         auto* label = dynamic_cast<Label*>(child.get());
-        if (!label || !dynamic_cast<MenuItem*>(root) || label->getString().empty()) continue;
+        if (!label || !dynamic_cast<MenuItem*>(root) || label->getString().empty())
+            continue;
         const Size button = root->getContentSize(), text = label->getTextSize();
         const std::string what = where + ": \"" + label->getString() + "\"";
         EXPECT_FALSE(label->hasCutWord()) << what;
@@ -164,8 +170,9 @@ TEST_F(AlertTest, ButtonWordsOfAlertsAndOptionsKeepClearOfTheRimInEveryLanguage)
         const auto& language = LocalizedTable::languages()[l];
         ForceLanguage(language.number);
         LocalizedString("t1001", "");
-        auto alert = GenericAlert::createGenericAlert("Gui_Cuore.png", "?", LocalizedString("t1122", "Video"),
-                                                      LocalizedString("t1123", "No, thanks"), nullptr, nullptr);
+        auto alert = GenericAlert::createGenericAlert(
+            "Gui_Cuore.png", "?", LocalizedString("t1122", "Video"),
+            LocalizedString("t1123", "No, thanks"), nullptr, nullptr);
         expectButtonWordsClearOfTheRim(alert.get(), std::string(language.code) + " alert");
         auto options = OptionsScene::create();
         expectButtonWordsClearOfTheRim(options.get(), std::string(language.code) + " options");
@@ -174,7 +181,7 @@ TEST_F(AlertTest, ButtonWordsOfAlertsAndOptionsKeepClearOfTheRimInEveryLanguage)
 }
 
 class AcceptAlertTest : public ScreenTest {
-protected:
+  protected:
     RefPtr<Scene> stage;
     AcceptAlert* show() {
         stage = Scene::create();
@@ -186,13 +193,15 @@ protected:
         return alert.get();
     }
     Vec2 accept() { return Vec2(0.5f * width(), 0.2f * height()); }
-    int consentRequests() { return int(std::count(host.calls.begin(), host.calls.end(), "consentGDPR")); }
+    int consentRequests() {
+        return int(std::count(host.calls.begin(), host.calls.end(), "consentGDPR"));
+    }
 };
 
 TEST_F(AcceptAlertTest, OnlyAcceptClosesItAndItIsStoredAtOnce) {
     AcceptAlert* alert = show();
     RefPtr<AcceptAlert> keep(alert); // still readable once the stage lets it go
-    tap(20, height() - 20); // the background
+    tap(20, height() - 20);          // the background
     seconds(0.2);
     tap(0.5f * width(), 0.55f * height()); // terms
     seconds(0.2);

@@ -7,7 +7,7 @@ using namespace engine;
 namespace {
 
 class DialogSceneTest : public ScreenTest {
-protected:
+  protected:
     DialogScene* open(int world, int level, bool after) {
         director().runWithScene(Scene::create().get());
         director().pushScene(DialogScene::scene(world, level, after).get());
@@ -23,12 +23,21 @@ TEST(DialogLines, ConversationsStartWhereTheLevelSays) {
         int first;
     };
     const Case cases[] = {
-        {3, false, 2300}, {3, true, 2310}, {19, false, 2300}, {19, true, 2310}, // 16 apart share
-        {17, false, 2150}, {17, true, 2110}, {1, false, 2100},
+        {3, false, 2300},
+        {3, true, 2310},
+        {19, false, 2300},
+        {19, true, 2310}, // 16 apart share
+        {17, false, 2150},
+        {17, true, 2110},
+        {1, false, 2100},
         // the finales: own openings, and the second round's own closing
-        {16, false, 4200}, {16, true, 2010}, {32, false, 4300}, {32, true, 4310},
+        {16, false, 4200},
+        {16, true, 2010},
+        {32, false, 4300},
+        {32, true, 4310},
     };
-    for (const Case& c : cases) EXPECT_EQ(DialogScene::firstLine(c.level, c.after), c.first) << c.level << c.after;
+    for (const Case& c : cases)
+        EXPECT_EQ(DialogScene::firstLine(c.level, c.after), c.first) << c.level << c.after;
 }
 
 TEST(DialogLines, SpeakerTagsAreReadAndMalformedOnesGiveTheNarrator) {
@@ -42,7 +51,7 @@ TEST(DialogLines, SpeakerTagsAreReadAndMalformedOnesGiveTheNarrator) {
         {"<16>Some time later...", 16, "Some time later..."},
         {"<14>Loud and clear.", 14, "Loud and clear."},
         {"<0>Go!!", 0, "Go!!"},
-        {"<1>ab", 16, "previous"},          // shorter than six characters
+        {"<1>ab", 16, "previous"}, // shorter than six characters
         {"<123>Too long a tag", 16, "previous"},
         {"<a>Letters are no speaker", 16, "previous"},
     };
@@ -94,7 +103,8 @@ TEST_F(DialogSceneTest, SpeakersEnterAndLeaveAndTheBalloonMovesBesideThem) {
     EXPECT_TRUE(amrel->isVisible());
     EXPECT_EQ(professor->getOpacity(), 0);
     EXPECT_LT(professor->getPositionX(), 0); // back outside the window
-    EXPECT_FLOAT_EQ(dialog->balloon()->getPositionX(), width() / 4 + amrel->getContentSize().width / 2 + halfBalloon);
+    EXPECT_FLOAT_EQ(dialog->balloon()->getPositionX(),
+                    width() / 4 + amrel->getContentSize().width / 2 + halfBalloon);
     tap(500, 300);
     seconds(0.6);
     EXPECT_FLOAT_EQ(dialog->balloon()->getPositionY(), height() / 4); // Brambo speaks from low down
@@ -110,7 +120,8 @@ TEST_F(DialogSceneTest, CheerFadesInBeforeALevelOnlyAndTheWorldSetsTheMusic) {
     resetDirector();
     DialogScene* after = open(4, 12, true);
     seconds(1.5);
-    EXPECT_EQ(engine::AudioEngine::getInstance().currentMusic(), "city-POL-hello-sunshine-short.mp3");
+    EXPECT_EQ(engine::AudioEngine::getInstance().currentMusic(),
+              "city-POL-hello-sunshine-short.mp3");
     for (auto& child : after->getChildren())
         if (auto* label = dynamic_cast<Label*>(child.get())) {
             EXPECT_FALSE(label->isVisible());
@@ -119,7 +130,7 @@ TEST_F(DialogSceneTest, CheerFadesInBeforeALevelOnlyAndTheWorldSetsTheMusic) {
 
 TEST_F(DialogSceneTest, AfterAWonLevelTheLastLineLeadsToANewMenuWithTheLevelMap) {
     DialogScene* dialog = open(3, 3, true); // t2310..t2312, then no tag
-    RefPtr<DialogScene> keep(dialog); // read after the menu has replaced it
+    RefPtr<DialogScene> keep(dialog);       // read after the menu has replaced it
     for (int i = 0; i < 3; ++i) {
         tap(500, 300);
         frames(10);

@@ -8,7 +8,7 @@ using namespace engine;
 namespace {
 
 class IntroSceneTest : public ScreenTest {
-protected:
+  protected:
     IntroScene* open() {
         director().runWithScene(Scene::create().get());
         director().pushScene(IntroScene::scene().get());
@@ -20,7 +20,9 @@ protected:
 TEST_F(IntroSceneTest, RapidTapsRunThroughTheStepsAndTheEarlierTimersAreIgnored) {
     IntroScene* intro = open();
     ASSERT_NE(intro, nullptr);
-    EXPECT_EQ(intro->text()->getString(), "Grelk Vask has built four beacons: three hidden on Earth and one in his base on Mars.");
+    EXPECT_EQ(
+        intro->text()->getString(),
+        "Grelk Vask has built four beacons: three hidden on Earth and one in his base on Mars.");
     EXPECT_EQ(AudioEngine::getInstance().currentMusic(), "mars-POL-wasted-love-short.mp3");
     seconds(7);
     tap(500, 300);
@@ -57,7 +59,8 @@ TEST_F(IntroSceneTest, LeftAloneItReachesTheMenuAfterFiftySixSeconds) {
 TEST_F(IntroSceneTest, ASecondIntroLeavesSavedLevelsAlone) {
     saved::set(saved::levels, 9);
     IntroScene* intro = open();
-    for (int step = 1; step <= IntroScene::kLastStep; ++step) intro->continueIntro(step);
+    for (int step = 1; step <= IntroScene::kLastStep; ++step)
+        intro->continueIntro(step);
     frames(2);
     EXPECT_EQ(saved::get(saved::levels), 9);
 }
@@ -98,7 +101,8 @@ TEST_F(IntroSceneTest, TheBalloonShrinksWhenItWouldReachPastTheRightEdge) {
 
 TEST_F(IntroSceneTest, TheFinaleBandSpeedsUpToItsFloor) {
     IntroScene* intro = open();
-    for (int step = 1; step <= 6; ++step) intro->continueIntro(step);
+    for (int step = 1; step <= 6; ++step)
+        intro->continueIntro(step);
     EXPECT_FLOAT_EQ(intro->bandPeriod(), 0.2f);
     seconds(0.2 + 0.19 + 0.02);
     EXPECT_EQ(intro->bandCycles(), 2);
@@ -115,7 +119,8 @@ TEST_F(IntroSceneTest, ReducedMotionStillsTheRaysAndTheBandButTheFinaleKeepsItsT
         SetUp();
         saved::set(saved::reducedMotion, reduced);
         IntroScene* intro = open();
-        for (int step = 1; step <= 6; ++step) intro->continueIntro(step);
+        for (int step = 1; step <= 6; ++step)
+            intro->continueIntro(step);
         Stillness seen = watch(intro, 16, [&] { seconds(0.25); });
         // The band's cycles still time the finale: the heroines fly off after the fifteenth.
         EXPECT_GT(intro->bandCycles(), 15);
@@ -123,7 +128,8 @@ TEST_F(IntroSceneTest, ReducedMotionStillsTheRaysAndTheBandButTheFinaleKeepsItsT
         bool bandMoved = false;
         eachNode(intro, [&](const Node* node) {
             auto* sprite = dynamic_cast<const Sprite*>(node);
-            if (sprite && sprite->getSpriteFrame() && sprite->getSpriteFrame()->getName() == "Righe_SIZED.png")
+            if (sprite && sprite->getSpriteFrame() &&
+                sprite->getSpriteFrame()->getName() == "Righe_SIZED.png")
                 bandMoved = bandMoved || seen.moved.count(sprite->getParent());
         });
         EXPECT_EQ(bandMoved, !reduced);

@@ -10,7 +10,7 @@ using namespace engine;
 namespace {
 
 class LevelSelectionTest : public ScreenTest {
-protected:
+  protected:
     LevelSelectionScene* open(int savedLevels) {
         saved::set(saved::levels, savedLevels);
         director().runWithScene(LevelSelectionScene::scene().get());
@@ -20,22 +20,25 @@ protected:
     std::vector<MenuItem*> levelButtons(LevelSelectionScene* screen) {
         std::vector<MenuItem*> out;
         for (auto& child : screen->buttonGroup()->getChildren())
-            if (child->getTag() >= 0) out.push_back(static_cast<MenuItem*>(child.get()));
+            if (child->getTag() >= 0)
+                out.push_back(static_cast<MenuItem*>(child.get()));
         return out;
     }
-    static bool bounces(MenuItem* button) { return button->getNumberOfRunningActions() > 0 && button->getOpacity() == 255; }
+    static bool bounces(MenuItem* button) {
+        return button->getNumberOfRunningActions() > 0 && button->getOpacity() == 255;
+    }
     // A ready rewarded video, as the host reports one.
     void videoReady() { AdsHandler::getShared()->rewardedVideoMsg(1); }
 };
 
 TEST(LevelTable, RowsCarryTheLevelRecordAndLevelsSixteenApartShareHeroineAndWorld) {
     const LevelRow& one = LevelTable::row(1);
-    EXPECT_EQ((std::vector<int>{one.heroine, one.world, one.levelLength, one.startSpeed, one.blockSpacing, one.blockStep,
-                                one.buttonX, one.buttonY}),
+    EXPECT_EQ((std::vector<int>{one.heroine, one.world, one.levelLength, one.startSpeed,
+                                one.blockSpacing, one.blockStep, one.buttonX, one.buttonY}),
               (std::vector<int>{1, 2, 1000, 1000, 20, 2, 476, 244}));
     const LevelRow& last = LevelTable::row(32);
-    EXPECT_EQ((std::vector<int>{last.heroine, last.world, last.levelLength, last.startSpeed, last.blockSpacing,
-                                last.blockStep, last.buttonX, last.buttonY}),
+    EXPECT_EQ((std::vector<int>{last.heroine, last.world, last.levelLength, last.startSpeed,
+                                last.blockSpacing, last.blockStep, last.buttonX, last.buttonY}),
               (std::vector<int>{3, 5, 7000, 1600, 15, 5, 906, 212}));
     for (int n = 1; n <= 16; ++n) {
         EXPECT_EQ(LevelTable::row(n).heroine, LevelTable::row(n + 16).heroine) << n;
@@ -60,11 +63,9 @@ TEST_F(LevelSelectionTest, OpenLevelsPagesAndTheBouncingButtonFollowSavedLevels)
         int bouncing;      // tag of the bouncing button on the page shown, -1 for none
     };
     const Case cases[] = {
-        {0, 0, 1, 0},    // a new player: only the intro
-        {16, 0, 17, 16},
-        {17, 1, 1, 17}, // the map opens where the newest level is
-        {18, 1, 2, 18},
-        {32, 1, 16, 32},
+        {0, 0, 1, 0},                    // a new player: only the intro
+        {16, 0, 17, 16}, {17, 1, 1, 17}, // the map opens where the newest level is
+        {18, 1, 2, 18},  {32, 1, 16, 32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
@@ -78,7 +79,8 @@ TEST_F(LevelSelectionTest, OpenLevelsPagesAndTheBouncingButtonFollowSavedLevels)
         int enabled = 0, bouncing = -1;
         for (MenuItem* b : buttons) {
             enabled += b->isEnabled();
-            if (bounces(b)) bouncing = b->getTag();
+            if (bounces(b))
+                bouncing = b->getTag();
             EXPECT_EQ(b->isEnabled(), b->getTag() <= c.saved);
         }
         EXPECT_EQ(enabled, c.enabledOnPage);
@@ -131,8 +133,8 @@ TEST_F(LevelSelectionTest, BackOnPageOneReturnsToPageZeroAndQuickTapsAreIgnored)
 TEST_F(LevelSelectionTest, AWatchedVideoDoublesTheGemsOfTheLevelAndDecliningDoesNot) {
     struct Case {
         const char* name;
-        int answer;        // 1 video, 2 no thanks
-        int videoResult;   // host's result when the video was asked for
+        int answer;      // 1 video, 2 no thanks
+        int videoResult; // host's result when the video was asked for
         int multiplier;
     };
     const Case cases[] = {{"watched", 1, 1, 2}, {"skipped", 1, 0, 1}, {"declined", 2, -1, 1}};
@@ -149,7 +151,8 @@ TEST_F(LevelSelectionTest, AWatchedVideoDoublesTheGemsOfTheLevelAndDecliningDoes
         seconds(0.5);
         float x = c.answer == 1 ? 0.3f * width() : 0.7f * width();
         tap(x, 0.3f * height());
-        if (c.videoResult >= 0) AdsHandler::getShared()->rewardedVideoCallBack(c.videoResult);
+        if (c.videoResult >= 0)
+            AdsHandler::getShared()->rewardedVideoCallBack(c.videoResult);
         seconds(0.8);
         EXPECT_EQ(scenes(), (std::vector<std::string>{"LevelSelectionScene", "DialogScene"}));
         EXPECT_EQ(Utils::sharedUtils()->gemMultiplier, c.multiplier);
@@ -207,7 +210,8 @@ TEST_F(LevelSelectionTest, WorldPicturesSwitchOnlyWhenTheWorldNeedsTheOtherSet) 
     screen->startLevel(8); // world 4
     EXPECT_EQ(Utils::sharedUtils()->loadedWorldAtlas, 2);
     EXPECT_EQ(cache.getSpriteFrameByName("Giungla_1.png"), nullptr);
-    EXPECT_EQ(TextureCache::getInstance().getTextureForKey("world1-2.png"), nullptr); // its pixels freed
+    EXPECT_EQ(TextureCache::getInstance().getTextureForKey("world1-2.png"),
+              nullptr); // its pixels freed
     SpriteFrame* metal = cache.getSpriteFrameByName("Metallo_1.png");
     ASSERT_NE(metal, nullptr);
     screen->startLevel(13); // world 5: the same set, not loaded again
@@ -226,21 +230,25 @@ TEST_F(LevelSelectionTest, TheMapLoadsThePicturesOfTheNewestLevelsWorldAheadOfTh
         const char* picture; // nullptr: nothing to load ahead
     } cases[] = {{8, "world4-5.png"}, {2, "world1-2.png"}, {3, nullptr}, {0, nullptr}};
     for (const Case& c : cases) {
-        for (const char* set : {"world1-2.png", "world4-5.png"}) textures.removeTextureForKey(set);
+        for (const char* set : {"world1-2.png", "world4-5.png"})
+            textures.removeTextureForKey(set);
         Utils::sharedUtils()->loadedWorldAtlas = 0;
         LevelSelectionScene* screen = open(c.savedLevels);
         frames(5);
         EXPECT_FALSE(textures.isLoadingAhead()) << c.savedLevels;
         for (const char* set : {"world1-2.png", "world4-5.png"})
-            EXPECT_EQ(textures.getTextureForKey(set) != nullptr, c.picture && std::string(set) == c.picture)
+            EXPECT_EQ(textures.getTextureForKey(set) != nullptr,
+                      c.picture && std::string(set) == c.picture)
                 << c.savedLevels << " " << set;
-        if (!c.picture) continue;
+        if (!c.picture)
+            continue;
         Texture2D* ahead = textures.getTextureForKey(c.picture);
         screen->startLevel(c.savedLevels);
         SpriteFrame* background = SpriteFrameCache::getInstance().getSpriteFrameByName(
             c.savedLevels == 8 ? "Metallo_1.png" : "Giungla_1.png");
         ASSERT_NE(background, nullptr) << c.savedLevels;
-        EXPECT_EQ(background->getTexture(), ahead) << "loaded again instead of taken as loaded ahead";
+        EXPECT_EQ(background->getTexture(), ahead)
+            << "loaded again instead of taken as loaded ahead";
     }
 }
 

@@ -12,7 +12,7 @@ using namespace engine;
 namespace {
 
 class MenuSceneTest : public ScreenTest {
-protected:
+  protected:
     MenuScene* open() {
         director().runWithScene(MenuScene::scene().get());
         frames(1);
@@ -27,13 +27,15 @@ protected:
     }
     static AcceptAlert* termsAlert(MenuScene* menu) {
         for (auto& child : menu->getChildren())
-            if (auto* alert = dynamic_cast<AcceptAlert*>(child.get())) return alert;
+            if (auto* alert = dynamic_cast<AcceptAlert*>(child.get()))
+                return alert;
         return nullptr;
     }
     static Sprite* titleSprite(MenuScene* menu) {
         for (auto& child : menu->getChildren())
             if (auto* sprite = dynamic_cast<Sprite*>(child.get()))
-                if (sprite->getSpriteFrame() && sprite->getSpriteFrame()->getName().rfind("SKV_Titolo_", 0) == 0)
+                if (sprite->getSpriteFrame() &&
+                    sprite->getSpriteFrame()->getName().rfind("SKV_Titolo_", 0) == 0)
                     return sprite;
         return nullptr;
     }
@@ -106,7 +108,8 @@ TEST_F(MenuSceneTest, TheExitQuestionShowsWithoutAFreshInterstitialAndNoGoesBack
     seconds(3.5);
     tap(width() - 120, 60); // the exit button of the bar
     EXPECT_TRUE(menu->isConfirmShown());
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"requestInterstitial"})); // none to show: one is asked for
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"requestInterstitial"})); // none to show: one is asked for
     EXPECT_FALSE(menu->playShopMenu()->isEnabled());
     EXPECT_FALSE(menu->barMenu()->isEnabled());
     EXPECT_TRUE(has(texts(menu), "Are you sure?"));
@@ -140,7 +143,8 @@ TEST_F(MenuSceneTest, SpaceshipsCrossTheSkyOnceTheEntranceIsOver) {
     Node* city = nullptr;
     for (auto& child : menu->getChildren())
         if (auto* sprite = dynamic_cast<Sprite*>(child.get()))
-            if (sprite->getSpriteFrame() && sprite->getSpriteFrame()->getName() == "Menu_Citta.png") city = sprite;
+            if (sprite->getSpriteFrame() && sprite->getSpriteFrame()->getName() == "Menu_Citta.png")
+                city = sprite;
     ASSERT_NE(city, nullptr);
     seconds(3.1);
     EXPECT_EQ(city->getChildrenCount(), 0u);
@@ -159,7 +163,8 @@ TEST_F(MenuSceneTest, WithReducedMotionTheStripeBandDoesNotSweepAcross) {
         const Node* stripes = nullptr;
         eachNode(menu, [&](const Node* node) {
             auto* sprite = dynamic_cast<const Sprite*>(node);
-            if (sprite && sprite->getSpriteFrame() && sprite->getSpriteFrame()->getName() == "Righe_SIZED.png")
+            if (sprite && sprite->getSpriteFrame() &&
+                sprite->getSpriteFrame()->getName() == "Righe_SIZED.png")
                 stripes = sprite;
         });
         ASSERT_NE(stripes, nullptr);

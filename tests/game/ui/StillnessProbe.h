@@ -11,7 +11,8 @@ struct Stillness {
     std::set<const engine::Node*> turned, moved;
 };
 
-inline void eachNode(const engine::Node* node, const std::function<void(const engine::Node*)>& visit) {
+inline void eachNode(const engine::Node* node,
+                     const std::function<void(const engine::Node*)>& visit) {
     visit(node);
     for (auto& child : node->getChildren())
         eachNode(child.get(), visit);

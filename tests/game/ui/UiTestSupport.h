@@ -14,7 +14,7 @@
 #include <vector>
 
 class ScreenTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         engine::FileUtils::getInstance().setSearchPaths({std::string(SKYVANE_ASSET_DIR) + "/"});
@@ -26,7 +26,8 @@ protected:
         engine::Director::destroyInstance();
         engine::SpriteFrameCache::getInstance().removeSpriteFrames();
         for (int i = 0; i <= 4; ++i)
-            engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("skv-" + std::to_string(i) + ".plist");
+            engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(
+                "skv-" + std::to_string(i) + ".plist");
         auto& director = engine::Director::getInstance();
         director.setFrameSize(1366, 768);
         director.setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::FIXED_HEIGHT);
@@ -60,13 +61,15 @@ protected:
     std::vector<std::string> scenes() {
         std::vector<std::string> names;
         for (auto* scene : director().getSceneStack())
-            names.push_back(scene->getChildren().empty() ? scene->getDescription()
-                                                         : scene->getChildren().front()->getDescription());
+            names.push_back(scene->getChildren().empty()
+                                ? scene->getDescription()
+                                : scene->getChildren().front()->getDescription());
         return names;
     }
     template <class T> T* top() {
         auto stack = director().getSceneStack();
-        if (stack.empty() || stack.back()->getChildren().empty()) return nullptr;
+        if (stack.empty() || stack.back()->getChildren().empty())
+            return nullptr;
         return dynamic_cast<T*>(stack.back()->getChildren().front().get());
     }
     // World position of a node's centre.
@@ -76,8 +79,10 @@ protected:
     }
     // Texts of every label under a node.
     static void collectTexts(const engine::Node* node, std::vector<std::string>& out) {
-        if (auto* label = dynamic_cast<const engine::Label*>(node)) out.push_back(label->getString());
-        for (auto& child : node->getChildren()) collectTexts(child.get(), out);
+        if (auto* label = dynamic_cast<const engine::Label*>(node))
+            out.push_back(label->getString());
+        for (auto& child : node->getChildren())
+            collectTexts(child.get(), out);
     }
     static std::vector<std::string> texts(const engine::Node* node) {
         std::vector<std::string> out;

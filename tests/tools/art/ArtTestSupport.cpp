@@ -25,11 +25,14 @@ std::vector<ManifestEntry> readManifest(const std::string& path, std::vector<std
     int number = 0;
     while (std::getline(text, line)) {
         ++number;
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        if (auto hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
         std::istringstream fields(line);
         std::vector<std::string> f;
-        for (std::string w; fields >> w;) f.push_back(w);
-        if (f.empty()) continue;
+        for (std::string w; fields >> w;)
+            f.push_back(w);
+        if (f.empty())
+            continue;
         ManifestEntry e;
         e.name = f[0];
         e.line = number;
@@ -62,18 +65,22 @@ std::vector<std::string> stringLiterals(const std::string& s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s.compare(i, 2, "//") == 0) {
             i = s.find('\n', i);
-            if (i == std::string::npos) break;
+            if (i == std::string::npos)
+                break;
         } else if (s.compare(i, 2, "/*") == 0) {
             i = s.find("*/", i + 2);
-            if (i == std::string::npos) break;
+            if (i == std::string::npos)
+                break;
             ++i;
         } else if (s[i] == '\'') {
             for (++i; i < s.size() && s[i] != '\'' && s[i] != '\n'; ++i)
-                if (s[i] == '\\') ++i;
+                if (s[i] == '\\')
+                    ++i;
         } else if (s[i] == '"') {
             std::string text;
             for (++i; i < s.size() && s[i] != '"' && s[i] != '\n'; ++i) {
-                if (s[i] == '\\' && i + 1 < s.size()) text += s[i++];
+                if (s[i] == '\\' && i + 1 < s.size())
+                    text += s[i++];
                 text += s[i];
             }
             out.push_back(text);
@@ -93,7 +100,8 @@ std::vector<std::string> quotedAssetNames(const std::string& source) {
     for (const std::string& text : stringLiterals(source)) {
         // A literal that starts with "_" is a name suffix used for matching ("_0001.png"),
         // not a file name.
-        if (text.empty() || text[0] == '_') continue;
+        if (text.empty() || text[0] == '_')
+            continue;
         for (const char* ext : {".png", ".plist", ".ogg", ".mp3"})
             if (endsWith(text, ext) && text.size() > std::string(ext).size()) {
                 names.push_back(text);
@@ -122,7 +130,8 @@ bool namedIn(const std::string& quoted, const std::vector<std::string>& names) {
                 continue;
             }
         }
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) pattern += '\\';
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+            pattern += '\\';
         pattern += c;
     }
     std::regex re(pattern);
@@ -134,9 +143,11 @@ std::map<std::string, LoadedAtlas> loadAtlases(const std::string& assetDir,
                                                std::vector<std::string>& errors) {
     namespace fs = std::filesystem;
     std::map<std::string, LoadedAtlas> atlases;
-    if (!fs::is_directory(assetDir)) return atlases;
+    if (!fs::is_directory(assetDir))
+        return atlases;
     for (const auto& entry : fs::directory_iterator(assetDir)) {
-        if (entry.path().extension() != ".plist") continue;
+        if (entry.path().extension() != ".plist")
+            continue;
         std::string error;
         auto description = assetgen::parseAtlasPlist(readFile(entry.path().string()), error);
         if (!description) {
@@ -158,7 +169,8 @@ assetgen::Image crop(const assetgen::Image& texture, const assetgen::AtlasFrame&
     assetgen::Image out(f.width, f.height);
     for (int y = 0; y < f.height; ++y)
         for (int x = 0; x < f.width; ++x)
-            for (int c = 0; c < 4; ++c) out.pixel(x, y)[c] = texture.pixel(f.x + x, f.y + y)[c];
+            for (int c = 0; c < 4; ++c)
+                out.pixel(x, y)[c] = texture.pixel(f.x + x, f.y + y)[c];
     return out;
 }
 

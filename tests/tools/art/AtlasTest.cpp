@@ -10,7 +10,8 @@ using namespace arttest;
 TEST(Atlas, EveryAtlasParsesAndItsFramesLieInsideTheTexture) {
     std::vector<std::string> errors;
     auto atlases = loadAtlases(SKYVANE_ASSET_DIR, errors);
-    for (const std::string& e : errors) ADD_FAILURE() << e;
+    for (const std::string& e : errors)
+        ADD_FAILURE() << e;
     for (const char* name : {"skv-0", "skv-1", "skv-2", "skv-3", "skv-4", "world1-2", "world4-5"})
         EXPECT_TRUE(atlases.count(name)) << name << " was not generated";
     for (const auto& [name, atlas] : atlases) {
@@ -28,8 +29,8 @@ TEST(Atlas, EveryAtlasParsesAndItsFramesLieInsideTheTexture) {
                 << name << ": " << f.name << " lies outside the texture";
             for (std::size_t j = i + 1; j < d.frames.size(); ++j) {
                 const auto& g = d.frames[j];
-                bool overlap = f.x < g.x + g.width && g.x < f.x + f.width &&
-                               f.y < g.y + g.height && g.y < f.y + f.height;
+                bool overlap = f.x < g.x + g.width && g.x < f.x + f.width && f.y < g.y + g.height &&
+                               g.y < f.y + f.height;
                 EXPECT_FALSE(overlap) << name << ": " << f.name << " overlaps " << g.name;
             }
         }

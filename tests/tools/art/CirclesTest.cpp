@@ -30,15 +30,18 @@ std::vector<Section> readSections(const std::string& text) {
             header = true;
             continue;
         }
-        if (sections.empty()) continue;
+        if (sections.empty())
+            continue;
         std::vector<std::string> f;
         std::stringstream fields(line);
-        for (std::string s; std::getline(fields, s, '|');) f.push_back(s);
+        for (std::string s; std::getline(fields, s, '|');)
+            f.push_back(s);
         if (header) {
             sections.back().name = f.empty() ? "" : f[0];
             header = false;
         } else if (f.size() >= 3) {
-            sections.back().offsets.push_back({std::stoi(f[0]), std::stoi(f[1]), std::stoi(f[2]) / 2});
+            sections.back().offsets.push_back(
+                {std::stoi(f[0]), std::stoi(f[1]), std::stoi(f[2]) / 2});
         }
     }
     return sections;
@@ -77,7 +80,8 @@ TEST(Circles, EveryCollidingFrameIsCoveredTightly) {
             Circle p{frame->width / 2 + c.x, frame->height / 2 + c.y, c.r};
             EXPECT_TRUE(p.r > 0 && p.x - p.r >= 0 && p.y - p.r >= 0 && p.x + p.r <= frame->width &&
                         p.y + p.r <= frame->height)
-                << s.name << ": circle " << c.x << "|" << c.y << "|" << 2 * c.r << " leaves the frame";
+                << s.name << ": circle " << c.x << "|" << c.y << "|" << 2 * c.r
+                << " leaves the frame";
             circles.push_back(p);
         }
         auto cover = assetgen::measureCoverage(crop(atlas->texture, *frame), circles);
@@ -86,18 +90,36 @@ TEST(Circles, EveryCollidingFrameIsCoveredTightly) {
         EXPECT_LE(cover.unionTransparent, 0.25 * cover.unionArea) << s.name;
     }
     // Every animation that can touch the heroine, and her own three, has its frames here.
-    const char* required[] = {
-        "Amrel_Frame0001.png",      "AmrelUP_Frame0001.png",  "AmrelDOWN_Frame0001.png",
-        "Vondra_Frame0001.png",     "VondraUP_Frame0001.png", "VondraDOWN_Frame0001.png",
-        "Tisko_Frame0001.png",      "TiskoUP_Frame0001.png",  "TiskoDOWN_Frame0001.png",
-        "Elettrico_0001.png",       "GrigliaVolante_0001.png", "Proiettile_0001.png",
-        "Glooba_1_0001.png",        "Astronave_0001.png",     "Ball.png",
-        "Glooba_3_0001.png",        "LamaRotante_0001.png",   "Brambo_0001.png",
-        "Tentacolo_0001.png",       "Dinosauro_0001.png",     "VioletEnemy_0001.png",
-        "Lumaca_0001.png",          "Lance.png",              "Astrolama_0001.png",
-        "Meteorite_0001.png",       "Lapillo_0001.png",       "YellowEnemy_0001.png",
-        "PowerUp_0001.png"};
-    for (const char* name : required) EXPECT_TRUE(names.count(name)) << name << " has no circles";
+    const char* required[] = {"Amrel_Frame0001.png",
+                              "AmrelUP_Frame0001.png",
+                              "AmrelDOWN_Frame0001.png",
+                              "Vondra_Frame0001.png",
+                              "VondraUP_Frame0001.png",
+                              "VondraDOWN_Frame0001.png",
+                              "Tisko_Frame0001.png",
+                              "TiskoUP_Frame0001.png",
+                              "TiskoDOWN_Frame0001.png",
+                              "Elettrico_0001.png",
+                              "GrigliaVolante_0001.png",
+                              "Proiettile_0001.png",
+                              "Glooba_1_0001.png",
+                              "Astronave_0001.png",
+                              "Ball.png",
+                              "Glooba_3_0001.png",
+                              "LamaRotante_0001.png",
+                              "Brambo_0001.png",
+                              "Tentacolo_0001.png",
+                              "Dinosauro_0001.png",
+                              "VioletEnemy_0001.png",
+                              "Lumaca_0001.png",
+                              "Lance.png",
+                              "Astrolama_0001.png",
+                              "Meteorite_0001.png",
+                              "Lapillo_0001.png",
+                              "YellowEnemy_0001.png",
+                              "PowerUp_0001.png"};
+    for (const char* name : required)
+        EXPECT_TRUE(names.count(name)) << name << " has no circles";
     // Every frame of the heroines' animations in the atlas has its section.
     for (const auto& [atlasName, atlas] : atlases) {
         for (const auto& f : atlas.description.frames) {
@@ -118,7 +140,8 @@ TEST(Circles, FitterCoversSimpleShapesAndIgnoresEmptyOnes) {
     assetgen::Image shape(120, 100);
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 120; ++x) {
-            bool bar = (x >= 10 && x < 40 && y >= 10 && y < 90) || (x >= 10 && x < 110 && y >= 60 && y < 90);
+            bool bar = (x >= 10 && x < 40 && y >= 10 && y < 90) ||
+                       (x >= 10 && x < 110 && y >= 60 && y < 90);
             shape.pixel(x, y)[3] = bar ? 255 : (x < 60 && y < 10 ? 60 : 0);
         }
     auto circles = assetgen::fitCircles(shape, 10);

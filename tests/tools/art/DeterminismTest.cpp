@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using arttest::readFile;
@@ -13,7 +13,8 @@ using arttest::readFile;
 namespace {
 
 fs::path freshDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("skyvane_art_" + name + "_" + std::to_string(::getpid()));
+    fs::path dir =
+        fs::temp_directory_path() / ("skyvane_art_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -52,5 +53,6 @@ TEST(Determinism, RunArtAndAuthoredAtlasesComeOutByteForByte) {
     // The build's own run art is what this generator makes.
     EXPECT_TRUE(readFile((dirs[0] / "skv-0.png").string()) ==
                 readFile(std::string(SKYVANE_ASSET_DIR) + "/skv-0.png"));
-    for (const fs::path& dir : dirs) fs::remove_all(dir);
+    for (const fs::path& dir : dirs)
+        fs::remove_all(dir);
 }

@@ -24,8 +24,10 @@ std::vector<ManifestEntry> allEntries(std::vector<std::string>& errors) {
     std::vector<ManifestEntry> all;
     for (const char* m : kManifests) {
         std::string path = std::string(SKYVANE_SOURCE_DIR) + "/assets/manifest/" + m;
-        if (!fs::exists(path)) continue;
-        for (ManifestEntry& e : readManifest(path, errors)) all.push_back(e);
+        if (!fs::exists(path))
+            continue;
+        for (ManifestEntry& e : readManifest(path, errors))
+            all.push_back(e);
     }
     return all;
 }
@@ -41,7 +43,8 @@ std::vector<std::string> knownNames(const std::vector<ManifestEntry>& entries) {
             names.insert(e.where + ".png");
         }
     }
-    for (const char* f : kRuntimeFiles) names.insert(f);
+    for (const char* f : kRuntimeFiles)
+        names.insert(f);
     return {names.begin(), names.end()};
 }
 
@@ -55,10 +58,12 @@ TEST(Manifest, EveryEntryIsProducedWithItsSize) {
     std::set<std::string> seen;
     for (const ManifestEntry& e : entries) {
         std::string where = e.name + " (" + e.where + ")";
-        if (!seen.insert(e.name).second) errors.push_back(where + " is listed twice");
+        if (!seen.insert(e.name).second)
+            errors.push_back(where + " is listed twice");
         std::string path = std::string(SKYVANE_ASSET_DIR) + "/" + e.name;
         if (e.where == "sound" || e.where == "music") {
-            if (!fs::exists(path)) errors.push_back(where + " is not in the asset dir");
+            if (!fs::exists(path))
+                errors.push_back(where + " is not in the asset dir");
         } else if (e.where == "file") {
             std::string error;
             auto image = assetgen::readPng(path, error);
@@ -85,7 +90,8 @@ TEST(Manifest, EveryEntryIsProducedWithItsSize) {
             }
         }
     }
-    for (const std::string& e : errors) ADD_FAILURE() << e;
+    for (const std::string& e : errors)
+        ADD_FAILURE() << e;
 }
 
 TEST(Manifest, EveryNameQuotedByGameCodeIsListed) {
@@ -93,17 +99,20 @@ TEST(Manifest, EveryNameQuotedByGameCodeIsListed) {
     std::vector<std::string> names = knownNames(allEntries(errors));
     for (const char* folder : kCodeFolders) {
         fs::path root = fs::path(SKYVANE_SOURCE_DIR) / folder;
-        if (!fs::is_directory(root)) continue;
+        if (!fs::is_directory(root))
+            continue;
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
             std::string ext = entry.path().extension().string();
-            if (ext != ".cpp" && ext != ".hpp" && ext != ".h" && ext != ".cc") continue;
+            if (ext != ".cpp" && ext != ".hpp" && ext != ".h" && ext != ".cc")
+                continue;
             for (const std::string& quoted : quotedAssetNames(readFile(entry.path().string())))
                 if (!namedIn(quoted, names))
                     errors.push_back(entry.path().string() + " names \"" + quoted +
                                      "\", which no manifest lists");
         }
     }
-    for (const std::string& e : errors) ADD_FAILURE() << e;
+    for (const std::string& e : errors)
+        ADD_FAILURE() << e;
 }
 
 TEST(Manifest, QuotedNamesAreFoundAndMatchedLikeTheGameUsesThem) {
@@ -115,9 +124,9 @@ TEST(Manifest, QuotedNamesAreFoundAndMatchedLikeTheGameUsesThem) {
         /* block("Blocked.png"); */ url("http://example.com/a"); after("Last.ogg");
     )";
     std::vector<std::string> quoted = quotedAssetNames(source);
-    std::vector<std::string> expected = {"Cuore_0001.png", "Cuore_%04d.png", "Card_NoBonus%d.png",
-                                         "win.mp3",        "bang.ogg",       "skv-0.plist",
-                                         "Ghost_%04d.png", "say \\\"hi\\\".png", "Last.ogg"};
+    std::vector<std::string> expected = {
+        "Cuore_0001.png", "Cuore_%04d.png", "Card_NoBonus%d.png", "win.mp3", "bang.ogg",
+        "skv-0.plist",    "Ghost_%04d.png", "say \\\"hi\\\".png", "Last.ogg"};
     EXPECT_EQ(quoted, expected);
 
     std::vector<std::string> names = {"Cuore_0001.png", "Cuore_0012.png", "Card_NoBonus3.png"};
@@ -125,11 +134,12 @@ TEST(Manifest, QuotedNamesAreFoundAndMatchedLikeTheGameUsesThem) {
         const char* quoted;
         bool listed;
     } cases[] = {
-        {"Cuore_0001.png", true},     {"Cuore_0002.png", false},   {"Cuore_%04d.png", true},
-        {"Cuore_%03d.png", false},    {"Card_NoBonus%d.png", true}, {"Ghost_%04d.png", false},
+        {"Cuore_0001.png", true},  {"Cuore_0002.png", false},    {"Cuore_%04d.png", true},
+        {"Cuore_%03d.png", false}, {"Card_NoBonus%d.png", true}, {"Ghost_%04d.png", false},
         {"Cuore_0001xpng", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(namedIn(c.quoted, names), c.listed) << c.quoted;
+    for (const Case& c : cases)
+        EXPECT_EQ(namedIn(c.quoted, names), c.listed) << c.quoted;
 }
 
 TEST(Manifest, MalformedLinesAreReported) {

@@ -19,18 +19,17 @@ struct FontCase {
 
 constexpr const char* kLatinLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
-    "àâæçéèêëîïôœùûüÿÀÂÆÇÉÈÊËÎÏÔŒÙÛÜŸ"  // French
-    "àèéìíîòóùúÀÈÉÌÍÎÒÓÙÚ"              // Italian
-    "äöüßÄÖÜ„“"                         // German
-    "áéíóúüñÁÉÍÓÚÜÑ¿¡"                  // Spanish
-    "áâãàçéêíóôõúÁÂÃÀÇÉÊÍÓÔÕÚ"          // Portuguese
+    "àâæçéèêëîïôœùûüÿÀÂÆÇÉÈÊËÎÏÔŒÙÛÜŸ" // French
+    "àèéìíîòóùúÀÈÉÌÍÎÒÓÙÚ"             // Italian
+    "äöüßÄÖÜ„“"                        // German
+    "áéíóúüñÁÉÍÓÚÜÑ¿¡"                 // Spanish
+    "áâãàçéêíóôõúÁÂÃÀÇÉÊÍÓÔÕÚ"         // Portuguese
     "«»…’";
 constexpr const char* kCyrillic =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
     "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя«»—…";
-constexpr const char* kArabic =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
-    "ءآأؤإئابةتثجحخدذرزسشصضطظعغفقكلمنهوىي٠١٢٣٤٥٦٧٨٩،؛؟";
+constexpr const char* kArabic = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                                "ءآأؤإئابةتثجحخدذرزسشصضطظعغفقكلمنهوىي٠١٢٣٤٥٦٧٨٩،؛؟";
 
 const std::vector<FontCase> kFonts = {
     {"fonts/JandaManateeSolid.ttf",
@@ -67,12 +66,14 @@ std::set<Uint32> codePoints(const std::string& text) {
 }
 
 class FontCoverage : public testing::TestWithParam<FontCase> {
-protected:
+  protected:
     static void SetUpTestSuite() { ASSERT_EQ(TTF_Init(), 0) << TTF_GetError(); }
     static void TearDownTestSuite() { TTF_Quit(); }
 };
 
-void PrintTo(const FontCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const FontCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 TEST_P(FontCoverage, DrawsEveryCharacterOfItsLanguages) {
     const auto& c = GetParam();

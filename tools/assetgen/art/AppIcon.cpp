@@ -27,17 +27,20 @@ std::string attribute(const std::string& tag, const char* name) {
 std::string appIconSvg(const std::string& picture, int size) {
     using svg::num;
     std::smatch open;
-    if (!std::regex_search(picture, open, std::regex("<svg[^>]*>"))) return {};
+    if (!std::regex_search(picture, open, std::regex("<svg[^>]*>")))
+        return {};
     std::string tag = open[0].str();
     std::string viewBox = attribute(tag, "viewBox");
     if (viewBox.empty()) {
         std::string w = attribute(tag, "width"), h = attribute(tag, "height");
-        if (w.empty() || h.empty()) return {};
+        if (w.empty() || h.empty())
+            return {};
         viewBox = "0 0 " + w + " " + h;
     }
     size_t close = picture.rfind("</svg>");
     size_t bodyStart = open.position(0) + open.length(0);
-    if (close == std::string::npos || close < bodyStart) return {};
+    if (close == std::string::npos || close < bodyStart)
+        return {};
     std::string body = picture.substr(bodyStart, close - bodyStart);
 
     double margin = size * kMarginShare;
@@ -45,14 +48,18 @@ std::string appIconSvg(const std::string& picture, int size) {
     double inner = side * kPictureShare;
     double offset = (size - inner) / 2;
     std::string s = num(size);
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + s + "\" height=\"" + s + "\" viewBox=\"0 0 " + s +
-           " " + s + "\"><defs><linearGradient id=\"sky\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop offset=\"0\" "
-           "stop-color=\"" + kSkyTop + "\"/><stop offset=\"1\" stop-color=\"" + kSkyBottom +
-           "\"/></linearGradient></defs><rect x=\"" + num(margin) + "\" y=\"" + num(margin) + "\" width=\"" +
-           num(side) + "\" height=\"" + num(side) + "\" rx=\"" + num(side * kCornerShare) +
-           "\" fill=\"url(#sky)\" stroke=\"" + svg::kInk + "\" stroke-width=\"" + num(size / 64.0) +
-           "\"/><svg x=\"" + num(offset) + "\" y=\"" + num(offset) + "\" width=\"" + num(inner) + "\" height=\"" +
-           num(inner) + "\" viewBox=\"" + viewBox + "\" preserveAspectRatio=\"xMidYMid meet\">" + body +
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + s + "\" height=\"" + s +
+           "\" viewBox=\"0 0 " + s + " " + s +
+           "\"><defs><linearGradient id=\"sky\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop "
+           "offset=\"0\" "
+           "stop-color=\"" +
+           kSkyTop + "\"/><stop offset=\"1\" stop-color=\"" + kSkyBottom +
+           "\"/></linearGradient></defs><rect x=\"" + num(margin) + "\" y=\"" + num(margin) +
+           "\" width=\"" + num(side) + "\" height=\"" + num(side) + "\" rx=\"" +
+           num(side * kCornerShare) + "\" fill=\"url(#sky)\" stroke=\"" + svg::kInk +
+           "\" stroke-width=\"" + num(size / 64.0) + "\"/><svg x=\"" + num(offset) + "\" y=\"" +
+           num(offset) + "\" width=\"" + num(inner) + "\" height=\"" + num(inner) +
+           "\" viewBox=\"" + viewBox + "\" preserveAspectRatio=\"xMidYMid meet\">" + body +
            "</svg></svg>";
 }
 

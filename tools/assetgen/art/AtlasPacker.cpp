@@ -23,8 +23,8 @@ bool contains(const Rect& a, const Rect& b) {
 // MaxRects bin packing (best short side fit). Each picture occupies its size plus the padding
 // on its right and bottom; the bin is as much larger, so the texture edges need no padding.
 std::optional<PackResult> packMaxRects(const std::vector<NamedImage>& frames,
-                                       const std::vector<std::size_t>& order, int width,
-                                       int height, int padding) {
+                                       const std::vector<std::size_t>& order, int width, int height,
+                                       int padding) {
     PackResult result;
     result.width = width;
     result.height = height;
@@ -35,7 +35,8 @@ std::optional<PackResult> packMaxRects(const std::vector<NamedImage>& frames,
         int bestShort = 1 << 30, bestLong = 1 << 30;
         Rect best{0, 0, 0, 0};
         for (const Rect& f : free) {
-            if (f.w < w || f.h < h) continue;
+            if (f.w < w || f.h < h)
+                continue;
             int shortSide = std::min(f.w - w, f.h - h), longSide = std::max(f.w - w, f.h - h);
             if (shortSide < bestShort || (shortSide == bestShort && longSide < bestLong)) {
                 bestShort = shortSide;
@@ -43,7 +44,8 @@ std::optional<PackResult> packMaxRects(const std::vector<NamedImage>& frames,
                 best = {f.x, f.y, w, h};
             }
         }
-        if (best.w == 0) return std::nullopt;
+        if (best.w == 0)
+            return std::nullopt;
         result.places[i] = {best.x, best.y};
         std::vector<Rect> next;
         for (const Rect& f : free) {
@@ -53,10 +55,12 @@ std::optional<PackResult> packMaxRects(const std::vector<NamedImage>& frames,
                 next.push_back(f);
                 continue;
             }
-            if (best.x > f.x) next.push_back({f.x, f.y, best.x - f.x, f.h});
+            if (best.x > f.x)
+                next.push_back({f.x, f.y, best.x - f.x, f.h});
             if (best.x + best.w < f.x + f.w)
                 next.push_back({best.x + best.w, f.y, f.x + f.w - best.x - best.w, f.h});
-            if (best.y > f.y) next.push_back({f.x, f.y, f.w, best.y - f.y});
+            if (best.y > f.y)
+                next.push_back({f.x, f.y, f.w, best.y - f.y});
             if (best.y + best.h < f.y + f.h)
                 next.push_back({f.x, best.y + best.h, f.w, f.y + f.h - best.y - best.h});
         }
@@ -64,10 +68,10 @@ std::optional<PackResult> packMaxRects(const std::vector<NamedImage>& frames,
         for (std::size_t a = 0; a < next.size(); ++a) {
             bool redundant = false;
             for (std::size_t b = 0; b < next.size() && !redundant; ++b)
-                if (a != b && contains(next[b], next[a]) &&
-                    !(contains(next[a], next[b]) && a < b))
+                if (a != b && contains(next[b], next[a]) && !(contains(next[a], next[b]) && a < b))
                     redundant = true;
-            if (!redundant) free.push_back(next[a]);
+            if (!redundant)
+                free.push_back(next[a]);
         }
     }
     return result;
@@ -82,18 +86,21 @@ std::optional<PackResult> packFrames(const std::vector<NamedImage>& frames, int 
         const Image& ia = frames[a].image;
         const Image& ib = frames[b].image;
         int sa = std::max(ia.width, ia.height), sb = std::max(ib.width, ib.height);
-        if (sa != sb) return sa > sb;
-        if (ia.height != ib.height) return ia.height > ib.height;
+        if (sa != sb)
+            return sa > sb;
+        if (ia.height != ib.height)
+            return ia.height > ib.height;
         return frames[a].name < frames[b].name;
     });
     std::vector<std::pair<int, int>> sizes;
     for (int w : {256, 512, 768, 1024, 1536, 2048})
-        for (int h : {256, 512, 768, 1024, 1536, 2048}) sizes.push_back({w, h});
-    std::stable_sort(sizes.begin(), sizes.end(), [](auto a, auto b) {
-        return a.first * a.second < b.first * b.second;
-    });
+        for (int h : {256, 512, 768, 1024, 1536, 2048})
+            sizes.push_back({w, h});
+    std::stable_sort(sizes.begin(), sizes.end(),
+                     [](auto a, auto b) { return a.first * a.second < b.first * b.second; });
     for (auto [w, h] : sizes) {
-        if (auto packed = packMaxRects(frames, order, w, h, padding)) return packed;
+        if (auto packed = packMaxRects(frames, order, w, h, padding))
+            return packed;
     }
     return std::nullopt;
 }
@@ -133,7 +140,8 @@ bool writeAtlas(const std::string& atlas, std::vector<NamedImage> frames, const 
         description.frames.push_back(
             {frames[i].name, p.x, p.y, frames[i].image.width, frames[i].image.height, false});
     }
-    if (!writePng(dir + "/" + atlas + ".png", texture, error)) return false;
+    if (!writePng(dir + "/" + atlas + ".png", texture, error))
+        return false;
     std::ofstream plist(dir + "/" + atlas + ".plist", std::ios::binary);
     plist << writeAtlasPlist(description);
     if (!plist.good()) {

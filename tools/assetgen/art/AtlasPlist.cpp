@@ -14,10 +14,17 @@ std::string escapeXml(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -39,7 +46,8 @@ std::string unescapeXml(const std::string& text) {
                     break;
                 }
             }
-            if (done) continue;
+            if (done)
+                continue;
         }
         out += text[i];
     }
@@ -53,7 +61,8 @@ struct Value {
     std::vector<std::pair<std::string, std::unique_ptr<Value>>> entries;
     const Value* get(const std::string& key) const {
         for (auto& [k, v] : entries)
-            if (k == key) return v.get();
+            if (k == key)
+                return v.get();
         return nullptr;
     }
 };
@@ -70,22 +79,28 @@ class Reader {
     bool next(Tag& tag) {
         while (true) {
             std::size_t open = text_.find('<', pos_);
-            if (open == std::string::npos) return false;
+            if (open == std::string::npos)
+                return false;
             std::size_t close = text_.find('>', open);
-            if (close == std::string::npos) return false;
+            if (close == std::string::npos)
+                return false;
             std::string inside = text_.substr(open + 1, close - open - 1);
             pos_ = close + 1;
-            if (inside.empty() || inside[0] == '?' || inside[0] == '!') continue;
+            if (inside.empty() || inside[0] == '?' || inside[0] == '!')
+                continue;
             bool selfClosing = inside.back() == '/';
-            if (selfClosing) inside.pop_back();
+            if (selfClosing)
+                inside.pop_back();
             std::string name = inside.substr(0, inside.find_first_of(" \t\r\n"));
-            if (name == "plist" || name == "/plist") continue;
+            if (name == "plist" || name == "/plist")
+                continue;
             tag.name = name;
             tag.content.clear();
             if (!selfClosing && name[0] != '/' && name != "dict" && name != "array") {
                 std::string end = "</" + name + ">";
                 std::size_t stop = text_.find(end, pos_);
-                if (stop == std::string::npos) return false;
+                if (stop == std::string::npos)
+                    return false;
                 tag.content = unescapeXml(text_.substr(pos_, stop - pos_));
                 pos_ = stop + end.size();
             }
@@ -99,7 +114,8 @@ class Reader {
             v->isDict = true;
             Tag key;
             while (next(key)) {
-                if (key.name == "/dict") return v;
+                if (key.name == "/dict")
+                    return v;
                 if (key.name != "key") {
                     error = "expected <key> inside <dict>";
                     return nullptr;
@@ -110,7 +126,8 @@ class Reader {
                     return nullptr;
                 }
                 auto child = value(inner, depth + 1, error);
-                if (!child) return nullptr;
+                if (!child)
+                    return nullptr;
                 v->entries.emplace_back(key.content, std::move(child));
             }
             error = "unterminated <dict>";
@@ -193,7 +210,8 @@ std::optional<AtlasDescription> parseAtlasPlist(const std::string& text, std::st
         return std::nullopt;
     }
     auto root = reader.value(first, 0, error);
-    if (!root) return std::nullopt;
+    if (!root)
+        return std::nullopt;
     const Value* frames = root->get("frames");
     const Value* metadata = root->get("metadata");
     if (!frames || !frames->isDict || !metadata || !metadata->isDict) {

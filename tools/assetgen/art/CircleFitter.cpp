@@ -29,14 +29,16 @@ struct RowSums {
         sums.assign(std::size_t(w + 1) * h, 0);
         for (int y = 0; y < h; ++y) {
             int* row = &sums[std::size_t(w + 1) * y];
-            for (int x = 0; x < w; ++x) row[x + 1] = row[x] + grid[std::size_t(y) * w + x];
+            for (int x = 0; x < w; ++x)
+                row[x + 1] = row[x] + grid[std::size_t(y) * w + x];
         }
     }
     long inCircle(const Circle& c) const {
         long total = 0;
         for (int y = std::max(0, c.y - c.r - 1); y <= std::min(height - 1, c.y + c.r); ++y) {
             double span = rowSpan(c, y);
-            if (span < 0) continue;
+            if (span < 0)
+                continue;
             int x0 = std::max(0, int(std::ceil(c.x - span - 0.5)));
             int x1 = std::min(width - 1, int(std::floor(c.x + span - 0.5)));
             if (x1 >= x0) {
@@ -78,7 +80,8 @@ std::vector<Circle> fitCircles(const Image& image, int maxCircles) {
             opaqueTotal += opaque;
         }
     std::vector<Circle> circles;
-    if (opaqueTotal == 0) return circles;
+    if (opaqueTotal == 0)
+        return circles;
 
     // Chamfer distance (in pixels) from each opaque pixel to the nearest clear one or the edge:
     // the radius of the largest circle centred there that stays on the shape.
@@ -110,7 +113,8 @@ std::vector<Circle> fitCircles(const Image& image, int maxCircles) {
     // Up to maxCircles while short of the target; beyond it only while short of what every
     // frame must reach (thin shapes such as bolts need more, smaller circles).
     auto wanted = [&] {
-        if (int(circles.size()) < maxCircles) return covered < targetCoverage * opaqueTotal;
+        if (int(circles.size()) < maxCircles)
+            return covered < targetCoverage * opaqueTotal;
         return circles.size() < hardLimit && covered < requiredCoverage * opaqueTotal;
     };
     while (wanted()) {
@@ -120,14 +124,17 @@ std::vector<Circle> fitCircles(const Image& image, int maxCircles) {
         for (int y = 0; y < h; y += stride) {
             for (int x = 0; x < w; x += stride) {
                 float d = at(x, y);
-                if (d < 1.5f) continue;
+                if (d < 1.5f)
+                    continue;
                 int limit = std::min({x, w - x, y, h - y});
                 for (double grow : {1.0, 1.2, 1.45, 1.8}) {
                     int r = std::min(limit, int(std::lround(d * grow + (grow > 1 ? 1 : 0))));
-                    if (r < 2) continue;
+                    if (r < 2)
+                        continue;
                     Circle c{x, y, r};
                     long gain = open.inCircle(c);
-                    if (gain == 0) continue;
+                    if (gain == 0)
+                        continue;
                     long waste = clear.inCircle(c);
                     double score = double(gain) - 2.5 * double(waste);
                     if (score > bestScore) {
@@ -138,7 +145,8 @@ std::vector<Circle> fitCircles(const Image& image, int maxCircles) {
             }
         }
         // Stop when nothing more is worth a circle (tiny specks are not worth a test each).
-        if (bestScore < std::max(4.0, 0.002 * opaqueTotal)) break;
+        if (bestScore < std::max(4.0, 0.002 * opaqueTotal))
+            break;
         circles.push_back(best);
         for (int y = std::max(0, best.y - best.r - 1); y <= std::min(h - 1, best.y + best.r); ++y)
             for (int x = std::max(0, best.x - best.r - 1); x <= std::min(w - 1, best.x + best.r);

@@ -60,7 +60,8 @@ void drawSheet(const std::string& path, const Image& texture, const std::vector<
         cairo_surface_t* pic = toSurface(texture, f.x, f.y, f.width, f.height);
         double scale = std::min(1.0, double(kCell - 8) / std::max(f.width, f.height));
         cairo_save(cr);
-        cairo_translate(cr, cx + (kCell - f.width * scale) / 2, cy + (kCell - f.height * scale) / 2);
+        cairo_translate(cr, cx + (kCell - f.width * scale) / 2,
+                        cy + (kCell - f.height * scale) / 2);
         cairo_scale(cr, scale, scale);
         cairo_set_source_surface(cr, pic, 0, 0);
         cairo_paint(cr);
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
     fs::create_directories(argv[2]);
     std::vector<fs::path> plists;
     for (const auto& e : fs::directory_iterator(argv[1]))
-        if (e.path().extension() == ".plist") plists.push_back(e.path());
+        if (e.path().extension() == ".plist")
+            plists.push_back(e.path());
     std::sort(plists.begin(), plists.end());
     for (const fs::path& p : plists) {
         std::ifstream in(p, std::ios::binary);

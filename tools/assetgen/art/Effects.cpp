@@ -11,12 +11,12 @@ using namespace svg;
 
 namespace {
 
-
 std::string beam(const std::string& colour) {
     Doc d(400, 28);
     d.raw("<rect x=\"0\" y=\"2\" width=\"400\" height=\"24\" rx=\"12\" fill=\"" + colour +
           "\" opacity=\"0.4\"/><rect x=\"4\" y=\"6\" width=\"392\" height=\"16\" rx=\"8\" fill=\"" +
-          colour + "\" stroke=\"" + darker(colour, 0.3) + "\" stroke-width=\"2\"/>"
+          colour + "\" stroke=\"" + darker(colour, 0.3) +
+          "\" stroke-width=\"2\"/>"
           "<rect x=\"10\" y=\"11\" width=\"380\" height=\"6\" rx=\"3\" fill=\"#ffffff\"/>");
     return d.str();
 }
@@ -29,7 +29,8 @@ std::string explosion() {
     d.flat(starPath(200, 200, 160, 100, 11, -70), "#ff9f1c", 0);
     for (int k = 0; k < 7; ++k) {
         double a = 2 * kPi * k / 7, r = noise.range(40, 70);
-        d.circle(200 + r * std::cos(a), 200 + r * std::sin(a), noise.range(44, 60), "#ffd23f", 0, 0);
+        d.circle(200 + r * std::cos(a), 200 + r * std::sin(a), noise.range(44, 60), "#ffd23f", 0,
+                 0);
     }
     d.circle(200, 200, 70, "#fff3b0", 0, 0);
     d.circle(200, 200, 40, "#ffffff", 0, 0);
@@ -54,8 +55,10 @@ std::string stabilizer(int frame) {
     d.begin(rotateAbout(a, 40, 40));
     for (int k = 0; k < 3; ++k) {
         double t = 2 * kPi * k / 3;
-        d.tube(Path().M(40, 40).L(40 + 30 * std::cos(t), 40 + 30 * std::sin(t)).str(), "#8f96b0", 6, 2.5);
-        d.circle(40 + 30 * std::cos(t), 40 + 30 * std::sin(t), 7, frame ? "#ffe45c" : "#ff9f1c", 2.5, 0);
+        d.tube(Path().M(40, 40).L(40 + 30 * std::cos(t), 40 + 30 * std::sin(t)).str(), "#8f96b0", 6,
+               2.5);
+        d.circle(40 + 30 * std::cos(t), 40 + 30 * std::sin(t), 7, frame ? "#ffe45c" : "#ff9f1c",
+                 2.5, 0);
     }
     d.end();
     d.circle(40, 40, 14, "#ff9f1c", 3, 0.25);
@@ -80,7 +83,8 @@ std::string wings(int frame) {
         d.shape(w.str(), layer ? "#ffffff" : "#dfe4ef", 3.5, 0.12);
     }
     d.raw("<path d=\"M36," + num(52 + lift * 0.6) + " Q70,66 100,76 M44," + num(70 + lift * 0.3) +
-          " Q74,80 100,80\" fill=\"none\" stroke=\"#c9cfe0\" stroke-width=\"3\" stroke-linecap=\"round\"/>");
+          " Q74,80 100,80\" fill=\"none\" stroke=\"#c9cfe0\" stroke-width=\"3\" "
+          "stroke-linecap=\"round\"/>");
     return d.str();
 }
 
@@ -100,8 +104,10 @@ void addEffectArt(ArtList& out) {
     out.push_back({"OnDrev_AtomicExplosion.png", "skv-0", 320, 320, explosion(), 0, 1});
     out.push_back({"OnDrev_Shield.png", "skv-0", 240, 200, shield(), 0, 1});
     for (int f = 0; f < 2; ++f) {
-        out.push_back({frameName("OnDrev_Stabilizer_Frame%d.png", f + 1), "skv-0", 80, 80, stabilizer(f), 0, f + 1});
-        out.push_back({frameName("OnDrev_Wing_Frame%d.png", f + 1), "skv-0", 150, 110, wings(f), 0, f + 1});
+        out.push_back({frameName("OnDrev_Stabilizer_Frame%d.png", f + 1), "skv-0", 80, 80,
+                       stabilizer(f), 0, f + 1});
+        out.push_back(
+            {frameName("OnDrev_Wing_Frame%d.png", f + 1), "skv-0", 150, 110, wings(f), 0, f + 1});
     }
     out.push_back({"Shadow.png", "skv-0", 160, 40, shadow(), 0, 1});
 }

@@ -11,7 +11,9 @@ using namespace svg;
 
 namespace {
 
-double cyc(int i, int n, double shift = 0) { return std::sin(2 * kPi * (double(i) / n + shift)); }
+double cyc(int i, int n, double shift = 0) {
+    return std::sin(2 * kPi * (double(i) / n + shift));
+}
 
 // Snail crawling to the left: the body stretches and gathers, the shell rocks, eyes wobble.
 std::string snail(int i, int n) {
@@ -63,10 +65,12 @@ std::string dinosaur(int i, int n) {
                 .str(),
             skin, 3.5, 0.2, 0, -5);
     // Legs.
-    d.shape(Path().M(84, 150).L(80, 182).L(104, 182).L(106, 150).Z().str(), darker(skin, 0.15), 3.5);
+    d.shape(Path().M(84, 150).L(80, 182).L(104, 182).L(106, 150).Z().str(), darker(skin, 0.15),
+            3.5);
     d.shape(Path().M(120, 146).L(122, 182).L(146, 182).L(140, 140).Z().str(), skin, 3.5);
     // Body and neck.
-    d.shape(smoothClosed({{60, 70}, {90, 74}, {132, 100}, {142, 138}, {110, 160}, {76, 154}, {60, 120}}),
+    d.shape(smoothClosed(
+                {{60, 70}, {90, 74}, {132, 100}, {142, 138}, {110, 160}, {76, 154}, {60, 120}}),
             skin, 4, 0.22);
     d.flat(smoothClosed({{78, 110}, {100, 114}, {118, 140}, {100, 154}, {80, 146}}), "#cbf3e5", 0);
     // Back spikes.
@@ -91,8 +95,8 @@ std::string dinosaur(int i, int n) {
                 .str(),
             skin, 4, 0.2);
     for (int k = 0; k < 4; ++k)
-        d.flat(Path().M(24 + k * 12, 79).L(29 + k * 12, 88).L(34 + k * 12, 79).Z().str(),
-               "#ffffff", 2);
+        d.flat(Path().M(24 + k * 12, 79).L(29 + k * 12, 88).L(34 + k * 12, 79).Z().str(), "#ffffff",
+               2);
     eye(d, 50, 48, 10, -0.6, 0);
     d.raw("<path d=\"M38,34 L62,40\" stroke=\"" + std::string(kInk) +
           "\" stroke-width=\"4\" stroke-linecap=\"round\"/>");
@@ -127,7 +131,8 @@ std::string tentacle(int i, int n) {
         right.push_back({spine[k].x - nx * half, spine[k].y - ny * half});
     }
     std::vector<Point> outline = left;
-    for (int k = 10; k >= 0; --k) outline.push_back(right[k]);
+    for (int k = 10; k >= 0; --k)
+        outline.push_back(right[k]);
     std::string body = smoothClosed(outline);
     d.shape(body, "#9b5de5", 4, 0.25, 6, 0);
     // Suckers along one side.
@@ -135,11 +140,12 @@ std::string tentacle(int i, int n) {
         double t = k / 10.0, half = 40 * (1 - t) + 6;
         Point p = right[k];
         Point c{(p.x + spine[k].x) / 2, (p.y + spine[k].y) / 2};
-        d.raw("<ellipse cx=\"" + num(c.x) + "\" cy=\"" + num(c.y) + "\" rx=\"" +
-              num(half * 0.38) + "\" ry=\"" + num(half * 0.3) + "\" fill=\"#f7c6ff\" stroke=\"" +
-              kInk + "\" stroke-width=\"2\"/>");
+        d.raw("<ellipse cx=\"" + num(c.x) + "\" cy=\"" + num(c.y) + "\" rx=\"" + num(half * 0.38) +
+              "\" ry=\"" + num(half * 0.3) + "\" fill=\"#f7c6ff\" stroke=\"" + kInk +
+              "\" stroke-width=\"2\"/>");
     }
-    d.raw("<path d=\"" + smoothOpen(left) + "\" fill=\"none\" stroke=\"#c9a0ff\" stroke-width=\"4\" "
+    d.raw("<path d=\"" + smoothOpen(left) +
+          "\" fill=\"none\" stroke=\"#c9a0ff\" stroke-width=\"4\" "
           "stroke-linecap=\"round\" opacity=\"0.8\" transform=\"translate(4 0)\"/>");
     return d.str();
 }
@@ -156,11 +162,13 @@ std::string brambo(int i, int n) {
     d.ellipse(72, 216, 24, 9, kInk, 0, 0);
     d.ellipse(130, 216, 24, 9, kInk, 0, 0);
     // Body.
-    d.shape(smoothClosed({{100, 60}, {160, 80}, {166, 140}, {140, 182}, {60, 182}, {36, 140}, {42, 80}}),
+    d.shape(smoothClosed(
+                {{100, 60}, {160, 80}, {166, 140}, {140, 182}, {60, 182}, {36, 140}, {42, 80}}),
             skin, 4, 0.22);
     d.flat(smoothClosed({{100, 110}, {132, 122}, {130, 160}, {100, 172}, {70, 160}, {68, 122}}),
            "#ffd1a8", 0);
-    d.raw("<path d=\"M60,176 L140,176\" stroke=\"" + std::string(kInk) + "\" stroke-width=\"10\"/>");
+    d.raw("<path d=\"M60,176 L140,176\" stroke=\"" + std::string(kInk) +
+          "\" stroke-width=\"10\"/>");
     d.flat(Path().M(92, 170).L(108, 170).L(108, 182).L(92, 182).Z().str(), "#ffd23f", 3);
     // Arms pumping.
     double lift = 26 * s;
@@ -174,8 +182,17 @@ std::string brambo(int i, int n) {
     eye(d, 88, 54, 7, 0.2, 0.3);
     eye(d, 112, 54, 7, -0.2, 0.3);
     d.flat(Path().M(82, 70).Q(100, 82 + 4 * pound, 118, 70).Z().str(), "#ffffff", 3);
-    d.flat(Path().M(68, 22).L(80, 8).L(90, 22).L(100, 4).L(110, 22).L(120, 8).L(132, 22)
-               .Q(100, 30, 68, 22).Z().str(),
+    d.flat(Path()
+               .M(68, 22)
+               .L(80, 8)
+               .L(90, 22)
+               .L(100, 4)
+               .L(110, 22)
+               .L(120, 8)
+               .L(132, 22)
+               .Q(100, 30, 68, 22)
+               .Z()
+               .str(),
            "#5b3b8c", 3);
     d.shine(80, 36, 8, 4, 0.4, -20);
     d.end();
@@ -201,8 +218,16 @@ std::string violet(int i, int n) {
     }
     d.circle(80, 88, 40, c, 4, 0.25);
     eye(d, 80, 82, 18, -0.5, 0.1, 3);
-    d.flat(Path().M(62, 112).Q(80, 122, 98, 112).L(92, 116).L(86, 110).L(80, 118).L(74, 110)
-               .L(68, 116).Z().str(),
+    d.flat(Path()
+               .M(62, 112)
+               .Q(80, 122, 98, 112)
+               .L(92, 116)
+               .L(86, 110)
+               .L(80, 118)
+               .L(74, 110)
+               .L(68, 116)
+               .Z()
+               .str(),
            "#ffffff", 2.5);
     d.flat(Path().M(64, 52).L(58, 30).L(74, 48).Z().str(), "#ffd23f", 3);
     d.flat(Path().M(96, 52).L(102, 30).L(86, 48).Z().str(), "#ffd23f", 3);
@@ -221,10 +246,12 @@ std::string yellow(int i, int n) {
     }
     d.ellipse(75, 84, 48, 40, "#ffd23f", 4, 0.22);
     std::string id = d.newId("y");
-    d.def("<clipPath id=\"" + id + "\"><ellipse cx=\"75\" cy=\"84\" rx=\"46\" ry=\"38\"/></clipPath>");
+    d.def("<clipPath id=\"" + id +
+          "\"><ellipse cx=\"75\" cy=\"84\" rx=\"46\" ry=\"38\"/></clipPath>");
     d.raw("<g clip-path=\"url(#" + id + ")\">");
     for (double x : {72.0, 96.0, 120.0})
-        d.raw("<rect x=\"" + num(x) + "\" y=\"40\" width=\"11\" height=\"90\" fill=\"" + kInk + "\"/>");
+        d.raw("<rect x=\"" + num(x) + "\" y=\"40\" width=\"11\" height=\"90\" fill=\"" + kInk +
+              "\"/>");
     d.raw("</g>");
     d.ellipse(75, 84, 48, 40, "none", 4, 0);
     eye(d, 46, 74, 11, -0.6, 0.2);
@@ -251,8 +278,12 @@ std::string slime(const Slime& s, int i, int n) {
     if (s.drips) {
         for (int k = 0; k < 3; ++k) {
             double x = 40 + k * 24, len = 10 + 8 * (0.5 + 0.5 * std::sin(ph + k * 2));
-            d.shape(Path().M(x - 6, 90).Q(x - 6, 90 + len, x, 92 + len).Q(x + 6, 90 + len, x + 6, 90)
-                        .Z().str(),
+            d.shape(Path()
+                        .M(x - 6, 90)
+                        .Q(x - 6, 90 + len, x, 92 + len)
+                        .Q(x + 6, 90 + len, x + 6, 90)
+                        .Z()
+                        .str(),
                     s.colour, 3, 0);
         }
     }
@@ -276,7 +307,8 @@ std::string splash(const std::string& colour, unsigned seed) {
     Noise noise(seed);
     for (int k = 0; k < 8; ++k) {
         double a = 2 * kPi * k / 8 + noise.range(-0.2, 0.2), r = noise.range(50, 62);
-        d.circle(75 + r * std::cos(a), 65 + r * 0.8 * std::sin(a), noise.range(6, 10), colour, 2.5, 0);
+        d.circle(75 + r * std::cos(a), 65 + r * 0.8 * std::sin(a), noise.range(6, 10), colour, 2.5,
+                 0);
     }
     std::vector<Point> pts;
     for (int k = 0; k < 16; ++k) {
@@ -300,8 +332,8 @@ void addEnemyArt(ArtList& out) {
     const Slime flyer{"Glooba_1", "#7ed957", false}, dropper{"Glooba_3", "#ff70a6", true};
     for (const Slime* s : {&flyer, &dropper})
         for (int i = 0; i < 6; ++i)
-            out.push_back({frameName((std::string(s->stem) + "_%04d.png").c_str(), i + 1),
-                           "skv-1", 130, 110, slime(*s, i, 6), 6, i + 1});
+            out.push_back({frameName((std::string(s->stem) + "_%04d.png").c_str(), i + 1), "skv-1",
+                           130, 110, slime(*s, i, 6), 6, i + 1});
     // The blobs that stick to the heroine, one per slime kind.
     out.push_back({"Glooba_2_0001.png", "skv-1", 40, 36, blob(flyer.colour), 0, 1});
     out.push_back({"Glooba_2_0002.png", "skv-1", 40, 36, blob(dropper.colour), 0, 2});

@@ -12,7 +12,6 @@ using namespace svg;
 
 namespace {
 
-
 struct Heroine {
     const char* name;
     std::string suit, suitDark, hair, hairLight;
@@ -25,15 +24,17 @@ const Heroine kHeroines[] = {
 };
 
 struct Pose {
-    double tilt = 15;  // degrees, clockwise; larger dips the head
-    double phase = 0;  // 0..1 through the flutter cycle
-    double flame = 1;  // jet flame length factor
-    double kick = 0;   // leg swing in degrees
-    double bob = 0;    // vertical offset
+    double tilt = 15;    // degrees, clockwise; larger dips the head
+    double phase = 0;    // 0..1 through the flutter cycle
+    double flame = 1;    // jet flame length factor
+    double kick = 0;     // leg swing in degrees
+    double bob = 0;      // vertical offset
     double hairLift = 0; // hair and cape blown up (diving) or down (rising)
 };
 
-double wave(double phase, double shift) { return std::sin(2 * kPi * (phase + shift)); }
+double wave(double phase, double shift) {
+    return std::sin(2 * kPi * (phase + shift));
+}
 
 // Hair that trails behind the head, per heroine (drawn under the head).
 void backHair(Doc& d, const Heroine& h, const Pose& p) {
@@ -47,7 +48,10 @@ void backHair(Doc& d, const Heroine& h, const Pose& p) {
                     .Z()
                     .str(),
                 h.hair, 4, 0.18, 0, -6);
-        d.tube(Path().M(166.2, 59.7).C(135.2, 44.2 + w1 - lift, 85.6, 72.1 + w2 - lift, 70, 90 + w2 - lift).str(),
+        d.tube(Path()
+                   .M(166.2, 59.7)
+                   .C(135.2, 44.2 + w1 - lift, 85.6, 72.1 + w2 - lift, 70, 90 + w2 - lift)
+                   .str(),
                h.hairLight, 6, 0);
         d.circle(175.5, 72.1, 9.9, "#ffd23f", 3, 0.2);
     } else if (std::string(h.name) == "Tisko") {
@@ -141,24 +145,28 @@ void figure(Doc& d, const Heroine& h, const Pose& p) {
     // Back arm.
     d.tube("M180,172 L240,210", "#ffe0bd", 20, 4);
     // Body with belt and heart.
-    d.raw("<g transform=\"translate(165,182) rotate(-62)\">"
-          "<rect x=\"-35\" y=\"-50\" width=\"70\" height=\"100\" rx=\"29.4\" fill=\"" + h.suit +
-          "\" stroke=\"#2a1f3d\" stroke-width=\"4\"/>"
-          "<rect x=\"-31\" y=\"12\" width=\"62\" height=\"30\" rx=\"14\" fill=\"" + h.suitDark +
-          "\" opacity=\"0.5\"/>"
-          "<rect x=\"-35\" y=\"5\" width=\"70\" height=\"13\" fill=\"#2a1f3d\"/>"
-          "<rect x=\"-8.4\" y=\"3\" width=\"16.8\" height=\"17\" rx=\"3\" fill=\"#ffd23f\" "
-          "stroke=\"#2a1f3d\" stroke-width=\"3\"/>"
-          "<path d=\"M0,-10.5 C-2.2,-12.7 -11.2,-18.3 -11.2,-23.4 C-11.2,-28.4 -6.2,-30.6 0,-25.6 "
-          "C6.2,-30.6 11.2,-28.4 11.2,-23.4 C11.2,-18.3 2.2,-12.7 0,-10.5 Z\" fill=\"#fff\" "
-          "stroke=\"#2a1f3d\" stroke-width=\"2.5\"/>"
-          "<ellipse cx=\"-15.4\" cy=\"-32\" rx=\"7\" ry=\"8\" fill=\"#fff\" opacity=\"0.35\"/></g>");
+    d.raw(
+        "<g transform=\"translate(165,182) rotate(-62)\">"
+        "<rect x=\"-35\" y=\"-50\" width=\"70\" height=\"100\" rx=\"29.4\" fill=\"" +
+        h.suit +
+        "\" stroke=\"#2a1f3d\" stroke-width=\"4\"/>"
+        "<rect x=\"-31\" y=\"12\" width=\"62\" height=\"30\" rx=\"14\" fill=\"" +
+        h.suitDark +
+        "\" opacity=\"0.5\"/>"
+        "<rect x=\"-35\" y=\"5\" width=\"70\" height=\"13\" fill=\"#2a1f3d\"/>"
+        "<rect x=\"-8.4\" y=\"3\" width=\"16.8\" height=\"17\" rx=\"3\" fill=\"#ffd23f\" "
+        "stroke=\"#2a1f3d\" stroke-width=\"3\"/>"
+        "<path d=\"M0,-10.5 C-2.2,-12.7 -11.2,-18.3 -11.2,-23.4 C-11.2,-28.4 -6.2,-30.6 0,-25.6 "
+        "C6.2,-30.6 11.2,-28.4 11.2,-23.4 C11.2,-18.3 2.2,-12.7 0,-10.5 Z\" fill=\"#fff\" "
+        "stroke=\"#2a1f3d\" stroke-width=\"2.5\"/>"
+        "<ellipse cx=\"-15.4\" cy=\"-32\" rx=\"7\" ry=\"8\" fill=\"#fff\" opacity=\"0.35\"/></g>");
     // Front leg with its boot.
     d.begin(rotateAbout(p.kick, 130, 212));
     d.tube("M130,212 L62,270", h.suit, 28, 4);
     d.raw("<ellipse cx=\"56\" cy=\"274\" rx=\"22\" ry=\"16\" fill=\"#fff\" stroke=\"#2a1f3d\" "
           "stroke-width=\"4\" transform=\"rotate(25 56 274)\"/>"
-          "<path d=\"M44,266 l20,14\" stroke=\"" + h.suit + "\" stroke-width=\"5\"/>");
+          "<path d=\"M44,266 l20,14\" stroke=\"" +
+          h.suit + "\" stroke-width=\"5\"/>");
     d.end();
     backHair(d, h, p);
     // Head and face.
@@ -166,8 +174,10 @@ void figure(Doc& d, const Heroine& h, const Pose& p) {
     d.raw("<path d=\"M178.6,134.1 A62,62 0 0 0 271.6,131 A68.2,55.8 0 0 1 178.6,134.1 Z\" "
           "fill=\"#f5c79c\" opacity=\"0.6\"/>");
     for (double ex : {217.7, 252.4}) {
-        d.raw("<ellipse cx=\"" + num(ex) + "\" cy=\"103.1\" rx=\"9.3\" ry=\"12.4\" fill=\"#fff\" "
-              "stroke=\"#2a1f3d\" stroke-width=\"3.1\"/><ellipse cx=\"" + num(ex + 1.7) +
+        d.raw("<ellipse cx=\"" + num(ex) +
+              "\" cy=\"103.1\" rx=\"9.3\" ry=\"12.4\" fill=\"#fff\" "
+              "stroke=\"#2a1f3d\" stroke-width=\"3.1\"/><ellipse cx=\"" +
+              num(ex + 1.7) +
               "\" cy=\"104.3\" rx=\"5.3\" ry=\"7.4\" fill=\"#2a1f3d\"/><circle cx=\"" +
               num(ex - 0.2) + "\" cy=\"100\" r=\"2.2\" fill=\"#fff\"/>");
     }
@@ -181,8 +191,10 @@ void figure(Doc& d, const Heroine& h, const Pose& p) {
     d.raw("<path d=\"M163.1,69 Q222,46.1 280.9,69\" fill=\"none\" stroke=\"#2a1f3d\" "
           "stroke-width=\"9.9\"/>");
     for (double gx : {209.9, 248.3}) {
-        d.raw("<circle cx=\"" + num(gx) + "\" cy=\"58.5\" r=\"13.6\" fill=\"#9be7ff\" "
-              "stroke=\"#2a1f3d\" stroke-width=\"4\"/><path d=\"M" + num(gx - 6.2) +
+        d.raw("<circle cx=\"" + num(gx) +
+              "\" cy=\"58.5\" r=\"13.6\" fill=\"#9be7ff\" "
+              "stroke=\"#2a1f3d\" stroke-width=\"4\"/><path d=\"M" +
+              num(gx - 6.2) +
               ",54.1 q3.7,-5 8.7,-3.7\" stroke=\"#fff\" stroke-width=\"3.7\" fill=\"none\" "
               "stroke-linecap=\"round\"/>");
     }
@@ -213,9 +225,12 @@ std::string deathFrame(const Heroine& h) {
     // Spiral eyes over the open ones and stars around the head.
     d.begin(translate(90, 92) + " rotate(-20) scale(0.5) " + translate(-165, -155));
     for (double ex : {217.7, 252.4}) {
-        d.raw("<ellipse cx=\"" + num(ex) + "\" cy=\"103.1\" rx=\"11\" ry=\"13\" fill=\"#fff\" "
+        d.raw("<ellipse cx=\"" + num(ex) +
+              "\" cy=\"103.1\" rx=\"11\" ry=\"13\" fill=\"#fff\" "
               "stroke=\"#2a1f3d\" stroke-width=\"3\"/>"
-              "<path d=\"M" + num(ex) + ",103 m-2,0 a2,2 0 1 1 4,0 a4,4 0 1 1 -8,0 a6,6 0 1 1 "
+              "<path d=\"M" +
+              num(ex) +
+              ",103 m-2,0 a2,2 0 1 1 4,0 a4,4 0 1 1 -8,0 a6,6 0 1 1 "
               "12,0 a8,8 0 1 1 -14,2\" fill=\"none\" stroke=\"#2a1f3d\" stroke-width=\"2.5\" "
               "stroke-linecap=\"round\"/>");
     }
@@ -226,8 +241,10 @@ std::string deathFrame(const Heroine& h) {
         Path star;
         for (int k = 0; k < 10; ++k) {
             double r = k % 2 ? 5 : 12, t = kPi * k / 5 - kPi / 2;
-            if (k == 0) star.M(cx + r * std::cos(t), cy + r * std::sin(t));
-            else star.L(cx + r * std::cos(t), cy + r * std::sin(t));
+            if (k == 0)
+                star.M(cx + r * std::cos(t), cy + r * std::sin(t));
+            else
+                star.L(cx + r * std::cos(t), cy + r * std::sin(t));
         }
         d.flat(star.Z().str(), "#ffd23f", 2.5);
     }
@@ -242,10 +259,11 @@ std::string frameName(const char* format, int number) {
     return buf;
 }
 
-void addFrameSeries(ArtList& out, const char* format, int frames, int width, int height, int circles,
-                    std::string (*draw)(int, int)) {
+void addFrameSeries(ArtList& out, const char* format, int frames, int width, int height,
+                    int circles, std::string (*draw)(int, int)) {
     for (int i = 0; i < frames; ++i)
-        out.push_back({frameName(format, i + 1), "skv-1", width, height, draw(i, frames), circles, i + 1});
+        out.push_back(
+            {frameName(format, i + 1), "skv-1", width, height, draw(i, frames), circles, i + 1});
 }
 
 void addHeroineArt(ArtList& out) {
@@ -279,8 +297,8 @@ void addHeroineArt(ArtList& out) {
             down.flame = 0.3 - 0.05 * i;
             down.kick = 4 + 3 * i;
             down.hairLift = 0.35 * i;
-            out.push_back({frameName((stem + "DOWN_Frame%04d.png").c_str(), i + 1), "skv-0", W,
-                           H, heroineFrame(h, down, W, H), 8, i + 1});
+            out.push_back({frameName((stem + "DOWN_Frame%04d.png").c_str(), i + 1), "skv-0", W, H,
+                           heroineFrame(h, down, W, H), 8, i + 1});
         }
         out.push_back({stem + "_DeathFly.png", "skv-0", 180, 180, deathFrame(h), 0, 1});
     }

@@ -11,9 +11,10 @@ namespace {
 std::string heartIcon(int size, bool full) {
     Doc d(size, size);
     double s = size - 4;
-    d.shape(heartPath(size / 2.0, size / 2.0 + 1, s), full ? "#ff3b6b" : "#b9b3c9", size > 50 ? 4 : 2.5,
-            full ? 0.22 : 0.12);
-    if (full) d.shine(size * 0.33, size * 0.32, size * 0.1, size * 0.07, 0.8, -30);
+    d.shape(heartPath(size / 2.0, size / 2.0 + 1, s), full ? "#ff3b6b" : "#b9b3c9",
+            size > 50 ? 4 : 2.5, full ? 0.22 : 0.12);
+    if (full)
+        d.shine(size * 0.33, size * 0.32, size * 0.1, size * 0.07, 0.8, -30);
     return d.str();
 }
 

@@ -48,7 +48,8 @@ std::vector<Rendered> renderAll(const ArtList& art) {
     auto work = [&] {
         for (std::size_t i = next++; i < art.size(); i = next++) {
             auto image = renderSvg(art[i].svg, art[i].width, art[i].height, results[i].error);
-            if (!image) continue;
+            if (!image)
+                continue;
             if (art[i].collisionCircles > 0)
                 results[i].circles = fitCircles(*image, art[i].collisionCircles);
             results[i].image = std::move(*image);
@@ -57,8 +58,10 @@ std::vector<Rendered> renderAll(const ArtList& art) {
     };
     unsigned n = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
     std::vector<std::thread> threads;
-    for (unsigned t = 0; t < n; ++t) threads.emplace_back(work);
-    for (auto& t : threads) t.join();
+    for (unsigned t = 0; t < n; ++t)
+        threads.emplace_back(work);
+    for (auto& t : threads)
+        t.join();
     return results;
 }
 
@@ -99,8 +102,8 @@ int main(int argc, char** argv) {
             continue;
         }
         if (art[i].collisionCircles > 0)
-            sprites.push_back({art[i].name, art[i].number, art[i].width, art[i].height,
-                               rendered[i].circles});
+            sprites.push_back(
+                {art[i].name, art[i].number, art[i].width, art[i].height, rendered[i].circles});
         atlases[art[i].atlas].push_back({art[i].name, std::move(rendered[i].image)});
     }
     if (argc == 4) {

@@ -19,7 +19,8 @@ bool renderSvgFile(const std::string& path, Image& out, std::string& error) {
     std::stringstream text;
     text << in.rdbuf();
     auto image = renderSvgAtOwnSize(text.str(), error);
-    if (!image) return false;
+    if (!image)
+        return false;
     out = std::move(*image);
     return true;
 }

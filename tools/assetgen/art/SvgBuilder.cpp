@@ -1,20 +1,23 @@
 #include "SvgBuilder.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
 namespace assetgen::svg {
 
 std::string num(double v) {
-    if (std::fabs(v) < 0.005) v = 0;
+    if (std::fabs(v) < 0.005)
+        v = 0;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", v);
     std::string s(buf);
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
     return s;
 }
 
@@ -36,7 +39,8 @@ static void command(std::string& d, char letter, std::initializer_list<double> v
     d.push_back(letter);
     bool first = true;
     for (double v : values) {
-        if (!first) d.push_back(' ');
+        if (!first)
+            d.push_back(' ');
         d.append(num(v));
         first = false;
     }
@@ -140,17 +144,20 @@ Doc& Doc::tube(const std::string& d, const std::string& colour, double width, do
 }
 
 Doc& Doc::shine(double cx, double cy, double rx, double ry, double opacity, double rotate) {
-    body_ += "<ellipse cx=\"" + num(cx) + "\" cy=\"" + num(cy) + "\" rx=\"" + num(rx) +
-             "\" ry=\"" + num(ry) + "\" fill=\"#ffffff\" opacity=\"" + num(opacity) + "\"";
-    if (rotate != 0) body_ += " transform=\"" + rotateAbout(rotate, cx, cy) + "\"";
+    body_ += "<ellipse cx=\"" + num(cx) + "\" cy=\"" + num(cy) + "\" rx=\"" + num(rx) + "\" ry=\"" +
+             num(ry) + "\" fill=\"#ffffff\" opacity=\"" + num(opacity) + "\"";
+    if (rotate != 0)
+        body_ += " transform=\"" + rotateAbout(rotate, cx, cy) + "\"";
     body_ += "/>";
     return *this;
 }
 
 Doc& Doc::begin(const std::string& transform, double opacity) {
     body_ += "<g";
-    if (!transform.empty()) body_ += " transform=\"" + transform + "\"";
-    if (opacity < 1) body_ += " opacity=\"" + num(opacity) + "\"";
+    if (!transform.empty())
+        body_ += " transform=\"" + transform + "\"";
+    if (opacity < 1)
+        body_ += " opacity=\"" + num(opacity) + "\"";
     body_ += ">";
     return *this;
 }
@@ -169,7 +176,8 @@ std::string Doc::str() const {
 std::string smoothClosed(const std::vector<Point>& p) {
     Path path;
     std::size_t n = p.size();
-    if (n < 3) return "";
+    if (n < 3)
+        return "";
     path.M(p[0].x, p[0].y);
     for (std::size_t i = 0; i < n; ++i) {
         const Point& p0 = p[(i + n - 1) % n];
@@ -185,7 +193,8 @@ std::string smoothClosed(const std::vector<Point>& p) {
 std::string smoothOpen(const std::vector<Point>& p) {
     Path path;
     std::size_t n = p.size();
-    if (n < 2) return "";
+    if (n < 2)
+        return "";
     path.M(p[0].x, p[0].y);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const Point& p0 = p[i == 0 ? 0 : i - 1];
@@ -215,8 +224,10 @@ std::string starPath(double cx, double cy, double outer, double inner, int point
     for (int k = 0; k < 2 * points; ++k) {
         double r = k % 2 ? inner : outer;
         double t = (rotationDegrees + 180.0 * k / points) * 3.14159265358979 / 180;
-        if (k == 0) path.M(cx + r * std::cos(t), cy + r * std::sin(t));
-        else path.L(cx + r * std::cos(t), cy + r * std::sin(t));
+        if (k == 0)
+            path.M(cx + r * std::cos(t), cy + r * std::sin(t));
+        else
+            path.L(cx + r * std::cos(t), cy + r * std::sin(t));
     }
     return path.Z().str();
 }
@@ -254,7 +265,9 @@ std::string rotateAbout(double degrees, double cx, double cy) {
     return "rotate(" + num(degrees) + " " + num(cx) + " " + num(cy) + ")";
 }
 
-std::string translate(double x, double y) { return "translate(" + num(x) + " " + num(y) + ")"; }
+std::string translate(double x, double y) {
+    return "translate(" + num(x) + " " + num(y) + ")";
+}
 
 std::string scaleAbout(double sx, double sy, double cx, double cy) {
     return "translate(" + num(cx) + " " + num(cy) + ") scale(" + num(sx) + " " + num(sy) +

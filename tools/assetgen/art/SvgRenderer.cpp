@@ -10,13 +10,16 @@ namespace assetgen {
 void blit(Image& dst, const Image& src, int x, int y) {
     for (int row = 0; row < src.height; ++row) {
         int ty = y + row;
-        if (ty < 0 || ty >= dst.height) continue;
+        if (ty < 0 || ty >= dst.height)
+            continue;
         for (int col = 0; col < src.width; ++col) {
             int tx = x + col;
-            if (tx < 0 || tx >= dst.width) continue;
+            if (tx < 0 || tx >= dst.width)
+                continue;
             const std::uint8_t* s = src.pixel(col, row);
             std::uint8_t* d = dst.pixel(tx, ty);
-            for (int c = 0; c < 4; ++c) d[c] = s[c];
+            for (int c = 0; c < 4; ++c)
+                d[c] = s[c];
         }
     }
 }
@@ -25,11 +28,12 @@ namespace {
 
 RsvgHandle* openHandle(const std::string& svg, std::string& error) {
     GError* gerror = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()),
-                                                   svg.size(), &gerror);
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &gerror);
     if (!handle) {
         error = gerror ? gerror->message : "unreadable SVG";
-        if (gerror) g_error_free(gerror);
+        if (gerror)
+            g_error_free(gerror);
     }
     return handle;
 }
@@ -45,7 +49,8 @@ std::optional<Image> renderHandle(RsvgHandle* handle, int width, int height, std
     std::optional<Image> result;
     if (!ok) {
         error = gerror ? gerror->message : "SVG could not be drawn";
-        if (gerror) g_error_free(gerror);
+        if (gerror)
+            g_error_free(gerror);
     } else {
         Image image(width, height);
         const unsigned char* data = cairo_image_surface_get_data(surface);
@@ -81,7 +86,8 @@ std::optional<Image> renderSvg(const std::string& svg, int width, int height, st
         return std::nullopt;
     }
     RsvgHandle* handle = openHandle(svg, error);
-    if (!handle) return std::nullopt;
+    if (!handle)
+        return std::nullopt;
     auto image = renderHandle(handle, width, height, error);
     g_object_unref(handle);
     return image;
@@ -89,7 +95,8 @@ std::optional<Image> renderSvg(const std::string& svg, int width, int height, st
 
 std::optional<Image> renderSvgAtOwnSize(const std::string& svg, std::string& error) {
     RsvgHandle* handle = openHandle(svg, error);
-    if (!handle) return std::nullopt;
+    if (!handle)
+        return std::nullopt;
     double w = 0, h = 0;
     std::optional<Image> image;
     if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h) || w < 1 || h < 1) {

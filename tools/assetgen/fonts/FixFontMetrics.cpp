@@ -11,19 +11,25 @@
 
 namespace {
 
-uint16_t read16(const std::vector<uint8_t>& d, size_t at) { return uint16_t(d[at] << 8 | d[at + 1]); }
-uint32_t read32(const std::vector<uint8_t>& d, size_t at) { return uint32_t(read16(d, at)) << 16 | read16(d, at + 2); }
+uint16_t read16(const std::vector<uint8_t>& d, size_t at) {
+    return uint16_t(d[at] << 8 | d[at + 1]);
+}
+uint32_t read32(const std::vector<uint8_t>& d, size_t at) {
+    return uint32_t(read16(d, at)) << 16 | read16(d, at + 2);
+}
 void write16(std::vector<uint8_t>& d, size_t at, int value) {
     d[at] = uint8_t((uint16_t(value) >> 8) & 0xff);
     d[at + 1] = uint8_t(uint16_t(value) & 0xff);
 }
 
 bool findTable(const std::vector<uint8_t>& font, const char* tag, size_t& offset, size_t& length) {
-    if (font.size() < 12) return false;
+    if (font.size() < 12)
+        return false;
     uint16_t count = read16(font, 4);
     for (size_t i = 0; i < count; ++i) {
         size_t entry = 12 + 16 * i;
-        if (entry + 16 > font.size()) return false;
+        if (entry + 16 > font.size())
+            return false;
         if (std::string(reinterpret_cast<const char*>(&font[entry]), 4) == tag) {
             offset = read32(font, entry + 8);
             length = read32(font, entry + 12);
@@ -41,16 +47,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
-    std::vector<uint8_t> font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> font((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
     size_t os2 = 0, os2Length = 0, hhea = 0, hheaLength = 0;
-    if (!findTable(font, "OS/2", os2, os2Length) || os2Length < 78 || !findTable(font, "hhea", hhea, hheaLength) ||
-        hheaLength < 10) {
-        std::fprintf(stderr, "fix_font_metrics: %s is not a font with OS/2 and hhea tables\n", argv[1]);
+    if (!findTable(font, "OS/2", os2, os2Length) || os2Length < 78 ||
+        !findTable(font, "hhea", hhea, hheaLength) || hheaLength < 10) {
+        std::fprintf(stderr, "fix_font_metrics: %s is not a font with OS/2 and hhea tables\n",
+                     argv[1]);
         return 1;
     }
     for (size_t descender : {os2 + 70, hhea + 6}) {
         int value = int16_t(read16(font, descender));
-        if (value > 0) write16(font, descender, -value);
+        if (value > 0)
+            write16(font, descender, -value);
     }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));

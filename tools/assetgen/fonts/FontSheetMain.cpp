@@ -29,8 +29,10 @@ struct Face {
 };
 
 const Face kFaces[] = {
-    {"fonts/JandaManateeSolid.ttf", "Comic Neue Bold: titles and buttons, Latin languages", "Localized_en", false},
-    {"fonts/AlterEgoBB_reg.ttf", "Comic Neue Regular: balloons, Latin languages", "Localized_fr", false},
+    {"fonts/JandaManateeSolid.ttf", "Comic Neue Bold: titles and buttons, Latin languages",
+     "Localized_en", false},
+    {"fonts/AlterEgoBB_reg.ttf", "Comic Neue Regular: balloons, Latin languages", "Localized_fr",
+     false},
     {"fonts/SuplexmentaryComicNC.ttf", "Comfortaa Bold, refitted: Russian", "Localized_ru", false},
     {"fonts/A_Nefel_Botan.ttf", "Lemonada SemiBold, refitted: Arabic", "Localized_ar", true},
 };
@@ -54,15 +56,18 @@ std::map<std::string, std::string> readTexts(const std::string& path) {
     std::string line;
     while (std::getline(in, line)) {
         const size_t open = line.find("\" = \"");
-        if (line.size() < 8 || line[0] != '"' || open == std::string::npos) continue;
+        if (line.size() < 8 || line[0] != '"' || open == std::string::npos)
+            continue;
         std::string text = line.substr(open + 5);
-        if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\";") == 0) text.resize(text.size() - 2);
+        if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\";") == 0)
+            text.resize(text.size() - 2);
         out.emplace(line.substr(1, open - 1), text);
     }
     return out;
 }
 
-TextLayout draw(const std::string& text, const char* font, float size, bool rightToLeft, Color4B color) {
+TextLayout draw(const std::string& text, const char* font, float size, bool rightToLeft,
+                Color4B color) {
     TextRequest request;
     request.text = text;
     request.font = font;
@@ -72,7 +77,8 @@ TextLayout draw(const std::string& text, const char* font, float size, bool righ
     request.direction = rightToLeft ? TextDirection::RightToLeft : TextDirection::Auto;
     TextLayout out;
     std::string error;
-    if (!rasterizeText(request, out, error)) std::fprintf(stderr, "font sheet: %s: %s\n", font, error.c_str());
+    if (!rasterizeText(request, out, error))
+        std::fprintf(stderr, "font sheet: %s: %s\n", font, error.c_str());
     return out;
 }
 
@@ -80,10 +86,12 @@ void paste(Image& sheet, const Image& piece, int x0, int y0) {
     for (int y = 0; y < piece.height; ++y)
         for (int x = 0; x < piece.width; ++x) {
             const int dx = x0 + x, dy = y0 + y;
-            if (dx < 0 || dy < 0 || dx >= sheet.width || dy >= sheet.height) continue;
+            if (dx < 0 || dy < 0 || dx >= sheet.width || dy >= sheet.height)
+                continue;
             const uint8_t* s = piece.pixel(x, y);
             uint8_t* d = sheet.pixel(dx, dy);
-            for (int k = 0; k < 3; ++k) d[k] = uint8_t((s[k] * s[3] + d[k] * (255 - s[3])) / 255);
+            for (int k = 0; k < 3; ++k)
+                d[k] = uint8_t((s[k] * s[3] + d[k] * (255 - s[3])) / 255);
         }
 }
 
@@ -108,31 +116,36 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "font sheet: no texts in %s/%s\n", argv[2], face.language);
             return 1;
         }
-        rows.push_back({draw(std::string(face.file) + "  (" + face.name + ")", "fonts/JandaManateeSolid.ttf", 22,
-                             false, kNote),
+        rows.push_back({draw(std::string(face.file) + "  (" + face.name + ")",
+                             "fonts/JandaManateeSolid.ttf", 22, false, kNote),
                         0, false});
         for (const Sample& sample : kSamples) {
             std::string line;
             for (const char* key : sample.keys) {
                 auto it = texts.find(key);
-                line += (line.empty() ? "" : "   ") + (it == texts.end() ? std::string(key) : it->second);
+                line += (line.empty() ? "" : "   ") +
+                        (it == texts.end() ? std::string(key) : it->second);
             }
-            rows.push_back({draw(line + sample.suffix, face.file, sample.size, face.rightToLeft, kInk), 30,
-                            face.rightToLeft});
+            rows.push_back(
+                {draw(line + sample.suffix, face.file, sample.size, face.rightToLeft, kInk), 30,
+                 face.rightToLeft});
         }
     }
     int height = kMargin;
-    for (const Row& row : rows) height += int(row.layout.size.height) + kGap;
+    for (const Row& row : rows)
+        height += int(row.layout.size.height) + kGap;
     Image sheet;
     sheet.width = kWidth;
     sheet.height = height + kMargin;
     sheet.rgba.resize(size_t(sheet.width) * sheet.height * 4);
     for (size_t i = 0; i < sheet.rgba.size(); i += 4) {
-        sheet.rgba[i] = kPaper.r, sheet.rgba[i + 1] = kPaper.g, sheet.rgba[i + 2] = kPaper.b, sheet.rgba[i + 3] = 255;
+        sheet.rgba[i] = kPaper.r, sheet.rgba[i + 1] = kPaper.g, sheet.rgba[i + 2] = kPaper.b,
+        sheet.rgba[i + 3] = 255;
     }
     int y = kMargin;
     for (const Row& row : rows) {
-        const int x = row.alignRight ? kWidth - kMargin - row.indent - row.layout.image.width : kMargin + row.indent;
+        const int x = row.alignRight ? kWidth - kMargin - row.indent - row.layout.image.width
+                                     : kMargin + row.indent;
         paste(sheet, row.layout.image, x, y);
         y += int(row.layout.size.height) + kGap;
     }
