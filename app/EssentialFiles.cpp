@@ -1,7 +1,7 @@
 #include "app/EssentialFiles.h"
 
-#include "app/LocalizedTable.h"
-#include "app/SavedKeys.h"
+#include "common/LocalizedTable.h"
+#include "common/SavedKeys.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/system/Services.h"

@@ -1,9 +1,10 @@
 #include "app/LogoScene.h"
 
-#include "app/LocalizedString.h"
 #include "app/MenuAtlases.h"
 #include "app/SceneFlow.h"
-#include "app/Utils.h"
+#include "common/LocalizedString.h"
+#include "common/ScreenFit.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
@@ -11,7 +12,6 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
-#include "ui/ScreenFit.h"
 
 using namespace engine;
 

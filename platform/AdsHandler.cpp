@@ -1,7 +1,7 @@
 #include "platform/AdsHandler.h"
 
-#include "app/SavedKeys.h"
-#include "app/Utils.h"
+#include "common/SavedKeys.h"
+#include "common/Utils.h"
 #include "platform/WrapperX.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "progress/Achievements.h"
 
-#include "app/LocalizedString.h"
-#include "app/SavedKeys.h"
 #include "app/SceneFlow.h"
-#include "app/Utils.h"
+#include "common/LocalizedString.h"
+#include "common/SavedKeys.h"
+#include "common/Utils.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "progress/BoxItem.h"
 
-#include "app/LocalizedString.h"
-#include "app/Utils.h"
+#include "common/LocalizedString.h"
+#include "common/UiParts.h"
+#include "common/Utils.h"
 #include "run/RibbonWords.h"
-#include "ui/UiParts.h"
 
 using namespace engine;
 

@@ -3,12 +3,12 @@
 // achievements screen. It owns a copy of the record; the screens read it back and change the
 // box's look through activate and updateItem. Placed by its lower-left corner, scaled about
 // its centre.
+#include "common/ShopItem.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
-#include "progress/ShopItem.h"
 
 #include <string>
 

@@ -1,15 +1,15 @@
 #include "progress/CardsDialog.h"
 
-#include "app/LocalizedString.h"
-#include "app/SavedKeys.h"
-#include "app/Utils.h"
+#include "common/LocalizedString.h"
+#include "common/SavedKeys.h"
+#include "common/UiParts.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
 #include "engine/scene/MenuItem.h"
 #include "run/Player.h"
 #include "ui/GenericAlert.h"
-#include "ui/UiParts.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,11 @@
 #include "progress/GameoverScene.h"
 
-#include "app/LocalizedString.h"
-#include "app/SavedKeys.h"
 #include "app/SceneFlow.h"
-#include "app/Utils.h"
+#include "common/LocalizedString.h"
+#include "common/SavedKeys.h"
+#include "common/ScreenFit.h"
+#include "common/UiParts.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
@@ -14,8 +16,6 @@
 #include "progress/LaughWords.h"
 #include "progress/Missions.h"
 #include "run/Player.h"
-#include "ui/ScreenFit.h"
-#include "ui/UiParts.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "progress/Missions.h"
 
-#include "app/LocalizedString.h"
-#include "app/SavedKeys.h"
+#include "common/LocalizedString.h"
+#include "common/SavedKeys.h"
 
 #include <cstdio>
 

@@ -1,14 +1,14 @@
 #include "progress/StoreScene.h"
 
-#include "app/LocalizedString.h"
-#include "app/SavedKeys.h"
 #include "app/SceneFlow.h"
-#include "app/Utils.h"
+#include "common/LocalizedString.h"
+#include "common/SavedKeys.h"
+#include "common/ScreenFit.h"
+#include "common/UiParts.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
 #include "engine/scene/SpriteFrame.h"
-#include "ui/ScreenFit.h"
-#include "ui/UiParts.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // The store: the wallet, the five gadgets as swaying boxes, and the confirmation over a dark
 // veil. A purchase pays 1000 gems, adds one to the gadget's stock and is reported at once.
-#include "app/BackKey.h"
+#include "common/BackKey.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"

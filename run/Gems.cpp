@@ -1,6 +1,6 @@
 #include "run/Gems.h"
 
-#include "app/Utils.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animation.h"
 #include "engine/director/Director.h"

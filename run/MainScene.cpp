@@ -1,8 +1,8 @@
 #include "run/MainScene.h"
 
 #include "app/DebugProbe.h"
-#include "app/SavedKeys.h"
-#include "app/Utils.h"
+#include "common/SavedKeys.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animation.h"
 #include "engine/audio/AudioEngine.h"

@@ -3,7 +3,7 @@
 // set, the block reader, the one reused block object, the free obstacles, the scrolling
 // parallax with its background tiles, the sprite library and the heads-up display, and
 // drives all of them from its per-frame step.
-#include "app/BackKey.h"
+#include "common/BackKey.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"

@@ -1,7 +1,7 @@
 // The run's collision pass, the wave launcher of free missiles and enemies, and the laser
 // check.
 #include "app/LaunchOptions.h"
-#include "app/Utils.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"

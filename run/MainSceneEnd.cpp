@@ -1,8 +1,8 @@
 // The end of a run: the death fall, the card dialog after the first death and its revive,
 // the level-end fly-over, the hand-over to the results and the exit to the menu.
-#include "app/SavedKeys.h"
 #include "app/SceneFlow.h"
-#include "app/Utils.h"
+#include "common/SavedKeys.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"

@@ -1,7 +1,7 @@
 // The run's heads-up display: distance panel, gems panel with five heart meters, the pause
 // and laser buttons and the two numbers.
-#include "app/LocalizedString.h"
-#include "app/Utils.h"
+#include "common/LocalizedString.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animation.h"

@@ -1,6 +1,6 @@
 // Level streaming: blocks from the block file and gem patterns, alternately, each placed
 // just beyond the right edge of the screen with a gap after it that shrinks as the run goes.
-#include "app/Utils.h"
+#include "common/Utils.h"
 #include "engine/director/Director.h"
 #include "run/BlockReader.h"
 #include "run/BlockType.h"

@@ -1,6 +1,6 @@
 // The tutorial balloon: one hint per kind of thing, the first time it comes on screen.
-#include "app/LocalizedString.h"
-#include "app/Utils.h"
+#include "common/LocalizedString.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
 #include "run/MainScene.h"

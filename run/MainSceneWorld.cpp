@@ -1,6 +1,6 @@
 // Scrolling: the background tiles of the level's world, the scroll step with its speed-ups,
 // the endless recycling of four tiles and the detection of the level's goal.
-#include "app/Utils.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"

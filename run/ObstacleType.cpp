@@ -1,7 +1,7 @@
 #include "run/ObstacleType.h"
 
-#include "app/SavedKeys.h"
-#include "app/Utils.h"
+#include "common/SavedKeys.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animation.h"

@@ -1,7 +1,7 @@
 #include "run/PauseDialog.h"
 
-#include "app/LocalizedString.h"
-#include "app/Utils.h"
+#include "common/LocalizedString.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
 #include "engine/director/EventListener.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The dialog over a paused run: continue, or leave for the menu.
-#include "app/BackKey.h"
+#include "common/BackKey.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 

@@ -1,6 +1,6 @@
 #include "run/Player.h"
 
-#include "app/Utils.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animation.h"

@@ -1,6 +1,6 @@
 // The heroine's hits, shield, atomic bomb and power-up effects.
-#include "app/SavedKeys.h"
-#include "app/Utils.h"
+#include "common/SavedKeys.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animation.h"

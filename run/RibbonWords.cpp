@@ -1,7 +1,7 @@
 #include "run/RibbonWords.h"
 
-#include "app/LocalizedString.h"
-#include "app/Utils.h"
+#include "common/LocalizedString.h"
+#include "common/Utils.h"
 #include "engine/scene/Label.h"
 
 namespace ribbon {

@@ -1,13 +1,13 @@
 #include "ui/AcceptAlert.h"
 
-#include "app/BuildSettings.h"
-#include "app/LocalizedString.h"
-#include "app/SavedKeys.h"
-#include "app/Utils.h"
+#include "common/BuildSettings.h"
+#include "common/LocalizedString.h"
+#include "common/SavedKeys.h"
+#include "common/UiParts.h"
+#include "common/Utils.h"
 #include "engine/director/Director.h"
 #include "platform/WrapperX.h"
 #include "ui/AlertFrame.h"
-#include "ui/UiParts.h"
 
 using namespace engine;
 

@@ -2,7 +2,7 @@
 // Asks the player to accept the terms of use and the privacy policy before playing. The two
 // link buttons open the pages and leave the alert up; only Accept closes it, and the dimmed
 // background ignores taps.
-#include "app/BackKey.h"
+#include "common/BackKey.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 

@@ -1,14 +1,14 @@
 #include "ui/DialogScene.h"
 
-#include "app/LocalizedString.h"
-#include "app/SavedKeys.h"
 #include "app/SceneFlow.h"
-#include "app/Utils.h"
+#include "common/LocalizedString.h"
+#include "common/SavedKeys.h"
+#include "common/UiParts.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
 #include "engine/director/EventListener.h"
-#include "ui/UiParts.h"
 
 #include <cctype>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // The modal yes/no alert: a panel that slides up over a dimmed background with a picture, a
 // message and two buttons. The first button switches it to a "Loading..." state while a
 // rewarded video is fetched; its owner removes it then (dismiss) or the player taps it away.
-#include "app/BackKey.h"
+#include "common/BackKey.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 

@@ -1,15 +1,15 @@
 #include "ui/HelpScene.h"
 
-#include "app/LocalizedString.h"
 #include "app/SceneFlow.h"
+#include "common/LocalizedString.h"
+#include "common/ScreenFit.h"
+#include "common/UiParts.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
 #include "engine/director/EventListener.h"
 #include "engine/director/Touch.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/SpriteFrame.h"
-#include "ui/ScreenFit.h"
-#include "ui/UiParts.h"
 
 #include <string>
 

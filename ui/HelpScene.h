@@ -2,7 +2,7 @@
 // The help pages: three tutorial pictures with a line each, then the seven bonus cards flying
 // in one by one and piling up. A tap or five seconds move on a page; the back button, or the
 // end of page ten, closes the screen.
-#include "app/BackKey.h"
+#include "common/BackKey.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"

@@ -1,15 +1,15 @@
 #include "ui/LevelSelectionScene.h"
 
-#include "app/LocalizedString.h"
-#include "app/SavedKeys.h"
 #include "app/SceneFlow.h"
-#include "app/Utils.h"
+#include "common/LevelTable.h"
+#include "common/LocalizedString.h"
+#include "common/SavedKeys.h"
+#include "common/UiParts.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
-#include "progress/LevelTable.h"
 #include "ui/GenericAlert.h"
-#include "ui/UiParts.h"
 
 #include <cstdio>
 

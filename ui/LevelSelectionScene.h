@@ -2,7 +2,7 @@
 // The level map: 33 buttons over two pages (intro and levels 1-16, levels 17-32) joined by a
 // light path. Levels open one after another up to "saved_levels"; the newest one bounces.
 // Choosing a level may first offer a rewarded video for a 2x gem multiplier, then starts it.
-#include "app/BackKey.h"
+#include "common/BackKey.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"

@@ -1,18 +1,18 @@
 #include "ui/MenuScene.h"
 
-#include "app/LocalizedString.h"
 #include "app/MenuAtlases.h"
-#include "app/SavedKeys.h"
 #include "app/SceneFlow.h"
-#include "app/Utils.h"
+#include "common/LocalizedString.h"
+#include "common/SavedKeys.h"
+#include "common/ScreenFit.h"
+#include "common/UiParts.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
 #include "engine/scene/SpriteFrame.h"
 #include "ui/AcceptAlert.h"
 #include "ui/PromotedGame.h"
-#include "ui/ScreenFit.h"
-#include "ui/UiParts.h"
 
 using namespace engine;
 

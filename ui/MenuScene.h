@@ -2,7 +2,7 @@
 // The title screen and hub: city, heroines, title, PLAY and SHOP, the bar of four buttons,
 // the exit confirmation, the loading transition and the promoted-game icon. Every entrance
 // (first show and each return from a pushed screen) replays the entrance animation.
-#include "app/BackKey.h"
+#include "common/BackKey.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"

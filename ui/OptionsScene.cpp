@@ -1,17 +1,17 @@
 #include "ui/OptionsScene.h"
 
-#include "app/BuildSettings.h"
-#include "app/LocalizedString.h"
-#include "app/SavedKeys.h"
 #include "app/SceneFlow.h"
-#include "app/Utils.h"
+#include "common/BuildSettings.h"
+#include "common/LocalizedString.h"
+#include "common/SavedKeys.h"
+#include "common/UiParts.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/scene/SpriteFrame.h"
 #include "platform/WrapperX.h"
-#include "ui/UiParts.h"
 
 #include <iterator>
 

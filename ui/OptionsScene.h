@@ -3,8 +3,8 @@
 // terms and more-games pages, invitations and the credits line. Settings live in the saved
 // state and take effect at once; the screen keeps nothing but its controls. A second page,
 // behind the forward arrow, holds the accessibility switches.
-#include "app/BackKey.h"
-#include "app/SavedKeys.h"
+#include "common/BackKey.h"
+#include "common/SavedKeys.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"

@@ -1,8 +1,8 @@
 #include "ui/PromotedGame.h"
 
 #include "app/LaunchOptions.h"
-#include "app/SavedKeys.h"
-#include "app/Utils.h"
+#include "common/SavedKeys.h"
+#include "common/Utils.h"
 #include "engine/director/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Sprite.h"

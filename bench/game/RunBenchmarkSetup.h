@@ -3,14 +3,14 @@
 // directory, the built assets and atlases, no audio device and no drawing; one level's run
 // scene started as level selection starts it, flown by the pilot.
 #include "app/LaunchOptions.h"
-#include "app/Utils.h"
+#include "common/LevelTable.h"
+#include "common/Utils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/system/SimulatedServices.h"
-#include "progress/LevelTable.h"
 #include "run/MainScene.h"
 #include "run/Player.h"
 

@@ -1,5 +1,5 @@
 // The text file loader: any bytes give a table; every entry found again by its key.
-#include "app/LocalizedTable.h"
+#include "common/LocalizedTable.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdlib>

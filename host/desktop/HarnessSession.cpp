@@ -1,9 +1,9 @@
 #include "host/desktop/HarnessSession.h"
 
-#include "app/BackKey.h"
 #include "app/EssentialFiles.h"
 #include "app/GameApplication.h"
 #include "app/LaunchOptions.h"
+#include "common/BackKey.h"
 #include "engine/backend/ImageCodec.h"
 #include "engine/director/Director.h"
 #include "engine/io/FileUtils.h"

@@ -1,6 +1,6 @@
 #include "host/desktop/WindowSettings.h"
 
-#include "app/SavedKeys.h"
+#include "common/SavedKeys.h"
 
 namespace window_settings {
 

@@ -5,8 +5,8 @@
 //   skyvane_levelview --level N [--items K] [--seed S] [--screen-width W] [--out FILE] ...
 #include "AtlasPictures.h"
 #include "LevelPlan.h"
+#include "common/LevelTable.h"
 #include "engine/io/FileUtils.h"
-#include "progress/LevelTable.h"
 #include "run/BlockReader.h"
 #include "run/OrvikSprite.h"
 

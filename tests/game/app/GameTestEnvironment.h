@@ -1,7 +1,7 @@
 #pragma once
 // Shared fixture for game tests: a fresh store in a temp dir, simulated clocks and random
 // numbers, a recording host activity, and the logs.
-#include "app/Utils.h"
+#include "common/Utils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"

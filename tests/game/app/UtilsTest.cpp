@@ -1,6 +1,6 @@
 #include "GameTestEnvironment.h"
 
-#include "app/SavedKeys.h"
+#include "common/SavedKeys.h"
 
 #include <cstdlib>
 #include <ctime>

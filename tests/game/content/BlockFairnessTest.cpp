@@ -4,7 +4,7 @@
 // flight that never touches a harmful circle. Each block's widest safe margin is printed.
 #include "../run/RunTestSupport.h"
 
-#include "app/Utils.h"
+#include "common/Utils.h"
 #include "engine/scene/ParallaxNode.h"
 #include "run/CollisionCircles.h"
 #include "run/ObstacleType.h"

@@ -3,7 +3,7 @@
 #include "RunPiecesFixture.h"
 
 #include "app/LaunchOptions.h"
-#include "progress/LevelTable.h"
+#include "common/LevelTable.h"
 #include "run/Autopilot.h"
 #include "run/BlockType.h"
 #include "run/Gems.h"

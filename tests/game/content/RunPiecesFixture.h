@@ -3,8 +3,8 @@
 // shipped sprite library, a heroine, scripted random draws and a count of the run's events.
 #include "../run/RunTestSupport.h"
 
-#include "app/SavedKeys.h"
-#include "app/Utils.h"
+#include "common/SavedKeys.h"
+#include "common/Utils.h"
 #include "engine/director/Director.h"
 #include "engine/scene/ParallaxNode.h"
 #include "run/BonusType.h"

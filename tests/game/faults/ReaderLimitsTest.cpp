@@ -1,7 +1,7 @@
 // Readers of the game's content files under content far beyond anything the game ships: a
 // gem pattern of millions of gems, a text of a hundred kilobytes, a text file of megabytes.
 // Each is refused quickly, with one log line naming the file, and real content still reads.
-#include "app/LocalizedTable.h"
+#include "common/LocalizedTable.h"
 #include "engine/io/FileUtils.h"
 #include "engine/system/Services.h"
 #include "run/Gems.h"

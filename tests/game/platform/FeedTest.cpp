@@ -4,7 +4,7 @@
 #include "FeedServer.h"
 
 #include "app/LaunchOptions.h"
-#include "app/SavedKeys.h"
+#include "common/SavedKeys.h"
 #include "engine/backend/ImageCodec.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/director/Director.h"

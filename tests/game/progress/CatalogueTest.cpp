@@ -2,9 +2,9 @@
 // and rewards that are paid exactly once.
 #include "../app/GameTestEnvironment.h"
 
-#include "app/LocalizedString.h"
-#include "app/SavedKeys.h"
-#include "progress/ShopItem.h"
+#include "common/LocalizedString.h"
+#include "common/SavedKeys.h"
+#include "common/ShopItem.h"
 
 #include <numeric>
 #include <string>

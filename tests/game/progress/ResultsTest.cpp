@@ -2,10 +2,10 @@
 #include "../ui/StillnessProbe.h"
 #include "ProgressTestSupport.h"
 
-#include "app/LocalizedTable.h"
+#include "common/LevelTable.h"
+#include "common/LocalizedTable.h"
 #include "engine/audio/AudioEngine.h"
 #include "progress/GameoverScene.h"
-#include "progress/LevelTable.h"
 #include "progress/Missions.h"
 
 using namespace engine;

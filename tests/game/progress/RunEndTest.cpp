@@ -3,10 +3,10 @@
 #include "../run/StartLevelRun.h"
 #include "ProgressTestSupport.h"
 
+#include "common/LevelTable.h"
 #include "engine/audio/AudioEngine.h"
 #include "progress/CardsDialog.h"
 #include "progress/GameoverScene.h"
-#include "progress/LevelTable.h"
 #include "run/BlockReader.h"
 #include "run/MainScene.h"
 #include "run/Player.h"

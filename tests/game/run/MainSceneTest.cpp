@@ -3,10 +3,10 @@
 #include "RunTestSupport.h"
 #include "StartLevelRun.h"
 
-#include "app/LocalizedTable.h"
-#include "app/Utils.h"
+#include "common/LevelTable.h"
+#include "common/LocalizedTable.h"
+#include "common/Utils.h"
 #include "engine/scene/Label.h"
-#include "progress/LevelTable.h"
 #include "run/BlockType.h"
 #include "run/BonusType.h"
 #include "run/Gems.h"

@@ -2,7 +2,7 @@
 // volley and her millisecond clock.
 #include "RunTestSupport.h"
 
-#include "app/Utils.h"
+#include "common/Utils.h"
 #include "run/Player.h"
 
 #include <memory>

@@ -3,8 +3,8 @@
 // built assets on the search path and every run picture set in the frame cache.
 #include "../app/GameTestEnvironment.h"
 
-#include "app/LocalizedString.h"
-#include "app/SavedKeys.h"
+#include "common/LocalizedString.h"
+#include "common/SavedKeys.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The run of one level, started as level selection starts it, on the current Director.
-#include "app/Utils.h"
+#include "common/LevelTable.h"
+#include "common/Utils.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
-#include "progress/LevelTable.h"
 #include "run/BlockReader.h"
 #include "run/BlockType.h"
 #include "run/MainScene.h"

@@ -1,7 +1,7 @@
 #include "StoreTestSupport.h"
 
-#include "app/BuildSettings.h"
-#include "app/LocalizedString.h"
+#include "common/BuildSettings.h"
+#include "common/LocalizedString.h"
 #include "progress/Achievements.h"
 
 using namespace engine;

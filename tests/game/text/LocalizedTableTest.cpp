@@ -1,4 +1,4 @@
-#include "app/LocalizedTable.h"
+#include "common/LocalizedTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TextFiles.h"
 
-#include "progress/LevelTable.h"
+#include "common/LevelTable.h"
 #include "ui/DialogScene.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 // The real text files under assets/text and the layout of the conversations they hold.
-#include "app/LocalizedTable.h"
+#include "common/LocalizedTable.h"
 
 #include <optional>
 #include <string>

@@ -3,17 +3,17 @@
 // the box, no more lines than its height holds. Each label's tightest margin is printed.
 #include "../app/GameTestEnvironment.h"
 
-#include "app/LocalizedString.h"
-#include "app/LocalizedTable.h"
+#include "common/LevelTable.h"
+#include "common/LocalizedString.h"
+#include "common/LocalizedTable.h"
+#include "common/UiParts.h"
 #include "engine/backend/TextRasterizer.h"
 #include "engine/backend/text/BidiRuns.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "progress/LaughWords.h"
-#include "progress/LevelTable.h"
 #include "run/HudLabels.h"
 #include "run/RibbonWords.h"
-#include "ui/UiParts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "UiTestSupport.h"
 
+#include "common/UiParts.h"
 #include "ui/AcceptAlert.h"
 #include "ui/GenericAlert.h"
 #include "ui/LevelSelectionScene.h"
 #include "ui/OptionsScene.h"
-#include "ui/UiParts.h"
 
-#include "app/LocalizedTable.h"
+#include "common/LocalizedTable.h"
 
 using namespace engine;
 

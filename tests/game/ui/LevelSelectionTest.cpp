@@ -1,7 +1,7 @@
 #include "UiTestSupport.h"
 
+#include "common/LevelTable.h"
 #include "engine/scene/Texture.h"
-#include "progress/LevelTable.h"
 #include "ui/GenericAlert.h"
 #include "ui/LevelSelectionScene.h"
 

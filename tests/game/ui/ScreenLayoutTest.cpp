@@ -6,6 +6,7 @@
 
 #include "../run/StartLevelRun.h"
 #include "app/LogoScene.h"
+#include "common/UiParts.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
@@ -22,7 +23,6 @@
 #include "ui/LevelSelectionScene.h"
 #include "ui/MenuScene.h"
 #include "ui/OptionsScene.h"
-#include "ui/UiParts.h"
 
 #include <cstdio>
 #include <functional>

@@ -3,8 +3,8 @@
 // with the built assets on the search path and taps delivered as touches.
 #include "../app/GameTestEnvironment.h"
 
-#include "app/LocalizedString.h"
-#include "app/SavedKeys.h"
+#include "common/LocalizedString.h"
+#include "common/SavedKeys.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/SpriteFrame.h"

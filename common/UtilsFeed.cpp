@@ -2,9 +2,9 @@
 // icon is kept as "icon.png" in the writable directory and the menu is told when it is ready.
 // Everything that arrives here is outside input: only web addresses are fetched, sizes are
 // capped, and the icon must decode as a picture before it replaces the one on disk.
-#include "app/Utils.h"
+#include "common/Utils.h"
 
-#include "app/SavedKeys.h"
+#include "common/SavedKeys.h"
 #include "engine/core/PictureHeader.h"
 #include "engine/director/Director.h"
 #include "engine/io/FileUtils.h"

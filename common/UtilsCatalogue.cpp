@@ -1,7 +1,7 @@
 // The gadget catalogue and the achievements catalogue of Utils.
-#include "app/LocalizedString.h"
-#include "app/SavedKeys.h"
-#include "app/Utils.h"
+#include "common/LocalizedString.h"
+#include "common/SavedKeys.h"
+#include "common/Utils.h"
 
 #include <cstdio>
 #include <cstdlib>

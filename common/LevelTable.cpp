@@ -1,6 +1,6 @@
-#include "progress/LevelTable.h"
+#include "common/LevelTable.h"
 
-#include "app/Utils.h"
+#include "common/Utils.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture.h"
 

@@ -2,11 +2,11 @@
 // The process-wide service object of the game: audio gated by the player's setting, clocks,
 // random integers, the double-tap guard, text labels, the debug line, and the record of the
 // level being played.
+#include "common/ShopItem.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/io/HttpClient.h"
 #include "engine/scene/Label.h"
-#include "progress/ShopItem.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "progress/ShopItem.h"
+#include "common/ShopItem.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
-#include "app/LocalizedString.h"
+#include "common/LocalizedString.h"
 
-#include "app/LocalizedTable.h"
-#include "app/SavedKeys.h"
-#include "app/Utils.h"
+#include "common/LocalizedTable.h"
+#include "common/SavedKeys.h"
+#include "common/Utils.h"
 #include "engine/io/FileUtils.h"
 #include "engine/system/Services.h"
 

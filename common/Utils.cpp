@@ -1,6 +1,6 @@
-#include "app/Utils.h"
+#include "common/Utils.h"
 
-#include "app/SavedKeys.h"
+#include "common/SavedKeys.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/system/Services.h"
 #include "platform/WrapperX.h"

@@ -1,4 +1,4 @@
-#include "ui/ScreenFit.h"
+#include "common/ScreenFit.h"
 
 #include "engine/director/Director.h"
 

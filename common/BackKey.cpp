@@ -1,4 +1,4 @@
-#include "app/BackKey.h"
+#include "common/BackKey.h"
 
 #include "engine/director/Director.h"
 #include "engine/scene/Menu.h"

@@ -1,6 +1,6 @@
 // The asset-reading entry of LocalizedTable, kept apart from the parser, which needs no file
 // access.
-#include "app/LocalizedTable.h"
+#include "common/LocalizedTable.h"
 
 #include "engine/io/FileUtils.h"
 #include "engine/system/Services.h"

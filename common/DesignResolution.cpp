@@ -1,3 +1,3 @@
-#include "app/DesignResolution.h"
+#include "common/DesignResolution.h"
 
 const engine::Size designResolutionSize(1024, 768);

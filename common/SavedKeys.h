@@ -1,7 +1,7 @@
 #pragma once
 // Every key of the saved state, with its type and default. Readers and writers name keys only
 // through these constants, so no key is spelled twice.
-#include "app/BuildSettings.h"
+#include "common/BuildSettings.h"
 #include "engine/io/UserDefault.h"
 
 #include <algorithm>

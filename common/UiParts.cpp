@@ -1,7 +1,7 @@
-#include "ui/UiParts.h"
+#include "common/UiParts.h"
 
-#include "app/LocalizedString.h"
-#include "app/Utils.h"
+#include "common/LocalizedString.h"
+#include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animation.h"
