@@ -287,8 +287,8 @@ const plan::Problem& Autopilot::observe(int horizon) {
         buildBody(*player);
     p.body = body_;
     p.heroX = player->sprite->getPositionX();
-    p.load = {player->flyBlobCount, player->downBlobCount, player->stabilizerOn, player->blobSlots};
-    p.limits = {player->sprite->getContentSize().height / 2, screen.height};
+    p.load = player->flightLoad();
+    p.limits = player->flightLimits();
     p.cellHeight = 4.f;
     p.cellVelocity = 0.75f;
     p.decisionFrames = 2; // a finger does not flicker every frame
@@ -307,12 +307,14 @@ const plan::Problem& Autopilot::observe(int horizon) {
 }
 
 void Autopilot::watch() {
-    // The level's scroll as seen on the screen: the parallax moves 0.4 of its own motion.
-    scroll_ = 0.4f * float(scene_->speed) / 60.f;
+    // The level's scroll as seen on the screen: the parallax's children move a part of its
+    // own motion.
+    constexpr float kRatio = ParallaxNodeExtras::kScrollRatio;
+    scroll_ = kRatio * float(scene_->speed) / flight::kFramesPerSecond;
     if (scene_->parallax) {
         const float x = scene_->parallax->getPositionX();
         if (haveParallax_ && x != lastParallaxX_)
-            scroll_ = 0.4f * (x - lastParallaxX_);
+            scroll_ = kRatio * (x - lastParallaxX_);
         lastParallaxX_ = x;
         haveParallax_ = true;
     }

@@ -4,19 +4,22 @@
 
 namespace flight {
 
-void step(State& s, bool rising, const Load& load, const Limits& limits, float dt) {
+float nextVelocity(float v, bool rising, const Load& load, float dt) {
     if (rising) {
-        if (s.v < -5)
-            s.v = -5;
-        const float lift = load.stabilizer ? 50.f : 30.f;
-        s.v += (lift - 2.f * float(load.flyBlobs)) * dt;
-        s.v = std::min(s.v, float(load.slots + 10 - load.flyBlobs));
-    } else {
-        const int g = load.flyBlobs + load.downBlobs;
-        s.v = std::min(s.v, float(load.slots + 5 - g));
-        s.v -= float(40 - (3 * g) / 2) * dt;
-        s.v = std::max(s.v, float(g - load.slots - 5));
+        if (v < -kFastestFallAtHold)
+            v = -kFastestFallAtHold;
+        const float lift = load.stabilizer ? kStabilizerLift : kLift;
+        v += (lift - kLiftLostPerFlyBlob * float(load.flyBlobs)) * dt;
+        return std::min(v, float(load.slots + kRiseLimitOverSlots - load.flyBlobs));
     }
+    const int g = load.flyBlobs + load.downBlobs;
+    v = std::min(v, float(load.slots + kFallLimitOverSlots - g));
+    v -= float(kGravity - (kGravityLostPerTwoBlobs * g) / 2) * dt;
+    return std::max(v, float(g - load.slots - kFallLimitOverSlots));
+}
+
+void step(State& s, bool rising, const Load& load, const Limits& limits, float dt) {
+    s.v = nextVelocity(s.v, rising, load, dt);
     const float h2 = limits.halfHeight, H = limits.screenHeight;
     if (s.y + s.v < h2) {
         s.v = 0;

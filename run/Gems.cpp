@@ -7,6 +7,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/system/Services.h"
+#include "run/ParallaxNodeExtras.h"
 #include "run/Player.h"
 
 #include <algorithm>
@@ -125,14 +126,8 @@ void Gems::Init(const std::vector<std::string>& lines, ParallaxNode* parallax_, 
             if (c == '*' && probe) {
                 auto gem = Sprite::createWithSpriteFrameName(pictureName);
                 gemSprites.push_back(gem);
-                if (parallax) {
-                    parallax->addChild(gem.get(), -1, Vec2(0.4f, 0.4f), Vec2(-1500.f, 0.f));
-                    if (ParallaxNode::Entry* e = parallax->entryFor(gem.get())) {
-                        e->offset = Vec2(x, y);
-                        const Vec2& p = parallax->getPosition();
-                        gem->setPosition(Vec2(p.x * 0.4f + x - p.x, p.y * 0.4f + y - p.y));
-                    }
-                }
+                if (parallax)
+                    ParallaxNodeExtras::addScrolling(*parallax, gem.get(), -1, Vec2(x, y));
                 if (!spin.empty())
                     gem->runAction(Sequence::create(
                         DelayTime::create(delay),

@@ -77,7 +77,9 @@ class MainScene : public engine::Layer, public BackKeyHandler {
     void CreateNormalLaser(float x);
     void CreateGem(float x);
 
-    // Scrolling and the level's goal.
+    // Scrolling and the level's goal. The level speeds up every 50 m towards its top speed
+    // (negative: the level moves left), in container points a second.
+    static constexpr int32_t kTopSpeed = -3000;
     void MoveBG(float dt);
     void UpdateBG(float dt);
     void fastMoveLevel();

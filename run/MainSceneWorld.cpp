@@ -14,10 +14,10 @@ using namespace engine;
 
 namespace {
 
-constexpr float kRatio = 0.4f;
 constexpr float kPointsPerMetre = 50;
-constexpr int32_t kTopSpeed = -3000;
-constexpr int32_t kFinalSpeed = -2500;
+constexpr int32_t kFinalSpeed = -2500; // the run-out after the goal
+constexpr float kSpeedUpEveryMetres = 50;
+constexpr int32_t kSpeedUpStep = 15;
 
 struct WorldTiles {
     const char* a;
@@ -49,11 +49,11 @@ void MainScene::buildWorld() {
             tiles[i] = tilePicture(i % 2 == 0 ? set.a : set.b);
         w = tiles[0]->getContentSize().width;
         for (size_t i = 0; i < tiles.size(); ++i)
-            parallax->addChild(tiles[i].get(), -1, Vec2(kRatio, kRatio),
-                               Vec2(float(i) * (w - 2), H / 2));
+            ParallaxNodeExtras::addScrolling(*parallax, tiles[i].get(), -1,
+                                             Vec2(float(i) * (w - 2), H / 2));
     }
     pivot = Sprite::create();
-    parallax->addChild(pivot.get(), -1, Vec2(kRatio, kRatio), Vec2(w / 2, 0));
+    ParallaxNodeExtras::addScrolling(*parallax, pivot.get(), -1, Vec2(w / 2, 0));
 }
 
 void MainScene::MoveBG(float dt) {
@@ -71,9 +71,9 @@ void MainScene::MoveBG(float dt) {
         fastMove = true;
         return;
     }
-    if (!fastMove && distance - lastSpeedUpMark < -50) {
+    if (!fastMove && distance - lastSpeedUpMark < -kSpeedUpEveryMetres) {
         lastSpeedUpMark = distance;
-        speed = std::max(speed - 15, kTopSpeed);
+        speed = std::max(speed - kSpeedUpStep, kTopSpeed);
     }
 }
 

@@ -21,7 +21,7 @@ struct Problem {
     float heroX = 240;      // her fixed screen x
     flight::Load load;
     flight::Limits limits;
-    float dt = 1.f / 60.f;
+    float dt = flight::kFrameSeconds;
     // hazards[t]: what she must not touch at frame t; frame 0 holds the start state.
     std::vector<std::vector<Disc>> hazards;
     float cellHeight = 2.f; // merging cell

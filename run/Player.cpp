@@ -190,8 +190,7 @@ void Player::Update(float dt, float /*speed*/) {
     }
     moveHearts();
     UpdateActiveBonuses(dt);
-    stepVelocity(dt);
-    stepPosition();
+    stepFlight(dt);
     stepBlobs(dt);
     chooseAnimation();
     stepShadow();
@@ -263,38 +262,19 @@ void Player::moveHearts() {
     hearts.swap(kept);
 }
 
-void Player::stepVelocity(float dt) {
-    if (rising) {
-        if (velocity < -5)
-            velocity = -5;
-        float lift = stabilizerOn ? 50.f : 30.f;
-        velocity += (lift - 2.f * float(flyBlobCount)) * dt;
-        velocity = std::min(velocity, float(blobSlots + 10 - flyBlobCount));
-    } else {
-        int g = flyBlobCount + downBlobCount;
-        velocity = std::min(velocity, float(blobSlots + 5 - g));
-        velocity -= float(40 - (3 * g) / 2) * dt;
-        velocity = std::max(velocity, float(g - blobSlots - 5));
-    }
+flight::Load Player::flightLoad() const {
+    return {flyBlobCount, downBlobCount, stabilizerOn, blobSlots};
 }
 
-void Player::stepPosition() {
-    const Size& content = sprite->getContentSize();
-    float h = content.height, w = content.width;
-    float x = w / 2 + kFixedX;
-    float H = visibleSize().height;
-    float y = sprite->getPositionY();
-    if (y + velocity < h / 2) {
-        velocity = 0;
-        sprite->setPosition(x, h / 2);
-    } else if (y + h / 2 + velocity > H && (rising || velocity > 0)) {
-        velocity = 0;
-        sprite->setPosition(x, H - h / 2);
-    } else {
-        sprite->setPosition(x, y + velocity);
-        if (sprite->getPositionY() < h / 2)
-            sprite->setPosition(x, h / 2);
-    }
+flight::Limits Player::flightLimits() const {
+    return {sprite->getContentSize().height / 2, visibleSize().height};
+}
+
+void Player::stepFlight(float dt) {
+    flight::State s{sprite->getPositionY(), velocity};
+    flight::step(s, rising, flightLoad(), flightLimits(), dt);
+    velocity = s.v;
+    sprite->setPosition(sprite->getContentSize().width / 2 + kFixedX, s.y);
 }
 
 void Player::stepBlobs(float dt) {

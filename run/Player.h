@@ -5,6 +5,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "run/FlightModel.h"
 #include "run/FrameADT.h"
 #include "run/OrvikSprite.h"
 
@@ -44,6 +45,10 @@ class Player : public engine::Ref {
     void setPosition(const engine::Vec2& point);
     engine::Vec2 getPosition() const;
     bool isVisible() const;
+
+    // What her flight step is given: the blobs she carries and the screen she flies in.
+    flight::Load flightLoad() const;
+    flight::Limits flightLimits() const;
 
     void touchBegan();
     void touchEnded();
@@ -117,8 +122,8 @@ class Player : public engine::Ref {
     void emitHeart();
     void stepLaser(float dt);
     void moveHearts();
-    void stepVelocity(float dt);
-    void stepPosition();
+    // Her flight of one frame (run/FlightModel.h) under the finger as `rising` says.
+    void stepFlight(float dt);
     void stepBlobs(float dt);
     void chooseAnimation();
     void stepShadow();

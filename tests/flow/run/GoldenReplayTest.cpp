@@ -29,8 +29,9 @@ struct Flight {
     int seed;
 };
 // Both pilots over five seeds: a change in one prediction of the pilot shows in some of them.
-constexpr Flight kFlights[] = {{"", 1},      {"", 2},      {"", 3},      {"", 4},      {"", 5},
-                               {"human", 1}, {"human", 2}, {"human", 3}, {"human", 4}, {"human", 5}};
+constexpr Flight kFlights[] = {{"", 1},      {"", 2},      {"", 3},      {"", 4},
+                               {"", 5},      {"human", 1}, {"human", 2}, {"human", 3},
+                               {"human", 4}, {"human", 5}};
 
 // One line of the run's fields in a dump: where she is, what she carries, what she met.
 std::string reduce(int frame, const engine::JsonValue& dump) {
@@ -44,11 +45,10 @@ std::string reduce(int frame, const engine::JsonValue& dump) {
                   "%5d distance %.2f y %.2f velocity %.3f speed %d gems %d blobs %d/%d "
                   "enemies %d bonuses %d%s%s%s",
                   frame, number(run, "distance"), number(run, "y"), number(run, "velocity"),
-                  int(number(run, "speed")), int(number(run, "gems")),
-                  int(number(run, "flyBlobs")), int(number(run, "downBlobs")),
-                  int(number(run, "enemiesPassed")), int(number(run, "bonusesCollected")),
-                  flag(run, "dead") ? " dead" : "", flag(run, "revived") ? " revived" : "",
-                  flag(run, "ended") ? " ended" : "");
+                  int(number(run, "speed")), int(number(run, "gems")), int(number(run, "flyBlobs")),
+                  int(number(run, "downBlobs")), int(number(run, "enemiesPassed")),
+                  int(number(run, "bonusesCollected")), flag(run, "dead") ? " dead" : "",
+                  flag(run, "revived") ? " revived" : "", flag(run, "ended") ? " ended" : "");
     std::string out = line;
     if (const engine::JsonValue* blocks = run.find("blocks"); blocks && blocks->isArray()) {
         out += " blocks";
@@ -80,8 +80,10 @@ TEST(GoldenReplay, PilotRunsOfLevel32WithFixedSeedsRepeatTheStoredReplay) {
     for (const Flight& flight : kFlights) {
         auto game = std::make_unique<FlowRun>();
         game->frames = kFrames;
-        game->args = {"--level", std::to_string(kLevel), "--seed", std::to_string(flight.seed),
-                      "--wall-clock", kWallClock, "--autopilot"};
+        game->args = {"--level",      std::to_string(kLevel),
+                      "--seed",       std::to_string(flight.seed),
+                      "--wall-clock", kWallClock,
+                      "--autopilot"};
         if (*flight.pilot)
             game->args.push_back(flight.pilot);
         for (int f = kEvery; f < kFrames; f += kEvery)

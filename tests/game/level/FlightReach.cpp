@@ -1,6 +1,9 @@
 #include "FlightReach.h"
 
+#include "run/FlightModel.h"
+
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cmath>
 #include <numbers>
@@ -147,20 +150,53 @@ std::vector<Disc> bodyOf(const SpriteLibrary& library, const std::vector<std::st
 
 namespace {
 
-constexpr int kSub = 6; // velocities are exact in sixths of a point
-constexpr int kVMin = -20 * kSub, kVMax = 25 * kSub;
+// Her velocities change by whole sixths of a point a frame (lift 30 and gravity 40 points a
+// frame per second), so stepping them in sixths is exact; the bounds are her velocity limits
+// without blobs.
+constexpr int kSub = 6;
+constexpr flight::Load kNoBlobs;
+constexpr int kVMin = -(kNoBlobs.slots + flight::kFallLimitOverSlots) * kSub;
+constexpr int kVMax = (kNoBlobs.slots + flight::kRiseLimitOverSlots) * kSub;
 constexpr int kBins = kVMax - kVMin + 1;
 constexpr int kCells = 700 * kSub; // covers any height range up to 700 points
 using Cells = std::bitset<kCells>;
 
+// The velocity after one frame for every velocity of the grid, from her own flight step.
+struct VelocitySteps {
+    std::array<int, kBins> rise{}, fall{};
+    float worstOffGrid = 0; // how far a stepped velocity lies from the grid, in sixths
+};
+
+const VelocitySteps& velocitySteps() {
+    static const VelocitySteps steps = [] {
+        VelocitySteps out;
+        for (int i = 0; i < kBins; ++i) {
+            const float v = float(i + kVMin) / kSub;
+            for (const bool rising : {false, true}) {
+                const float next =
+                    flight::nextVelocity(v, rising, kNoBlobs, flight::kFrameSeconds) * kSub;
+                const int bin = int(std::lround(next));
+                out.worstOffGrid = std::max(out.worstOffGrid, std::fabs(next - float(bin)));
+                (rising ? out.rise : out.fall)[size_t(i)] = std::clamp(bin, kVMin, kVMax);
+            }
+        }
+        return out;
+    }();
+    return steps;
+}
+
 int riseStep(int v) {
-    return std::min(std::max(v, -5 * kSub) + 3, kVMax);
-} // +30/60
+    return velocitySteps().rise[size_t(v - kVMin)];
+}
 int fallStep(int v) {
-    return std::max(std::min(v, 20 * kSub) - 4, kVMin);
-} // -40/60
+    return velocitySteps().fall[size_t(v - kVMin)];
+}
 
 } // namespace
+
+float velocityGridError() {
+    return velocitySteps().worstOffGrid;
+}
 
 std::vector<double> blockedStarts(const std::vector<Shape>& shapes, const FlightSettings& s) {
     const double lo = s.heroineHalfHeight, hi = 768 - s.heroineHalfHeight;

@@ -1,12 +1,16 @@
 #pragma once
 // Checks that a heroine without power-ups can fly through a block: the set of heights and
-// velocities she can be in is stepped frame by frame with the flight model (lift, gravity,
-// velocity limits, screen limits) while the block scrolls past at a fixed speed, and every
-// state whose body touches an obstacle is dropped. Obstacles are modelled by boxes (discs
-// for spinning grids) around their pictures, widened by a safety margin, or, when the block
-// file has the sprite's frames, by the collision circles of all its frames together.
+// velocities she can be in is stepped frame by frame with her own flight step
+// (run/FlightModel.h: lift, gravity, velocity limits; the screen limits here) while the block
+// scrolls past at a fixed speed, and every state whose body touches an obstacle is dropped.
+// Obstacles are modelled by boxes (discs for spinning grids) around their pictures, widened by a
+// safety margin, or, when the block file has the sprite's frames, by the collision circles of all
+// its frames together.
 #include "run/BlockReader.h"
+#include "run/FlightModel.h"
+#include "run/MainScene.h"
 #include "run/OrvikSprite.h"
+#include "run/ParallaxNodeExtras.h"
 
 #include <map>
 #include <string>
@@ -59,10 +63,16 @@ bool shapeOf(const BlockReader::structObstacle& o, bool worldOne, const SizeTabl
 // centre with y up; circles inside other circles are left out.
 std::vector<Disc> bodyOf(const SpriteLibrary& library, const std::vector<std::string>& names);
 
+// How far a stepped velocity lies from the sixths of a point the check steps in (in sixths):
+// near 0 while her lift and gravity change her velocity by whole sixths a frame.
+float velocityGridError();
+
 struct FlightSettings {
-    double scrollPerFrame = 20; // screen points: 0.4 x 3000 / 60 at the top speed
-    double entryX = 1024;       // screen x of the block's start when it is spawned
-    double heroineX = 240;      // her fixed x: 140 + half her picture's width
+    // Screen points a frame at the top speed.
+    double scrollPerFrame =
+        ParallaxNodeExtras::kScrollRatio * -MainScene::kTopSpeed / flight::kFramesPerSecond;
+    double entryX = 1024;  // screen x of the block's start when it is spawned
+    double heroineX = 240; // her fixed x: 140 + half her picture's width
     double heroineHalfHeight = 80;
     std::vector<Disc> body = {{0, 0, 72}}; // circles of her body, offsets from her centre
     double margin = 24;

@@ -80,6 +80,12 @@ TEST(FlightReach, ShapesFollowTheWorldSwapAndTopEdge) {
     EXPECT_FALSE(level::shapeOf(ball, true, kSizes, none)); // pickups are not in the way
 }
 
+// The check steps her velocity in sixths of a point; her own step must land on them, or a
+// change of lift or gravity would leave the check proving another flight than hers.
+TEST(FlightReach, HerFlightStepLandsOnTheSixthsTheCheckStepsIn) {
+    EXPECT_LT(level::velocityGridError(), 0.01f);
+}
+
 TEST(FlightReach, RotatedBoxDistance) {
     Shape s;
     s.hx = 100;

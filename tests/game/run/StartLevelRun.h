@@ -29,9 +29,10 @@ inline engine::RefPtr<ObstacleType> layIntoBlock(MainScene& run, const std::stri
     record.name = name;
     auto o = engine::makeRef<ObstacleType>();
     o->Init(record, run.parallax.get(), 0, run.spriteLibrary, 1);
-    // Children are shown at 0.4 of the container's position plus their offset.
+    // Children are shown at a part of the container's position plus their offset.
     const float P = run.parallax->getPositionX();
-    run.parallax->setRealOffset(engine::Vec2(at.x - 0.4f * P, at.y), o->sprite.get());
+    run.parallax->setRealOffset(engine::Vec2(at.x - ParallaxNodeExtras::kScrollRatio * P, at.y),
+                                o->sprite.get());
     run.parallax->updateChildPositions();
     o->setVisible(true);
     run.currentBlock->obstacles.push_back(o);
