@@ -45,9 +45,13 @@ const char* LocalizedString(const char* key, const char* /*comment*/) {
 }
 
 void ForceLanguage(int language) {
-    table().clear();
+    forgetLoadedTexts();
     saved::set(saved::language, language);
     saved::flush();
+}
+
+void forgetLoadedTexts() {
+    table().clear();
 }
 
 const char* fontForLanguage(const char* latinFont) {

@@ -7,5 +7,7 @@
 const char* LocalizedString(const char* key, const char* comment);
 // Switches language: empties the table and stores the choice at once.
 void ForceLanguage(int language);
+// Empties the table without touching the choice: the next lookup reads its language's file.
+void forgetLoadedTexts();
 // The Latin font a screen names, or the font the current language needs instead.
 const char* fontForLanguage(const char* latinFont);

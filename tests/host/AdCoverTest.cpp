@@ -1,6 +1,6 @@
 // A full-screen ad on the desktop sends the app to the background, as a phone does, so that
 // whatever is in play stops under it; it waits for a scene sliding in before covering it.
-#include "../game/app/GameTestEnvironment.h"
+#include "support/GameTest.h"
 
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
@@ -36,13 +36,8 @@ class AdCoverTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        Director::destroyInstance();
         Director::getInstance().setFrameSize(1366, 768);
         Director::getInstance().setDesignResolutionSize(1024, 768, ResolutionPolicy::FIXED_HEIGHT);
-    }
-    void TearDown() override {
-        Director::destroyInstance();
-        GameTest::TearDown();
     }
     void step(AdSimulator& ads, int frames) {
         for (int i = 0; i < frames; ++i) {

@@ -2,6 +2,7 @@
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/io/FileUtils.h"
 #include "engine/system/Services.h"
+#include "support/EngineState.h"
 
 #include <gtest/gtest.h>
 
@@ -38,20 +39,15 @@ class AudioEngineTest : public testing::Test {
             std::ofstream(dir_ / name) << "ID3\x04 tune";
         for (const char* name : {"sfx/flap.ogg", "sfx/gem.ogg"})
             std::ofstream(dir_ / name) << "OggS sound";
-        savedPaths_ = FileUtils::getInstance().getSearchPaths();
+        testsupport::resetEngineState();
         FileUtils::getInstance().setSearchPaths({dir_.string() + "/"});
         auto device = std::make_unique<NullAudioDevice>();
         device_ = device.get();
         audio().setDevice(std::move(device));
-        audio().stopBackgroundMusic();
-        audio().resetRecord();
         services::setLog(std::make_unique<CapturingLog>(log_));
     }
     void TearDown() override {
-        services::setLog(nullptr);
-        audio().stopBackgroundMusic();
-        audio().setDevice(nullptr);
-        FileUtils::getInstance().setSearchPaths(savedPaths_);
+        testsupport::resetEngineState();
         std::filesystem::remove_all(dir_);
     }
     static AudioEngine& audio() { return AudioEngine::getInstance(); }
@@ -63,7 +59,6 @@ class AudioEngineTest : public testing::Test {
     }
 
     std::filesystem::path dir_;
-    std::vector<std::string> savedPaths_;
     std::vector<std::string> log_;
     NullAudioDevice* device_ = nullptr;
 };

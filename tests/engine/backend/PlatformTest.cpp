@@ -7,6 +7,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/EventListener.h"
 #include "engine/director/Touch.h"
+#include "support/EngineState.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST(FixedStep, StepsDueFollowRealTimeAndDropLongStalls) {
 
 class PlatformModes : public testing::Test {
   protected:
-    void TearDown() override { Director::destroyInstance(); }
+    void TearDown() override { testsupport::resetEngineState(); }
     // A platform without sound and a blank scene running.
     std::unique_ptr<Platform> startBlank(VideoMode video) {
         PlatformConfig config;

@@ -3,6 +3,7 @@
 #include "engine/backend/sdl/SdlRenderDevice.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
+#include "support/EngineState.h"
 #include "tests/engine/scene/EngineTestSupport.h"
 
 #include <SDL.h>
@@ -23,13 +24,13 @@ struct DriverCase {
 class WindowRenderer : public testing::TestWithParam<DriverCase> {
   protected:
     void SetUp() override {
+        testsupport::resetEngineState();
         services::setLog(std::make_unique<CapturingLog>(&log_));
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, GetParam().askedDriver);
     }
     void TearDown() override {
-        Director::destroyInstance();
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
-        services::setLog(nullptr);
+        testsupport::resetEngineState();
     }
     std::vector<LogLine> log_;
 };

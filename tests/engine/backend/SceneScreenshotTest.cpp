@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture.h"
+#include "support/EngineState.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ TEST_P(SceneScreenshot, SoftwareDeviceDrawsTheSceneWhereItBelongs) {
 
 class PlatformScreenshot : public testing::TestWithParam<VideoMode> {
   protected:
-    void TearDown() override { Director::destroyInstance(); }
+    void TearDown() override { testsupport::resetEngineState(); }
 };
 
 // Through the Director and the platform: a 683 x 384 output shows 1366 x 768 design points.
@@ -248,7 +249,7 @@ Difference compare(const Image& a, const Image& b) {
 
 class TurnedPictureOnBothRenderers : public testing::TestWithParam<float> {
   protected:
-    void TearDown() override { Director::destroyInstance(); }
+    void TearDown() override { testsupport::resetEngineState(); }
 };
 
 // Screenshots are what a player sees: the software renderer draws a big turned atlas picture

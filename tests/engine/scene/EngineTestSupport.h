@@ -6,6 +6,7 @@
 #include "engine/core/Image.h"
 #include "engine/director/Director.h"
 #include "engine/system/Services.h"
+#include "support/EngineState.h"
 
 #include <gtest/gtest.h>
 
@@ -86,19 +87,16 @@ class RecordingDevice : public engine::RenderDevice {
     int texturesUpdated = 0; // pixels replaced in a texture of the same size
 };
 
-// Every test starts with a new Director and ends by freeing it; log lines are captured.
+// Every test starts from a fresh engine with a new Director and ends by freeing it; log lines
+// are captured.
 class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::Director::destroyInstance();
+        testsupport::resetEngineState();
         engine::services::setLog(std::make_unique<CapturingLog>(&log));
         engine::setCurrentRenderDevice(&device);
     }
-    void TearDown() override {
-        engine::Director::destroyInstance();
-        engine::setCurrentRenderDevice(nullptr);
-        engine::services::setLog(nullptr);
-    }
+    void TearDown() override { testsupport::resetEngineState(); }
     engine::Director& director() { return engine::Director::getInstance(); }
     size_t logCount(engine::LogPriority atLeast) const {
         size_t n = 0;

@@ -298,12 +298,10 @@ class AtlasFiles : public EngineTest {
                ("atlas-" +
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_ / "ui");
-        saved_ = FileUtils::getInstance().getSearchPaths();
         FileUtils::getInstance().setSearchPaths({dir_.string()});
         ASSERT_TRUE(savePng((dir_ / "ui" / "sheet.png").string(), blankImage(32, 16)));
     }
     void TearDown() override {
-        FileUtils::getInstance().setSearchPaths(saved_);
         std::filesystem::remove_all(dir_);
         EngineTest::TearDown();
     }
@@ -322,7 +320,6 @@ class AtlasFiles : public EngineTest {
                "</string>";
     }
     std::filesystem::path dir_;
-    std::vector<std::string> saved_;
 };
 
 TEST_F(AtlasFiles, LoadsFramesAndRemovesThemByTextureOrByFile) {

@@ -1,6 +1,7 @@
 // A log line is one line whatever text it carries: control characters from outside input are
 // written out, so no text can forge a line of its own.
 #include "engine/system/Services.h"
+#include "support/EngineState.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,11 @@ class CapturingLog : public engine::LogSink {
 
 class Log : public ::testing::Test {
   protected:
-    void SetUp() override { engine::services::setLog(std::make_unique<CapturingLog>(&lines)); }
-    void TearDown() override { engine::services::setLog(nullptr); }
+    void SetUp() override {
+        testsupport::resetEngineState();
+        engine::services::setLog(std::make_unique<CapturingLog>(&lines));
+    }
+    void TearDown() override { testsupport::resetEngineState(); }
     std::vector<Line> lines;
 };
 

@@ -2,8 +2,8 @@
 // directories, values at the ends of their range, and a feed server that tries to forge log
 // lines. It must play on as usual, keep every count in range and keep each log line one line.
 #include "FaultSupport.h"
-#include "FeedServer.h"
 #include "FlowHarness.h"
+#include "support/FeedServer.h"
 
 #include <gtest/gtest.h>
 

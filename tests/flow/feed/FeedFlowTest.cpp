@@ -1,7 +1,7 @@
 // The promoted-game button in the real program, with its feed served over HTTP on 127.0.0.1
 // and time moved between launches with --wall-clock.
-#include "FeedServer.h"
 #include "FlowHarness.h"
+#include "support/FeedServer.h"
 
 #include <gtest/gtest.h>
 

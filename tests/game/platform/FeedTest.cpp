@@ -1,7 +1,7 @@
 // The cross-promotion feed against a real HTTP server on 127.0.0.1: when the menu asks, what
 // is fetched, what is saved, and that nothing from a bad answer reaches the disk or the menu.
-#include "../app/GameTestEnvironment.h"
-#include "FeedServer.h"
+#include "support/FeedServer.h"
+#include "support/GameTest.h"
 
 #include "app/LaunchOptions.h"
 #include "common/SavedKeys.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Screens of the run's end under a real Director: every picture set loaded, random draws
 // scripted where a test needs a given card, and helpers to make ads ready.
-#include "../ui/UiTestSupport.h"
+#include "support/ScreenTest.h"
 
 #include "engine/system/Services.h"
 #include "platform/AdsHandler.h"

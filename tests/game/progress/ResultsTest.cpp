@@ -1,6 +1,6 @@
 // The results screen: banking a won run, the counters, the mission line and the buttons.
-#include "../ui/StillnessProbe.h"
 #include "ProgressTestSupport.h"
+#include "support/StillnessProbe.h"
 
 #include "common/LevelTable.h"
 #include "common/LocalizedTable.h"

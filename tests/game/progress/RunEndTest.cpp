@@ -1,7 +1,7 @@
 // The end of a run inside the run scene: the death fall, the cards after the first death, the
 // revive, the second death and the level end.
-#include "../run/StartLevelRun.h"
 #include "ProgressTestSupport.h"
+#include "game/run/StartLevelRun.h"
 
 #include "common/LevelTable.h"
 #include "engine/audio/AudioEngine.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A real Director on a 1366 x 768 window, stepped frame by frame with simulated clocks, the
 // built assets on the search path and every run picture set in the frame cache.
-#include "../app/GameTestEnvironment.h"
+#include "support/GameTest.h"
 
 #include "common/LocalizedString.h"
 #include "common/SavedKeys.h"
@@ -19,9 +19,7 @@ class RunTest : public GameTest {
     void SetUp() override {
         GameTest::SetUp();
         engine::FileUtils::getInstance().setSearchPaths({std::string(SKYVANE_ASSET_DIR) + "/"});
-        engine::Director::destroyInstance();
         auto& cache = engine::SpriteFrameCache::getInstance();
-        cache.removeSpriteFrames();
         for (int i = 0; i <= 4; ++i)
             cache.addSpriteFramesWithFile("skv-" + std::to_string(i) + ".plist");
         cache.addSpriteFramesWithFile("world1-2.plist");
@@ -31,11 +29,6 @@ class RunTest : public GameTest {
         director.setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::FIXED_HEIGHT);
         ForceLanguage(0);
     }
-    void TearDown() override {
-        engine::Director::destroyInstance();
-        GameTest::TearDown();
-    }
-
     engine::Director& director() { return engine::Director::getInstance(); }
     float width() { return director().getVisibleSize().width; }
     float height() { return director().getVisibleSize().height; }

@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "support/ScreenTest.h"
 
 #include "common/UiParts.h"
 #include "ui/AcceptAlert.h"

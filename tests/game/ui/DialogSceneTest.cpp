@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "support/ScreenTest.h"
 
 #include "ui/DialogScene.h"
 

@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "support/ScreenTest.h"
 
 #include "common/LevelTable.h"
 #include "engine/scene/Texture.h"

@@ -1,5 +1,5 @@
-#include "StillnessProbe.h"
-#include "UiTestSupport.h"
+#include "support/ScreenTest.h"
+#include "support/StillnessProbe.h"
 
 #include "app/LogoScene.h"
 #include "app/SceneFlow.h"

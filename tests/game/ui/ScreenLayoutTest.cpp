@@ -2,14 +2,14 @@
 // panels a player needs stay inside the window, and the ones that must stay apart do not lie
 // on one another. Read from the scene graph: pictures by their seen pixels, texts by their lines.
 #include "ScreenOutlines.h"
-#include "UiTestSupport.h"
+#include "support/ScreenTest.h"
 
-#include "../run/StartLevelRun.h"
 #include "app/LogoScene.h"
 #include "common/UiParts.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
+#include "game/run/StartLevelRun.h"
 #include "progress/Achievements.h"
 #include "progress/BoxItem.h"
 #include "progress/CardsDialog.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Screens under test run in a real Director, stepped frame by frame with simulated clocks,
 // with the built assets on the search path and taps delivered as touches.
-#include "../app/GameTestEnvironment.h"
+#include "support/GameTest.h"
 
 #include "common/LocalizedString.h"
 #include "common/SavedKeys.h"
@@ -32,11 +32,6 @@ class ScreenTest : public GameTest {
         director.setFrameSize(1366, 768);
         director.setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::FIXED_HEIGHT);
     }
-    void TearDown() override {
-        engine::Director::destroyInstance();
-        GameTest::TearDown();
-    }
-
     engine::Director& director() { return engine::Director::getInstance(); }
     float width() { return director().getVisibleSize().width; }
     float height() { return director().getVisibleSize().height; }

@@ -1,4 +1,4 @@
-#include "GameTestEnvironment.h"
+#include "support/GameTest.h"
 
 #include "common/SavedKeys.h"
 

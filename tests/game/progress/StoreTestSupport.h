@@ -1,7 +1,7 @@
 #pragma once
 // The five-box screens under test: pushed over an empty screen so that back has somewhere to
 // go, with the achievements list rebuilt from whatever the test saved.
-#include "../ui/UiTestSupport.h"
+#include "support/ScreenTest.h"
 
 #include "engine/scene/Scene.h"
 #include "progress/BoxItem.h"

@@ -1,6 +1,8 @@
 #pragma once
-// Shared fixture for game tests: a fresh store in a temp dir, simulated clocks and random
-// numbers, a recording host activity, and the logs.
+// Shared fixture for game tests: the process as freshly started, then a fresh store in a temp
+// dir, simulated clocks and random numbers, a recording host activity, and the logs.
+#include "support/ProcessState.h"
+
 #include "common/Utils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/io/FileUtils.h"
@@ -47,7 +49,7 @@ class GameTest : public ::testing::Test {
                   .string();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        engine::UserDefault::destroyInstance();
+        testsupport::resetProcessState();
         engine::UserDefault::setStoreFile(dir + "/store.sqlite");
         engine::FileUtils::getInstance().setWritablePath(dir);
         engine::FileUtils::getInstance().setSearchPaths({SKYVANE_ASSET_DIR});
@@ -59,16 +61,9 @@ class GameTest : public ::testing::Test {
         log = recording.get();
         engine::services::setLog(std::move(recording));
         WrapperX::setActivity(&host);
-        AdsHandler::getShared()->resetForTests();
-        Utils::purgeUtils();
-        engine::AudioEngine::getInstance().setDevice(nullptr);
-        engine::AudioEngine::getInstance().stopBackgroundMusic();
-        engine::AudioEngine::getInstance().resetRecord();
     }
     void TearDown() override {
-        WrapperX::setActivity(nullptr);
-        engine::services::setLog(nullptr);
-        engine::UserDefault::destroyInstance();
+        testsupport::resetProcessState();
         std::filesystem::remove_all(dir);
     }
     bool logged(const std::string& text) const {

@@ -1,7 +1,7 @@
 // Every localized text, laid out by the label engine in its language's font at the size and in
 // the box its screen gives it, stays inside that box: no word cut in two, no line wider than
 // the box, no more lines than its height holds. Each label's tightest margin is printed.
-#include "../app/GameTestEnvironment.h"
+#include "support/GameTest.h"
 
 #include "common/LevelTable.h"
 #include "common/LocalizedString.h"

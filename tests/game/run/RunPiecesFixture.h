@@ -1,7 +1,7 @@
 #pragma once
 // A run's pieces without the run scene: a scene with the run's parallax and actor layer, the
 // shipped sprite library, a heroine, scripted random draws and a count of the run's events.
-#include "../run/RunTestSupport.h"
+#include "RunTestSupport.h"
 
 #include "common/SavedKeys.h"
 #include "common/Utils.h"

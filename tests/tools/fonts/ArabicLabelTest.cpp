@@ -12,6 +12,7 @@
 #include "engine/backend/soft/SoftwareRenderDevice.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Label.h"
+#include "support/EngineState.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,10 @@ constexpr int kW = 480, kH = 160;
 class ArabicLabel : public testing::Test {
   protected:
     void SetUp() override {
+        testsupport::resetEngineState();
         FileUtils::getInstance().setSearchPaths({std::string(SKYVANE_ASSET_DIR) + "/"});
     }
+    void TearDown() override { testsupport::resetEngineState(); }
 
     static Image raster(const std::string& text) {
         TextRequest request;

@@ -1,6 +1,6 @@
 // The run scene's collision pass, wave launcher and laser check, on a real run of level 1.
-#include "../run/StartLevelRun.h"
 #include "RunPiecesFixture.h"
+#include "StartLevelRun.h"
 
 #include "app/LaunchOptions.h"
 #include "common/LevelTable.h"

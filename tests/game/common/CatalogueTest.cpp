@@ -1,6 +1,6 @@
 // The gadget catalogue and the achievements catalogue: records built from the saved counters,
 // and rewards that are paid exactly once.
-#include "../app/GameTestEnvironment.h"
+#include "support/GameTest.h"
 
 #include "common/LocalizedString.h"
 #include "common/SavedKeys.h"

@@ -2,7 +2,7 @@
 // speed (-3000) and the tightest spacing (0.8): the block's obstacles are built and moved by
 // the real obstacle code frame by frame, and a search over hold/release per frame looks for a
 // flight that never touches a harmful circle. Each block's widest safe margin is printed.
-#include "../run/RunTestSupport.h"
+#include "game/run/RunTestSupport.h"
 
 #include "common/Utils.h"
 #include "engine/scene/ParallaxNode.h"

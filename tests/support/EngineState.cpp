@@ -1,0 +1,48 @@
+#include "support/EngineState.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/backend/RenderDevice.h"
+#include "engine/director/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/HttpClient.h"
+#include "engine/io/UserDefault.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/Texture.h"
+#include "engine/system/Services.h"
+
+namespace testsupport {
+
+namespace {
+// A fresh engine's music volume.
+constexpr float kDefaultMusicVolume = 1.0f;
+} // namespace
+
+void resetEngineState() {
+    // The scenes go first: their destructors may still log, save or stop sounds.
+    engine::Director::destroyInstance();
+    engine::HttpClient::getInstance().shutdown();
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+    engine::TextureCache::getInstance().removeAllTextures();
+
+    auto& audio = engine::AudioEngine::getInstance();
+    audio.setDevice(nullptr);
+    audio.stopEffectGroup();
+    audio.stopBackgroundMusic();
+    audio.setBackgroundMusicVolume(kDefaultMusicVolume);
+    audio.resetRecord();
+
+    engine::UserDefault::destroyInstance();
+    engine::UserDefault::setStoreFile("");
+    auto& files = engine::FileUtils::getInstance();
+    files.setSearchPaths({});
+    files.setWritablePath("");
+    engine::setCurrentRenderDevice(nullptr);
+
+    engine::services::setMonotonicClock(nullptr);
+    engine::services::setWallClock(nullptr);
+    engine::services::setRandom(nullptr);
+    engine::services::setDeviceLanguage(nullptr);
+    engine::services::setLog(nullptr);
+}
+
+} // namespace testsupport

@@ -1,0 +1,22 @@
+#include "support/ProcessState.h"
+
+#include "support/EngineState.h"
+
+#include "app/LaunchOptions.h"
+#include "common/LocalizedString.h"
+#include "common/Utils.h"
+#include "platform/AdsHandler.h"
+#include "platform/WrapperX.h"
+
+namespace testsupport {
+
+void resetProcessState() {
+    resetEngineState();
+    Utils::purgeUtils();
+    AdsHandler::getShared()->resetForTests();
+    WrapperX::setActivity(nullptr);
+    launchOptions() = LaunchOptions{};
+    forgetLoadedTexts();
+}
+
+} // namespace testsupport
