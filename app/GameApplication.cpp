@@ -1,9 +1,9 @@
 #include "app/GameApplication.h"
 
-#include "app/LaunchOptions.h"
+#include "app/LevelStart.h"
 #include "app/LogoScene.h"
-#include "app/MenuAtlases.h"
 #include "common/DesignResolution.h"
+#include "common/LaunchOptions.h"
 #include "common/LevelTable.h"
 #include "common/SavedKeys.h"
 #include "common/Utils.h"
@@ -37,29 +37,10 @@ void hostShutdown() {
     application.reset();
 }
 
-namespace {
-
-// `--level N`: the run of level N as if chosen in level selection without the video offer,
-// with the pictures the menus would have loaded and the music its dialog would have started.
-void startDirectLevel(int level) {
-    Utils& utils = *Utils::sharedUtils();
-    MenuAtlases::load();
-    utils.gemMultiplier = 1;
-    LevelTable::copyIntoUtils(level);
-    LevelTable::loadWorldPictures(utils.world);
-    utils.sendFlurry("LevelStart", {{"coins", std::to_string(saved::get(saved::coins))},
-                                    {"level", std::to_string(level)},
-                                    {"powerups", std::to_string(saved::get(saved::powerups))}});
-    utils.playWorldMusic(utils.world);
-    Director::getInstance().runWithScene(MainScene::scene().get());
-}
-
-} // namespace
-
 GameApplication::GameApplication() = default;
 
 GameApplication::~GameApplication() {
-    Utils::sharedUtils()->closeFlurry();
+    WrapperX::sharedWrapperX()->closeFlurry();
 }
 
 bool GameApplication::applicationDidFinishLaunching() {
@@ -72,7 +53,7 @@ bool GameApplication::applicationDidFinishLaunching() {
                                      ResolutionPolicy::FIXED_HEIGHT);
     int level = launchOptions().directLevel;
     if (level >= 1 && level <= LevelTable::kLastLevel)
-        startDirectLevel(level);
+        level_start::runNow(level); // `--level N`
     else
         director.runWithScene(LogoScene::scene().get());
     director.startAnimation();

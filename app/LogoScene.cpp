@@ -1,9 +1,9 @@
 #include "app/LogoScene.h"
 
-#include "app/MenuAtlases.h"
 #include "app/SceneFlow.h"
 #include "common/LocalizedString.h"
 #include "common/ScreenFit.h"
+#include "common/UiParts.h"
 #include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -12,6 +12,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
+#include "ui/MenuAtlases.h"
 
 using namespace engine;
 
@@ -75,7 +76,7 @@ LogoScene::LogoScene() {
     }
 
     buildLoadingPicture(visible);
-    Utils::sharedUtils()->playMusic("city-POL-hello-sunshine-short.mp3", true);
+    Utils::sharedUtils()->playMenuMusic();
     // The menu that follows needs all five atlases at once; the logo's seconds decode them.
     MenuAtlases::preload();
 }
@@ -100,9 +101,9 @@ void LogoScene::buildLoadingPicture(const Size& visible) {
     addChild(loading.get(), 0);
 
     const char* text = LocalizedString("t1001", "Loading...");
-    auto label = Utils::sharedUtils()->createWithTTF(
-        text, fontForLanguage("fonts/JandaManateeSolid.ttf"), 40, Size(500, 80),
-        TextHAlignment::CENTER, TextVAlignment::CENTER);
+    auto label = Utils::sharedUtils()->createWithTTF(text, fontForLanguage(ui::kInterfaceFont), 40,
+                                                     Size(500, 80), TextHAlignment::CENTER,
+                                                     TextVAlignment::CENTER);
     label->enableOutline(Color4B(0, 0, 0, 255), 2);
     label->setAnchorPoint(Vec2(0.5f, 1.0f));
     Size picture = loading->getContentSize();

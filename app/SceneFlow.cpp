@@ -1,5 +1,8 @@
 #include "app/SceneFlow.h"
 
+#include "app/LevelStart.h"
+#include "common/LevelTable.h"
+#include "common/Navigation.h"
 #include "common/SavedKeys.h"
 #include "common/ShopItem.h"
 #include "common/Utils.h"
@@ -7,8 +10,11 @@
 #include "engine/director/Transition.h"
 #include "platform/AdsHandler.h"
 #include "progress/Achievements.h"
+#include "progress/CardsDialog.h"
+#include "progress/GameoverScene.h"
 #include "progress/StoreScene.h"
 #include "run/MainScene.h"
+#include "run/RunScreens.h"
 #include "ui/DialogScene.h"
 #include "ui/HelpScene.h"
 #include "ui/IntroScene.h"
@@ -18,13 +24,56 @@
 
 using namespace engine;
 
+namespace {
+
+// What the screens below the application reach through navigation() and runScreens().
+class Flow final : public Navigation, public RunScreens {
+  public:
+    void gotoLevelSelection() override { SceneFlow::gotoLevelSelection(); }
+    void gotoStore() override { SceneFlow::gotoStore(); }
+    void gotoTrophy() override { SceneFlow::gotoTrophy(); }
+    void gotoOptions() override { SceneFlow::gotoOptions(); }
+    void gotoHelp() override { SceneFlow::gotoHelp(); }
+    void exitGame() override { SceneFlow::exitGame(); }
+    void leaveLevelSelection() override { SceneFlow::leaveLevelSelection(); }
+    void gotoIntro() override { SceneFlow::gotoIntro(); }
+    void startLevel(int level, int gemMultiplier) override {
+        SceneFlow::startLevel(level, gemMultiplier);
+    }
+    void startRun() override { SceneFlow::startRun(); }
+    void introFinished() override { SceneFlow::introFinished(); }
+    void levelDialogAfterFinished() override { SceneFlow::levelDialogAfterFinished(); }
+    void gotoClosingDialog(int world, int level) override {
+        SceneFlow::gotoClosingDialog(world, level);
+    }
+    void backToMenu() override { SceneFlow::backToMenu(); }
+    void restartRun() override { SceneFlow::restartRun(); }
+    void back() override { SceneFlow::pop(); }
+
+    RefPtr<Node> cardsDialog(Player* player, std::function<void()> onContinue,
+                             std::function<void()> onEnd) override {
+        return SceneFlow::cardsDialog(player, std::move(onContinue), std::move(onEnd));
+    }
+    void showResults(bool won, float distance, int gems, const Player& player) override {
+        SceneFlow::showResults(won, distance, gems, player);
+    }
+};
+
+} // namespace
+
 namespace SceneFlow {
+
+void install() {
+    static Flow flow;
+    installNavigation(&flow);
+    installRunScreens(&flow);
+}
 
 void logoFinished() {
     RefPtr<Scene> menu = MenuScene::scene();
     Director::getInstance().replaceScene(menu.get());
     AdsHandler::getShared()->cacheInterstitial();
-    auto* layer = dynamic_cast<AdsListener*>(menu->getChildByTag(kMenuLayerTag));
+    auto* layer = dynamic_cast<AdsListener*>(menu->getChildByTag(MenuScene::kLayerTag));
     AdsHandler::getShared()->cacheRewardedVideo(layer);
 }
 
@@ -53,6 +102,13 @@ void leaveLevelSelection() {
 void gotoIntro() {
     pushWithSlide(IntroScene::scene().get());
 }
+void startLevel(int level, int gemMultiplier) {
+    if (level < 1 || level > LevelTable::kLastLevel)
+        return;
+    level_start::prepare(level, gemMultiplier);
+    gotoLevelDialog(Utils::sharedUtils()->world, level);
+}
+
 void gotoLevelDialog(int world, int level) {
     pushWithSlide(DialogScene::scene(world, level, false).get());
 }
@@ -67,7 +123,7 @@ void introFinished() {
     saved::flush();
     replace(MenuScene::scene().get());
     Director::getInstance().pushScene(LevelSelectionScene::scene().get());
-    Utils::sharedUtils()->playMusic("city-POL-hello-sunshine-short.mp3", true);
+    Utils::sharedUtils()->playMenuMusic();
 }
 
 void levelDialogAfterFinished() {
@@ -89,8 +145,13 @@ std::vector<std::string> newlyActivatedAchievementValues() {
     return values;
 }
 
-void gotoResults(Scene* results) {
-    pushWithSlide(results);
+RefPtr<Node> cardsDialog(Player* player, std::function<void()> onContinue,
+                         std::function<void()> onEnd) {
+    return CardsDialog::createCardsDialog(player, std::move(onContinue), std::move(onEnd));
+}
+
+void showResults(bool won, float distance, int gems, const Player& player) {
+    pushWithSlide(GameoverScene::scene(won, distance, gems, player).get());
 }
 
 void gotoClosingDialog(int world, int level) {

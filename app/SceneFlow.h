@@ -27,15 +27,22 @@
 //  none
 //                                                        (or + Achievements when one was newly
 //                                                        activated)
+// The screens below the application reach these moves through Navigation (common/) and
+// RunScreens (run/), whose implementations this file installs.
 #include "engine/scene/Scene.h"
 
+#include <functional>
 #include <string>
 #include <vector>
+
+class Player;
 
 namespace SceneFlow {
 
 inline constexpr float kSlideSeconds = 0.5f;
-inline constexpr int kMenuLayerTag = 999;
+
+// Makes this flow the one behind navigation() and runScreens().
+void install();
 
 // LogoScene -> MenuScene, then both kinds of ad are cached with the menu as video listener.
 void logoFinished();
@@ -49,9 +56,11 @@ void gotoOptions();
 void gotoHelp();
 void exitGame();
 
-// LevelSelectionScene: back from page 0, the intro (level 0), a level's opening conversation.
+// LevelSelectionScene: back from page 0, the intro (level 0), a level's opening conversation
+// (after the level start every way into a level shares).
 void leaveLevelSelection();
 void gotoIntro();
+void startLevel(int level, int gemMultiplier);
 void gotoLevelDialog(int world, int level);
 
 // DialogScene before a level: its last line starts the run.
@@ -64,8 +73,10 @@ void levelDialogAfterFinished();
 // The "shop_item_value" entries of the achievements the last run activated.
 std::vector<std::string> newlyActivatedAchievementValues();
 
-// MainScene: the run's end pushes its results screen.
-void gotoResults(engine::Scene* results);
+// MainScene: the card game after the first death; the run's end pushes its results screen.
+engine::RefPtr<engine::Node> cardsDialog(Player* player, std::function<void()> onContinue,
+                                         std::function<void()> onEnd);
+void showResults(bool won, float distance, int gems, const Player& player);
 // GameoverScene: after a win, the conversation that closes the level; after a loss, a new
 // menu (the run stays beneath) or a new run of the same level.
 void gotoClosingDialog(int world, int level);

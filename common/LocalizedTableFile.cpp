@@ -2,6 +2,7 @@
 // access.
 #include "common/LocalizedTable.h"
 
+#include "common/LogOnce.h"
 #include "engine/io/FileUtils.h"
 #include "engine/system/Services.h"
 
@@ -12,9 +13,7 @@ namespace {
 
 // Screens look texts up by the dozen, and a refused file is tried again at each lookup.
 void reportOnce(const std::string& fileName, const std::string& message) {
-    static std::set<std::string> reported;
-    if (reported.insert(fileName).second)
-        engine::logWarn("text", fileName + ": " + message);
+    warnOnce("text", fileName, fileName + ": " + message);
 }
 
 } // namespace

@@ -33,6 +33,12 @@ RefPtr<Sprite> picture(const std::string& name) {
     return Sprite::create(name);
 }
 
+RefPtr<Sprite> pictureOrEmpty(const std::string& name) {
+    if (auto sprite = picture(name))
+        return sprite;
+    return Sprite::create();
+}
+
 void fillWindow(Node* node) {
     if (!node)
         return;

@@ -21,6 +21,9 @@ const char* titlePictureName(const std::string& languageCode);
 // A sprite from the frame cache, or from its own file when no frame has that name;
 // nullptr when neither exists.
 engine::RefPtr<engine::Sprite> picture(const std::string& name);
+// picture(name), or an empty sprite when there is none, so that what is laid out around it
+// still works (the texture cache has said once which picture is missing).
+engine::RefPtr<engine::Sprite> pictureOrEmpty(const std::string& name);
 
 // Scales a node so that its content covers the window exactly, centred.
 void fillWindow(engine::Node* node);

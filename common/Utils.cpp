@@ -3,7 +3,6 @@
 #include "common/SavedKeys.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/system/Services.h"
-#include "platform/WrapperX.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,14 +139,4 @@ engine::RefPtr<engine::Label> Utils::createWithTTF(const std::string& text,
         return label;
     }
     return engine::Label::createWithTTF(text, fontFile, size, dimensions, hAlignment, vAlignment);
-}
-
-void Utils::sendFlurry(const std::string& name,
-                       const std::map<std::string, std::string>& parameters) {
-    std::map<std::string, std::string> copy = parameters;
-    WrapperX::sharedWrapperX()->sendFlurry(name, copy);
-}
-
-void Utils::closeFlurry() {
-    WrapperX::sharedWrapperX()->closeFlurry();
 }

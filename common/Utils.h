@@ -37,6 +37,9 @@ class Utils {
     int32_t randomValueBetween(int32_t a, int32_t b);
     bool playMusic(const std::string& file, bool loop);
     bool playWorldMusic(int32_t world);
+    // The track of the menus, the map and the conversations.
+    static constexpr const char* kMenuMusic = "city-POL-hello-sunshine-short.mp3";
+    bool playMenuMusic() { return playMusic(kMenuMusic, true); }
     bool playSound(const std::string& file);
     bool stopMusic();
     // Wall-clock seconds since the Unix epoch, microsecond resolution.
@@ -53,10 +56,6 @@ class Utils {
                                                 const engine::Size& dimensions,
                                                 engine::TextHAlignment hAlignment,
                                                 engine::TextVAlignment vAlignment);
-
-    // Analytics: the event reaches the host with its parameters in key order.
-    void sendFlurry(const std::string& name, const std::map<std::string, std::string>& parameters);
-    void closeFlurry();
 
     // Cross-promotion feed: GET `address` (tag "cmd_json"); the reply, and the icon download
     // it may start (tag "cmd_icon"), come back to onHttpRequestCompleted on the main thread.

@@ -1,7 +1,7 @@
 #include "progress/Achievements.h"
 
-#include "app/SceneFlow.h"
 #include "common/LocalizedString.h"
+#include "common/Navigation.h"
 #include "common/SavedKeys.h"
 #include "common/Utils.h"
 
@@ -76,7 +76,7 @@ void Achievements::backToMenu() {
     if (closed_)
         return;
     closed_ = true;
-    SceneFlow::pop();
+    navigation().back();
 }
 
 void Achievements::activateBox(BoxItem* box) {

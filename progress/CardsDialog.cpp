@@ -8,8 +8,8 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
 #include "engine/scene/MenuItem.h"
+#include "platform/GenericAlert.h"
 #include "run/Player.h"
-#include "ui/GenericAlert.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +18,6 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kFont = "fonts/JandaManateeSolid.ttf";
 constexpr const char* kCardBack = "Top.png";
 constexpr int kCardMenuZ = 100;
 constexpr int kFaceZ = 101;
@@ -32,12 +31,6 @@ constexpr float kLineHeight = 1.25f; // a line of text, in font sizes
 // The run's distance and gem panels hold this much of the top edge at their tallest pulse;
 // the cards shrink so that the top row stays below them.
 constexpr float kRunPanelsBand = 5 + 120 * 1.1f;
-
-RefPtr<Sprite> pictureOrEmpty(const std::string& name) {
-    if (auto sprite = ui::picture(name))
-        return sprite;
-    return Sprite::create();
-}
 
 } // namespace
 
@@ -62,7 +55,7 @@ CardsDialog::CardsDialog(Player* player, std::function<void()> continueAction,
     // The top edge belongs to the run's panels: the title lies between the two rows, above
     // the prompt.
     auto title = Utils::sharedUtils()->createWithTTF(
-        LocalizedString("t1043", "Bonus Game"), fontForLanguage(kFont), kTitleSize,
+        LocalizedString("t1043", "Bonus Game"), fontForLanguage(ui::kInterfaceFont), kTitleSize,
         Size(W, kTitleSize * kLineHeight), TextHAlignment::CENTER, TextVAlignment::CENTER);
     title->setTextColor(Color4B(255, 255, 255, 255));
     title->enableOutline(Color4B(0, 0, 0, 255), 2);
@@ -116,8 +109,8 @@ void CardsDialog::buildCards() {
 
 void CardsDialog::buildPrompt() {
     Size visible = Director::getInstance().getVisibleSize();
-    prompt_ = ui::localizedLabel(LocalizedString("t4101", "Pick a card!"), kFont, kPromptSize,
-                                 Size(visible.width, kPromptSize * 2));
+    prompt_ = ui::localizedLabel(LocalizedString("t4101", "Pick a card!"), ui::kInterfaceFont,
+                                 kPromptSize, Size(visible.width, kPromptSize * 2));
     prompt_->setTextColor(Color4B(255, 255, 255, 255));
     prompt_->enableOutline(Color4B(0, 0, 0, 255), 2);
     prompt_->setPosition(visible.width / 2, promptY_);
@@ -163,7 +156,7 @@ void CardsDialog::selectCard(Node* card) {
     hidePrompt();
 
     if (!back_) {
-        back_ = pictureOrEmpty(kCardBack);
+        back_ = ui::pictureOrEmpty(kCardBack);
         addChild(back_.get(), kBackZ);
     }
     back_->setPosition(card->getPosition());
@@ -176,14 +169,14 @@ void CardsDialog::selectCard(Node* card) {
     if (!drawWins(g, utils.level)) {
         char name[32];
         std::snprintf(name, sizeof name, "Card_NoBonus%d.png", utils.heroine);
-        face_ = pictureOrEmpty(name);
+        face_ = ui::pictureOrEmpty(name);
         face_->setTag(kNoPrize);
         face_->setPosition(card->getPosition());
         face_->setScale(cardScale_);
         addChild(face_.get(), kFaceZ);
     } else {
         int r = prizeFor(utils.randomValueBetween(0, 7), saved::get(saved::powerups));
-        face_ = pictureOrEmpty(prizes_[size_t(r)].picture);
+        face_ = ui::pictureOrEmpty(prizes_[size_t(r)].picture);
         face_->setTag(r);
         face_->setPosition(card->getPosition());
         face_->setScale(cardScale_);
@@ -246,7 +239,7 @@ void CardsDialog::showBonusDesc() {
                                          : prizes_[size_t(prize)].name;
     if (description_)
         description_->removeFromParent();
-    description_ = ui::localizedLabel(text, kFont, 50, Size());
+    description_ = ui::localizedLabel(text, ui::kInterfaceFont, 50, Size());
     description_->setTextColor(Color4B(255, 255, 255, 255));
     description_->setPosition(visible.width / 2, visible.height / 2 - 200);
     addChild(description_.get(), kBackZ);

@@ -1,7 +1,7 @@
 #include "progress/GameoverScene.h"
 
-#include "app/SceneFlow.h"
 #include "common/LocalizedString.h"
+#include "common/Navigation.h"
 #include "common/SavedKeys.h"
 #include "common/ScreenFit.h"
 #include "common/UiParts.h"
@@ -24,8 +24,6 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kTitleFont = "fonts/JandaManateeSolid.ttf";
-constexpr const char* kMissionFont = "fonts/AlterEgoBB_reg.ttf";
 constexpr int kMenuZ = 102;
 constexpr int kOverlayZ = 105;
 constexpr float kSlideEvery = 3.0;      // seconds between mission lines
@@ -34,16 +32,10 @@ constexpr float kMissionSideRoom = 554; // the window width the mission line lea
 const Color4B kLaughColour(182, 240, 60, 255), kArtInk(42, 31, 61, 255); // as the lost picture
 
 RefPtr<Label> outlinedLabel(const std::string& text, float size, const Size& box) {
-    auto label = ui::localizedLabel(text, kTitleFont, size, box);
+    auto label = ui::localizedLabel(text, ui::kInterfaceFont, size, box);
     label->setTextColor(Color4B::WHITE);
     label->enableOutline(Color4B::BLACK, 2);
     return label;
-}
-
-RefPtr<Sprite> pictureOrEmpty(const char* name) {
-    if (auto sprite = ui::picture(name))
-        return sprite;
-    return Sprite::create();
 }
 
 // Arrives small and transparent and grows to `scale` on its way to `target`.
@@ -98,7 +90,7 @@ void GameoverScene::addSlowedLine() {
     // The bottom-left corner, left of the mission line, is free on both screens.
     float missionLeft = kMissionSideRoom / 2, margin = 15;
     auto line = ui::localizedLabel(LocalizedString("t4510", "Run slowed to 80 % speed"),
-                                   kMissionFont, 24, Size(missionLeft - 2 * margin, 110));
+                                   ui::kBalloonFont, 24, Size(missionLeft - 2 * margin, 110));
     line->setShrinkToFit(true);
     line->setTextColor(Color4B::BLACK);
     line->setPosition(missionLeft / 2, 65);
@@ -115,10 +107,10 @@ void GameoverScene::buildLost() {
     title->runAction(Sequence::create(DelayTime::create(1), FadeIn::create(0.4f)));
     addChild(title.get());
 
-    auto picture = pictureOrEmpty("GameOver.png");
+    auto picture = ui::pictureOrEmpty("GameOver.png");
     for (const laugh::Word& word : laugh::kWords) {
-        auto label = ui::localizedLabel(LocalizedString(laugh::kKey, "HA!"), kTitleFont, word.size,
-                                        word.box);
+        auto label = ui::localizedLabel(LocalizedString(laugh::kKey, "HA!"), ui::kInterfaceFont,
+                                        word.size, word.box);
         label->setShrinkToFit(true);
         label->setTextColor(kLaughColour);
         label->enableOutline(kArtInk, laugh::kOutline);
@@ -131,7 +123,7 @@ void GameoverScene::buildLost() {
     addChild(picture.get());
 
     missionLabel_ = ui::localizedLabel(LocalizedString("t1004", "Your gadgets are mine!"),
-                                       kMissionFont, 30, Size(W - kMissionSideRoom, 130));
+                                       ui::kBalloonFont, 30, Size(W - kMissionSideRoom, 130));
     missionLabel_->setTextColor(Color4B::BLACK);
     missionLabel_->setPosition(W / 2, 65);
     missionLabel_->setOpacity(0);
@@ -156,7 +148,7 @@ void GameoverScene::buildWon() {
     float W = visible.width, H = visible.height;
     Utils& utils = *Utils::sharedUtils();
 
-    auto hearts = pictureOrEmpty("AnimCuore0001.png");
+    auto hearts = ui::pictureOrEmpty("AnimCuore0001.png");
     Size size = hearts->getContentSize();
     if (size.width > 0 && size.height > 0)
         hearts->setScale(W / size.width, H / size.height);
@@ -170,7 +162,7 @@ void GameoverScene::buildWon() {
     title->setPosition(W / 2, H - 65);
     addChild(title.get());
 
-    auto win = pictureOrEmpty("Win.png");
+    auto win = ui::pictureOrEmpty("Win.png");
     win->setPosition(W / 2, -1.5f * H);
     arriveInMiddle(win.get(), 2, Vec2(W / 2, H / 2));
     addChild(win.get());
@@ -182,14 +174,14 @@ void GameoverScene::buildWon() {
                                  {-composed / 4, H / 4},
                                  {composed / 4, -H / 4}};
     for (const Vec2& offset : starOffsets) {
-        auto star = pictureOrEmpty("Stelle.png");
+        auto star = ui::pictureOrEmpty("Stelle.png");
         star->setPosition(W / 2, H / 2);
         arriveInMiddle(star.get(), 2.5f, ui::fitToWindow(Vec2(composed / 2, H / 2) + offset),
                        ui::narrowScale());
         addChild(star.get());
     }
 
-    missionLabel_ = ui::localizedLabel("", kMissionFont, 28, Size(W - kMissionSideRoom, 130));
+    missionLabel_ = ui::localizedLabel("", ui::kBalloonFont, 28, Size(W - kMissionSideRoom, 130));
     missionLabel_->setTextColor(Color4B::BLACK);
     missionLabel_->setPosition(W / 2, 65);
     addChild(missionLabel_.get());
@@ -200,7 +192,7 @@ void GameoverScene::buildWon() {
     distanceLabel_->setAnchorPoint(Vec2(0, 1));
     distanceLabel_->setPosition(120, H - 40);
     addChild(distanceLabel_.get(), 101);
-    auto distanceIcon = pictureOrEmpty("Gui_Lev4_FULL.png");
+    auto distanceIcon = ui::pictureOrEmpty("Gui_Lev4_FULL.png");
     distanceIcon->setAnchorPoint(Vec2(0, 1));
     distanceIcon->setPosition(40, H - 40);
     addChild(distanceIcon.get());
@@ -210,7 +202,7 @@ void GameoverScene::buildWon() {
     gemsLabel_->setAnchorPoint(Vec2(1, 1));
     gemsLabel_->setPosition(W - 40, H - 40);
     addChild(gemsLabel_.get());
-    auto gemsIcon = pictureOrEmpty("Gui_Cuore.png");
+    auto gemsIcon = ui::pictureOrEmpty("Gui_Cuore.png");
     gemsIcon->setScale(0.5f);
     gemsIcon->setAnchorPoint(Vec2(1, 1));
     gemsIcon->setPosition(W - gemsLabel_->getContentSize().width - 40, H - 40);
@@ -314,12 +306,12 @@ void GameoverScene::showNextBonus() {
 
 void GameoverScene::gotoSelection() {
     Utils& utils = *Utils::sharedUtils();
-    SceneFlow::gotoClosingDialog(utils.world, utils.level);
+    navigation().gotoClosingDialog(utils.world, utils.level);
 }
 
 void GameoverScene::gotoMenu() {
-    Utils::sharedUtils()->playMusic("city-POL-hello-sunshine-short.mp3", true);
-    SceneFlow::backToMenu();
+    Utils::sharedUtils()->playMenuMusic();
+    navigation().backToMenu();
     AdsHandler::getShared()->showInterstitial();
 }
 
@@ -333,10 +325,10 @@ void GameoverScene::restartGame() {
         return;
     }
     Utils::sharedUtils()->playWorldMusic(Utils::sharedUtils()->world);
-    SceneFlow::restartRun();
+    navigation().restartRun();
 }
 
 void GameoverScene::restartContinue() {
     Utils::sharedUtils()->playWorldMusic(Utils::sharedUtils()->world);
-    SceneFlow::restartRun();
+    navigation().restartRun();
 }

@@ -1,7 +1,7 @@
 #include "progress/StoreScene.h"
 
-#include "app/SceneFlow.h"
 #include "common/LocalizedString.h"
+#include "common/Navigation.h"
 #include "common/SavedKeys.h"
 #include "common/ScreenFit.h"
 #include "common/UiParts.h"
@@ -9,6 +9,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
 #include "engine/scene/SpriteFrame.h"
+#include "platform/WrapperX.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -183,7 +184,7 @@ void StoreScene::backToMenu() {
     if (closed_)
         return;
     closed_ = true;
-    SceneFlow::pop();
+    navigation().back();
 }
 
 void StoreScene::itemPressed(BoxItem* box, int index) {
@@ -290,7 +291,7 @@ void StoreScene::buyElement(BoxItem* box) {
     parameters["powerups"] = std::to_string(saved::get(saved::powerups));
     parameters["gems"] = record.get(ShopItem::kId);
     parameters["name"] = record.get(ShopItem::kTitle);
-    Utils::sharedUtils()->sendFlurry("LevelShop", parameters);
+    WrapperX::sharedWrapperX()->sendFlurry("LevelShop", parameters);
 
     box->updateItem();
     dialogBack();

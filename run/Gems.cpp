@@ -1,5 +1,6 @@
 #include "run/Gems.h"
 
+#include "common/LogOnce.h"
 #include "common/Utils.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animation.h"
@@ -69,10 +70,8 @@ std::vector<std::string> Gems::splitPattern(const std::string& bytes) {
 
 std::vector<std::string> Gems::loadGemsBlock(const std::string& fileName) {
     // Every run reads the pattern files again; a bad one is said once.
-    static std::set<std::string> reported;
     auto reportOnce = [&](const std::string& message) {
-        if (reported.insert(fileName).second)
-            logWarn("Gems", "gem pattern file \"" + fileName + "\" " + message);
+        warnOnce("Gems", fileName, "gem pattern file \"" + fileName + "\" " + message);
     };
     auto& files = FileUtils::getInstance();
     auto data = files.isFileExist(fileName) ? files.getDataFromFile(fileName) : std::nullopt;

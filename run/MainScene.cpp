@@ -1,6 +1,5 @@
 #include "run/MainScene.h"
 
-#include "app/DebugProbe.h"
 #include "common/SavedKeys.h"
 #include "common/Utils.h"
 #include "engine/action/ActionInterval.h"
@@ -13,6 +12,7 @@
 #include "run/BlockReader.h"
 #include "run/BlockType.h"
 #include "run/BonusType.h"
+#include "run/DebugProbe.h"
 #include "run/Gems.h"
 #include "run/ObstacleType.h"
 #include "run/ParallaxNodeExtras.h"

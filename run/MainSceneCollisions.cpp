@@ -1,6 +1,6 @@
 // The run's collision pass, the wave launcher of free missiles and enemies, and the laser
 // check.
-#include "app/LaunchOptions.h"
+#include "common/LaunchOptions.h"
 #include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"

@@ -1,15 +1,15 @@
 // The end of a run: the death fall, the card dialog after the first death and its revive,
 // the level-end fly-over, the hand-over to the results and the exit to the menu.
-#include "app/SceneFlow.h"
+#include "common/Navigation.h"
 #include "common/SavedKeys.h"
+#include "common/UiParts.h"
 #include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
 #include "engine/system/Services.h"
 #include "platform/AdsHandler.h"
-#include "progress/CardsDialog.h"
-#include "progress/GameoverScene.h"
+#include "platform/RunEvents.h"
 #include "run/BlockType.h"
 #include "run/Gems.h"
 #include "run/MainScene.h"
@@ -17,29 +17,12 @@
 #include "run/ParallaxNodeExtras.h"
 #include "run/PauseDialog.h"
 #include "run/Player.h"
+#include "run/RunScreens.h"
 
 #include <algorithm>
 #include <cstdio>
 
 using namespace engine;
-
-namespace {
-
-const char* const kMenuMusic = "city-POL-hello-sunshine-short.mp3";
-
-RefPtr<Sprite> picture(const char* name) {
-    if (auto sprite = Sprite::createWithSpriteFrameName(name))
-        return sprite;
-    return Sprite::create();
-}
-
-std::string decimal(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    return text;
-}
-
-} // namespace
 
 void MainScene::PlayerIsDying() {
     Size visible = Director::getInstance().getVisibleSize();
@@ -113,9 +96,9 @@ void MainScene::tarnDeathAnimFly() {
     const char* name = heroine == 1   ? "Amrel_DeathFly.png"
                        : heroine == 3 ? "Tisko_DeathFly.png"
                                       : "Vondra_DeathFly.png";
-    deathRest = picture(name);
-    deathSpin = picture(name);
-    deathShadow = picture("Shadow.png");
+    deathRest = ui::pictureOrEmpty(name);
+    deathSpin = ui::pictureOrEmpty(name);
+    deathShadow = ui::pictureOrEmpty("Shadow.png");
     deathShadow->setVisible(false);
     actorLayer->addChild(deathShadow.get(), 1);
     Vec2 at = player->getPosition();
@@ -131,12 +114,12 @@ void MainScene::tarnDeathAnimFly() {
 }
 
 void MainScene::showCards() {
-    Utils::sharedUtils()->playMusic(kMenuMusic, true);
+    Utils::sharedUtils()->playMenuMusic();
     distancePanel->pause();
     gemsPanel->pause();
     pauseMenu->setEnabled(false);
     unscheduleAllCallbacks();
-    auto dialog = CardsDialog::createCardsDialog(
+    auto dialog = runScreens().cardsDialog(
         player.get(), [this] { Revive(); }, [this] { showResults(false); });
     cardDialog = dialog;
     addChild(dialog.get(), 100);
@@ -175,12 +158,9 @@ void MainScene::showResults(bool won) {
     if (!won)
         Utils::sharedUtils()->playMusic("lost-POL-foggy-woods-short.mp3", true);
     // The distance goes as the run keeps it: negative metres.
-    SceneFlow::gotoResults(GameoverScene::scene(won, distance, player->gems, *player).get());
-    Utils::sharedUtils()->sendFlurry(won ? "LevelWin" : "LevelLost",
-                                     {{"coins", decimal(saved::get(saved::coins))},
-                                      {"level", decimal(Utils::sharedUtils()->level)},
-                                      {"powerups", decimal(saved::get(saved::powerups))},
-                                      {"gems", decimal(player->gems)}});
+    runScreens().showResults(won, distance, player->gems, *player);
+    run_events::send(won ? run_events::kLevelWin : run_events::kLevelLost,
+                     Utils::sharedUtils()->level, {{"gems", std::to_string(player->gems)}});
 }
 
 void MainScene::levelCompleted() {
@@ -208,8 +188,8 @@ void MainScene::gotoMenu() {
         pauseDialog = nullptr;
     }
     unscheduleUpdate();
-    Utils::sharedUtils()->playMusic(kMenuMusic, true);
-    SceneFlow::backToMenu();
+    Utils::sharedUtils()->playMenuMusic();
+    navigation().backToMenu();
     AdsHandler::getShared()->showInterstitial();
     // After the show above, so that a show still waiting for the run's end is not asked twice.
     leaveStage();

@@ -1,6 +1,7 @@
 // The run's heads-up display: distance panel, gems panel with five heart meters, the pause
 // and laser buttons and the two numbers.
 #include "common/LocalizedString.h"
+#include "common/UiParts.h"
 #include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -17,7 +18,6 @@ using namespace engine;
 
 namespace {
 
-const char* const kHudFont = "fonts/JandaManateeSolid.ttf";
 constexpr int kGemsPerHeart = 25;
 
 // A picture from the atlases, or an empty sprite that keeps its children in place.
@@ -111,17 +111,18 @@ void MainScene::buildHud() {
     addChild(pauseMenu.get(), 5);
 
     // The numbers shrink rather than wrap or spill: "7000 m" stays one line inside the pill.
-    distanceLabel =
-        utils.createWithTTF("100000", fontForLanguage(kHudFont), 48, hud::distanceLabelBox(panel),
-                            TextHAlignment::CENTER, TextVAlignment::CENTER);
+    distanceLabel = utils.createWithTTF("100000", fontForLanguage(ui::kInterfaceFont), 48,
+                                        hud::distanceLabelBox(panel), TextHAlignment::CENTER,
+                                        TextVAlignment::CENTER);
     distanceLabel->setShrinkToFit(true);
     distanceLabel->setTextColor(Color4B(0, 0, 0, 255));
     distanceLabel->setAnchorPoint(Vec2(0, 0));
     distanceLabel->setPosition(hud::kDistanceLabelX, 27);
     distancePanel->addChild(distanceLabel.get(), 5);
 
-    gemLabel = utils.createWithTTF("1002", fontForLanguage(kHudFont), 48, hud::kGemLabelBox,
-                                   TextHAlignment::CENTER, TextVAlignment::CENTER);
+    gemLabel =
+        utils.createWithTTF("1002", fontForLanguage(ui::kInterfaceFont), 48, hud::kGemLabelBox,
+                            TextHAlignment::CENTER, TextVAlignment::CENTER);
     gemLabel->setShrinkToFit(true);
     gemLabel->setTextColor(Color4B(0, 0, 0, 255));
     gemLabel->setAnchorPoint(Vec2(0, 0));

@@ -1,5 +1,6 @@
 // The tutorial balloon: one hint per kind of thing, the first time it comes on screen.
 #include "common/LocalizedString.h"
+#include "common/UiParts.h"
 #include "common/Utils.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
@@ -20,7 +21,7 @@ void MainScene::buildTutorialBalloon() {
 
     Size size = tutorialBalloon->getContentSize();
     balloonLabel = Utils::sharedUtils()->createWithTTF(
-        "", fontForLanguage("fonts/AlterEgoBB_reg.ttf"), 28, Size(size.width - 20, 56),
+        "", fontForLanguage(ui::kBalloonFont), 28, Size(size.width - 20, 56),
         TextHAlignment::CENTER, TextVAlignment::CENTER);
     balloonLabel->setTextColor(Color4B(255, 255, 255, 255));
     balloonLabel->enableOutline(Color4B(0, 0, 0, 255), 1);

@@ -1,5 +1,6 @@
 #include "run/ObstacleType.h"
 
+#include "common/LogOnce.h"
 #include "common/SavedKeys.h"
 #include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
@@ -42,9 +43,8 @@ void removePicture(const RefPtr<Sprite>& s) {
 
 // Bad block data is reported once per picture name, not once per placed record.
 void logUnknownOnce(const std::string& name, const char* what) {
-    static std::set<std::string> logged;
-    if (logged.insert(name).second)
-        logWarn("ObstacleType", std::string(what) + " \"" + name + "\"; the obstacle stays inert");
+    warnOnce("ObstacleType", name,
+             std::string(what) + " \"" + name + "\"; the obstacle stays inert");
 }
 
 struct BallVariant {

@@ -1,6 +1,7 @@
 #include "run/PauseDialog.h"
 
 #include "common/LocalizedString.h"
+#include "common/UiParts.h"
 #include "common/Utils.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
@@ -52,8 +53,8 @@ bool PauseDialog::init(Action continueAction, Action exitAction) {
         Sequence::create(ScaleTo::create(0.2f, 0.9f, 1.2f), ScaleTo::create(0.2f, 1, 1),
                          ScaleTo::create(0.2f, 1.2f, 0.9f), ScaleTo::create(0.2f, 1, 1))));
     auto caption = Utils::sharedUtils()->createWithTTF(
-        LocalizedString("t1057", "Continue"), fontForLanguage("fonts/JandaManateeSolid.ttf"), 48,
-        Size(), TextHAlignment::CENTER, TextVAlignment::CENTER);
+        LocalizedString("t1057", "Continue"), fontForLanguage(ui::kInterfaceFont), 48, Size(),
+        TextHAlignment::CENTER, TextVAlignment::CENTER);
     caption->setTextColor(Color4B(0, 0, 0, 255));
     Size playSize = play->getContentSize();
     caption->setPosition(playSize.width / 2, playSize.height / 2);

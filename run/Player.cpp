@@ -1,5 +1,7 @@
 #include "run/Player.h"
 
+#include "common/LogOnce.h"
+#include "common/UiParts.h"
 #include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -12,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <string>
 
 using namespace engine;
@@ -30,22 +31,6 @@ double now() {
 
 Size visibleSize() {
     return Director::getInstance().getVisibleSize();
-}
-
-// Each missing picture is reported once, however often it is asked for.
-void reportMissing(const std::string& name) {
-    static std::set<std::string> reported;
-    if (reported.insert(name).second)
-        engine::logWarn("Player", "no picture " + name);
-}
-
-// A picture from the frame cache, or an empty sprite so that her geometry still works when
-// a picture is missing.
-RefPtr<Sprite> pictureOrEmpty(const std::string& name) {
-    if (SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(name))
-        return Sprite::createWithSpriteFrame(frame);
-    reportMissing(name);
-    return Sprite::create();
 }
 
 void copyDescription(OrvikSprite* description, const char* what, Player::Frames& frames,
@@ -72,8 +57,8 @@ Player::Player(OrvikSprite* onAir, OrvikSprite* up, OrvikSprite* down, Node* par
     : parentLayer(parent) {
     currentPlayer = this;
 
-    sprite = onAir ? pictureOrEmpty(onAir->name) : Sprite::create();
-    shadowSprite = pictureOrEmpty("Shadow.png");
+    sprite = onAir ? ui::pictureOrEmpty(onAir->name) : Sprite::create();
+    shadowSprite = ui::pictureOrEmpty("Shadow.png");
     if (parentLayer) {
         parentLayer->addChild(shadowSprite.get(), 1);
         parentLayer->addChild(sprite.get(), 1);
@@ -83,7 +68,7 @@ Player::Player(OrvikSprite* onAir, OrvikSprite* up, OrvikSprite* down, Node* par
         for (auto* slots : {&flyBlobs, &downBlobs}) {
             attachStruct slot;
             slot.sprite =
-                pictureOrEmpty(slots == &flyBlobs ? "Glooba_2_0001.png" : "Glooba_2_0002.png");
+                ui::pictureOrEmpty(slots == &flyBlobs ? "Glooba_2_0001.png" : "Glooba_2_0002.png");
             slot.sprite->setVisible(false);
             if (parentLayer)
                 parentLayer->addChild(slot.sprite.get(), 1);
@@ -96,9 +81,9 @@ Player::Player(OrvikSprite* onAir, OrvikSprite* up, OrvikSprite* down, Node* par
     copyDescription(down, "diving", downFrames, downShapes);
 
     int heroine = Utils::sharedUtils()->heroine;
-    laserSprite = pictureOrEmpty(heroine == 1   ? "Laser_Red.png"
-                                 : heroine == 3 ? "Laser_Blue.png"
-                                                : "Laser_Green.png");
+    laserSprite = ui::pictureOrEmpty(heroine == 1   ? "Laser_Red.png"
+                                     : heroine == 3 ? "Laser_Blue.png"
+                                                    : "Laser_Green.png");
     laserSprite->setAnchorPoint(Vec2(0, 0.5f));
     laserSprite->setVisible(false);
     if (parentLayer)
@@ -205,7 +190,7 @@ void Player::emitHeart() {
     // One heart a frame: a missing picture is reported once, not every frame.
     SpriteFrame* picture = SpriteFrameCache::getInstance().getSpriteFrameByName(name);
     if (!picture) {
-        reportMissing(name);
+        warnOnce("Player", name, std::string("no picture ") + name);
         return;
     }
     if (!parentLayer)

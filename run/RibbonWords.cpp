@@ -1,6 +1,7 @@
 #include "run/RibbonWords.h"
 
 #include "common/LocalizedString.h"
+#include "common/UiParts.h"
 #include "common/Utils.h"
 #include "engine/scene/Label.h"
 
@@ -16,7 +17,6 @@ const Ribbon kRibbons[] = {
     {"Stripe_Stabilizer.png", "t4002"}, {"Stripe_Shield.png", "t4003"},
     {"Stripe_Wings.png", "t4004"},      {"Stripe_Laser.png", "t4005"},
 };
-const char* const kWordFont = "fonts/JandaManateeSolid.ttf";
 const engine::Color4B kInk(42, 31, 61, 255); // the art's outline colour
 
 } // namespace
@@ -33,7 +33,7 @@ void addWord(engine::Node* sprite, const std::string& picture) {
     if (!sprite || !key)
         return;
     auto word = Utils::sharedUtils()->createWithTTF(
-        LocalizedString(key, ""), fontForLanguage(kWordFont), kWordSize, kWordBox,
+        LocalizedString(key, ""), fontForLanguage(ui::kInterfaceFont), kWordSize, kWordBox,
         engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     word->setShrinkToFit(true);
     word->setTextColor(engine::Color4B::WHITE);

@@ -1,5 +1,6 @@
 #include "ui/AcceptAlert.h"
 
+#include "common/AlertFrame.h"
 #include "common/BuildSettings.h"
 #include "common/LocalizedString.h"
 #include "common/SavedKeys.h"
@@ -7,7 +8,6 @@
 #include "common/Utils.h"
 #include "engine/director/Director.h"
 #include "platform/WrapperX.h"
-#include "ui/AlertFrame.h"
 
 using namespace engine;
 

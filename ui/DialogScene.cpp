@@ -1,7 +1,7 @@
 #include "ui/DialogScene.h"
 
-#include "app/SceneFlow.h"
 #include "common/LocalizedString.h"
+#include "common/Navigation.h"
 #include "common/SavedKeys.h"
 #include "common/UiParts.h"
 #include "common/Utils.h"
@@ -229,7 +229,7 @@ void DialogScene::loadScene(int world, int level, bool after) {
 
     Utils* utils = Utils::sharedUtils();
     if (after)
-        utils->playMusic("city-POL-hello-sunshine-short.mp3", true);
+        utils->playMenuMusic();
     else
         utils->playWorldMusic(world);
 
@@ -358,9 +358,9 @@ void DialogScene::onEnterTransitionDidFinish() {
 
 void DialogScene::finish() {
     if (after_)
-        SceneFlow::levelDialogAfterFinished();
+        navigation().levelDialogAfterFinished();
     else
-        SceneFlow::startRun();
+        navigation().startRun();
 }
 
 void DialogScene::changeText() {

@@ -1,7 +1,7 @@
 #include "ui/HelpScene.h"
 
-#include "app/SceneFlow.h"
 #include "common/LocalizedString.h"
+#include "common/Navigation.h"
 #include "common/ScreenFit.h"
 #include "common/UiParts.h"
 #include "engine/action/ActionInterval.h"
@@ -170,5 +170,5 @@ void HelpScene::close() {
     if (closed_)
         return;
     closed_ = true;
-    SceneFlow::pop();
+    navigation().back();
 }

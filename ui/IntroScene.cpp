@@ -1,7 +1,7 @@
 #include "ui/IntroScene.h"
 
-#include "app/SceneFlow.h"
 #include "common/LocalizedString.h"
+#include "common/Navigation.h"
 #include "common/SavedKeys.h"
 #include "common/UiParts.h"
 #include "common/Utils.h"
@@ -317,7 +317,7 @@ void IntroScene::continueIntro(int step) {
     }
     default:
         unschedule(kSpaceshipTimer);
-        SceneFlow::introFinished();
+        navigation().introFinished();
         return;
     }
     int next = step + 1;

@@ -1,15 +1,15 @@
 #include "ui/LevelSelectionScene.h"
 
-#include "app/SceneFlow.h"
 #include "common/LevelTable.h"
 #include "common/LocalizedString.h"
+#include "common/Navigation.h"
 #include "common/SavedKeys.h"
 #include "common/UiParts.h"
 #include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
-#include "ui/GenericAlert.h"
+#include "platform/GenericAlert.h"
 
 #include <cstdio>
 
@@ -84,7 +84,7 @@ void LevelSelectionScene::menuPressed(int tag) {
     if (!utils->clickDelayer())
         return;
     if (tag == kBackTag && utils->levelPage == 0) {
-        SceneFlow::leaveLevelSelection();
+        navigation().leaveLevelSelection();
         return;
     }
     utils->levelPage = utils->levelPage == 0 ? 1 : 0;
@@ -162,7 +162,7 @@ void LevelSelectionScene::gotoLevel(int level) {
     if (!Utils::sharedUtils()->clickDelayer())
         return; // a double tap starts one level
     if (level == 0) {
-        SceneFlow::gotoIntro();
+        navigation().gotoIntro();
         return;
     }
     if (AdsHandler::getShared()->isRewardedVideoAvailable()) {
@@ -209,13 +209,5 @@ void LevelSelectionScene::onRewardResult(bool rewarded) {
 }
 
 void LevelSelectionScene::startLevel(int level) {
-    if (level < 1 || level > LevelTable::kLastLevel)
-        return;
-    LevelTable::copyIntoUtils(level);
-    Utils* utils = Utils::sharedUtils();
-    LevelTable::loadWorldPictures(utils->world);
-    SceneFlow::gotoLevelDialog(utils->world, level);
-    utils->sendFlurry("LevelStart", {{"coins", std::to_string(saved::get(saved::coins))},
-                                     {"level", std::to_string(level)},
-                                     {"powerups", std::to_string(saved::get(saved::powerups))}});
+    navigation().startLevel(level, Utils::sharedUtils()->gemMultiplier);
 }

@@ -1,8 +1,7 @@
 #include "ui/MenuScene.h"
 
-#include "app/MenuAtlases.h"
-#include "app/SceneFlow.h"
 #include "common/LocalizedString.h"
+#include "common/Navigation.h"
 #include "common/SavedKeys.h"
 #include "common/ScreenFit.h"
 #include "common/UiParts.h"
@@ -12,6 +11,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/SpriteFrame.h"
 #include "ui/AcceptAlert.h"
+#include "ui/MenuAtlases.h"
 #include "ui/PromotedGame.h"
 
 using namespace engine;
@@ -27,7 +27,7 @@ constexpr int kAcceptAlertZ = 200;
 RefPtr<Scene> MenuScene::scene() {
     auto scene = Scene::create();
     auto layer = create();
-    scene->addChild(layer.get(), 0, SceneFlow::kMenuLayerTag);
+    scene->addChild(layer.get(), 0, kLayerTag);
     return scene;
 }
 
@@ -267,20 +267,20 @@ void MenuScene::gotoGameNow() {
     resetLoadingLogo();
     loading_->setVisible(false);
     stopAllActions();
-    SceneFlow::gotoLevelSelection();
+    navigation().gotoLevelSelection();
 }
 
 void MenuScene::gotoStore() {
-    SceneFlow::gotoStore();
+    navigation().gotoStore();
 }
 void MenuScene::gotoTrophy() {
-    SceneFlow::gotoTrophy();
+    navigation().gotoTrophy();
 }
 void MenuScene::gotoOptions() {
-    SceneFlow::gotoOptions();
+    navigation().gotoOptions();
 }
 void MenuScene::gotoHelp() {
-    SceneFlow::gotoHelp();
+    navigation().gotoHelp();
 }
 
 void MenuScene::showConfirm() {
@@ -330,7 +330,7 @@ bool MenuScene::isConfirmShown() const {
 }
 
 void MenuScene::exitGame() {
-    SceneFlow::exitGame();
+    navigation().exitGame();
 }
 
 void MenuScene::closeConfirm() {

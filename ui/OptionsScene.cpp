@@ -1,8 +1,8 @@
 #include "ui/OptionsScene.h"
 
-#include "app/SceneFlow.h"
 #include "common/BuildSettings.h"
 #include "common/LocalizedString.h"
+#include "common/Navigation.h"
 #include "common/SavedKeys.h"
 #include "common/UiParts.h"
 #include "common/Utils.h"
@@ -23,7 +23,6 @@ constexpr const char* kOnPicture = "Menu_PlayVuoto.png";
 constexpr const char* kOffPicture = "Menu_ShopVuoto.png";
 constexpr const char* kBackPicture = "Menu_Indietro.png";
 constexpr const char* kForwardPicture = "Menu_Avanti.png";
-constexpr const char* kMenuMusic = "city-POL-hello-sunshine-short.mp3";
 constexpr float kMenuHiddenSeconds = 0.5f;
 constexpr float kSlideSeconds = 0.3f;
 constexpr float kCreditsFadeSeconds = 0.5f;
@@ -247,7 +246,7 @@ void OptionsScene::backToMenu() {
     if (closed_)
         return;
     closed_ = true;
-    SceneFlow::pop();
+    navigation().back();
 }
 
 void OptionsScene::handleSound() {
@@ -257,7 +256,7 @@ void OptionsScene::handleSound() {
     bool soundOn = wasDisabled;
     showPair(audioOn_.get(), audioOff_.get(), soundOn);
     if (soundOn) {
-        Utils::sharedUtils()->playMusic(kMenuMusic, true);
+        Utils::sharedUtils()->playMenuMusic();
     } else {
         auto& audio = AudioEngine::getInstance();
         audio.stopBackgroundMusic();

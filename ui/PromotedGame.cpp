@@ -1,6 +1,6 @@
 #include "ui/PromotedGame.h"
 
-#include "app/LaunchOptions.h"
+#include "common/LaunchOptions.h"
 #include "common/SavedKeys.h"
 #include "common/Utils.h"
 #include "engine/director/Director.h"
@@ -105,6 +105,6 @@ void PromotedGame::gotoNewGame() {
                          url.c_str());
         return;
     }
-    Utils::sharedUtils()->sendFlurry("KivIcon2", {{"name", url}});
+    WrapperX::sharedWrapperX()->sendFlurry("KivIcon2", {{"name", url}});
     WrapperX::sharedWrapperX()->openUrl(url);
 }

@@ -2,7 +2,7 @@
 // A headless run for the benchmarks: simulated clocks and random numbers, a store in a temp
 // directory, the built assets and atlases, no audio device and no drawing; one level's run
 // scene started as level selection starts it, flown by the pilot.
-#include "app/LaunchOptions.h"
+#include "common/LaunchOptions.h"
 #include "common/LevelTable.h"
 #include "common/Utils.h"
 #include "engine/audio/AudioEngine.h"

@@ -2,8 +2,8 @@
 
 #include "app/EssentialFiles.h"
 #include "app/GameApplication.h"
-#include "app/LaunchOptions.h"
 #include "common/BackKey.h"
+#include "common/LaunchOptions.h"
 #include "engine/backend/ImageCodec.h"
 #include "engine/director/Director.h"
 #include "engine/io/FileUtils.h"

@@ -1,6 +1,5 @@
 #include "host/desktop/StateDump.h"
 
-#include "app/DebugProbe.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/io/FileUtils.h"
@@ -9,6 +8,7 @@
 #include "engine/system/Services.h"
 #include "host/desktop/DesktopActivity.h"
 #include "host/desktop/OutputFile.h"
+#include "run/DebugProbe.h"
 
 #include <algorithm>
 #include <variant>

@@ -106,7 +106,8 @@ TEST_F(UtilsTest, DebugLineHasSecondsAndIsCutAt2000Bytes) {
 }
 
 TEST_F(UtilsTest, AnalyticsReachTheHostInKeyOrder) {
-    utils().sendFlurry("LevelStart", {{"powerups", "3"}, {"coins", "1200"}, {"level", "4"}});
+    WrapperX::sharedWrapperX()->sendFlurry("LevelStart",
+                                           {{"powerups", "3"}, {"coins", "1200"}, {"level", "4"}});
     ASSERT_EQ(host.events.size(), 1u);
     EXPECT_EQ(host.events[0].first, "LevelStart");
     EXPECT_EQ(host.events[0].second,

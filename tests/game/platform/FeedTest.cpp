@@ -3,7 +3,7 @@
 #include "support/FeedServer.h"
 #include "support/GameTest.h"
 
-#include "app/LaunchOptions.h"
+#include "common/LaunchOptions.h"
 #include "common/SavedKeys.h"
 #include "engine/backend/ImageCodec.h"
 #include "engine/core/MainThreadQueue.h"

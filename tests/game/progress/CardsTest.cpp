@@ -2,10 +2,10 @@
 // the Heart's revive, and the one video offer for another pick.
 #include "ProgressTestSupport.h"
 
+#include "platform/GenericAlert.h"
 #include "progress/CardsDialog.h"
 #include "progress/GameoverScene.h"
 #include "run/Player.h"
-#include "ui/GenericAlert.h"
 
 #include <memory>
 

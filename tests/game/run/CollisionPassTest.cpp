@@ -2,7 +2,7 @@
 #include "RunPiecesFixture.h"
 #include "StartLevelRun.h"
 
-#include "app/LaunchOptions.h"
+#include "common/LaunchOptions.h"
 #include "common/LevelTable.h"
 #include "run/Autopilot.h"
 #include "run/BlockType.h"

@@ -1,5 +1,6 @@
 #pragma once
 // The run of one level, started as level selection starts it, on the current Director.
+#include "app/LevelStart.h"
 #include "common/LevelTable.h"
 #include "common/Utils.h"
 #include "engine/director/Director.h"
@@ -12,13 +13,9 @@
 
 #include <string>
 
-// nullptr if the scene did not hold a run.
+// The way `--level N` starts it; nullptr if the scene did not hold a run.
 inline MainScene* startLevelRun(int level) {
-    LevelTable::copyIntoUtils(level);
-    Utils::sharedUtils()->gemMultiplier = 1;
-    engine::RefPtr<engine::Scene> scene = MainScene::scene();
-    engine::Director::getInstance().runWithScene(scene.get());
-    return dynamic_cast<MainScene*>(scene->getChildren().front().get());
+    return level_start::runNow(level);
 }
 
 // An obstacle built from a block record named `name`, shown, with its centre at the screen

@@ -1,8 +1,8 @@
 #include "support/ScreenTest.h"
 
 #include "common/UiParts.h"
+#include "platform/GenericAlert.h"
 #include "ui/AcceptAlert.h"
-#include "ui/GenericAlert.h"
 #include "ui/LevelSelectionScene.h"
 #include "ui/OptionsScene.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/LevelTable.h"
 #include "engine/scene/Texture.h"
-#include "ui/GenericAlert.h"
+#include "platform/GenericAlert.h"
 #include "ui/LevelSelectionScene.h"
 
 using namespace engine;

@@ -62,7 +62,7 @@ TEST_F(MenuSceneTest, TheLogoLoadsTheMenusFivePicturesAheadAndTakesItsOwnAwayWit
 
 TEST_F(MenuSceneTest, TheMenuLayerIsFoundByItsTag) {
     auto scene = MenuScene::scene();
-    EXPECT_NE(dynamic_cast<MenuScene*>(scene->getChildByTag(SceneFlow::kMenuLayerTag)), nullptr);
+    EXPECT_NE(dynamic_cast<MenuScene*>(scene->getChildByTag(MenuScene::kLayerTag)), nullptr);
     EXPECT_EQ(scene->getChildren().front()->getDescription(), "MenuScene");
 }
 

@@ -1,4 +1,4 @@
-#include "app/MenuAtlases.h"
+#include "ui/MenuAtlases.h"
 
 #include "engine/scene/SpriteFrame.h"
 

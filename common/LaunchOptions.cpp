@@ -1,4 +1,4 @@
-#include "app/LaunchOptions.h"
+#include "common/LaunchOptions.h"
 
 LaunchOptions& launchOptions() {
     static LaunchOptions options;

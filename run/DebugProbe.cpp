@@ -1,4 +1,4 @@
-#include "app/DebugProbe.h"
+#include "run/DebugProbe.h"
 
 namespace {
 const void* runOwner = nullptr;

@@ -1,4 +1,4 @@
-#include "ui/AlertFrame.h"
+#include "common/AlertFrame.h"
 
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"

@@ -1,11 +1,11 @@
-#include "ui/GenericAlert.h"
+#include "platform/GenericAlert.h"
 
+#include "common/AlertFrame.h"
 #include "common/LocalizedString.h"
 #include "common/UiParts.h"
 #include "common/Utils.h"
 #include "engine/director/Director.h"
 #include "platform/AdsHandler.h"
-#include "ui/AlertFrame.h"
 
 using namespace engine;
 
