@@ -2,7 +2,7 @@
 
 #include "support/EngineState.h"
 
-#include "app/LaunchOptions.h"
+#include "common/LaunchOptions.h"
 #include "common/LocalizedString.h"
 #include "common/Utils.h"
 #include "platform/AdsHandler.h"
