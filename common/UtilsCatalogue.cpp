@@ -14,16 +14,17 @@ struct GadgetRow {
     const char* english;
     saved::IntKey stock;
     const char* stripe;
+    int32_t price;       // in gems; the box shows it beside the heart
     int32_t tiersNeeded; // "saved_powerups" at least this
     bool always;         // on sale whatever "saved_powerups" holds
 };
 
 const GadgetRow kGadgets[] = {
-    {501, "t1074", "Atomic", saved::atomic, "Stripe_Atomic.png", 0, true},
-    {502, "t1075", "Laser", saved::shot, "Stripe_Laser.png", 0, false},
-    {503, "t1025", "Shield", saved::shield, "Stripe_Shield.png", 1, false},
-    {504, "t1024", "Stabilizer", saved::stabilizer, "Stripe_Stabilizer.png", 2, false},
-    {505, "t1023", "Wings", saved::wings, "Stripe_Wings.png", 3, false},
+    {501, "t1074", "Atomic", saved::atomic, "Stripe_Atomic.png", 1000, 0, true},
+    {502, "t1075", "Laser", saved::shot, "Stripe_Laser.png", 1000, 0, false},
+    {503, "t1025", "Shield", saved::shield, "Stripe_Shield.png", 1000, 1, false},
+    {504, "t1024", "Stabilizer", saved::stabilizer, "Stripe_Stabilizer.png", 1000, 2, false},
+    {505, "t1023", "Wings", saved::wings, "Stripe_Wings.png", 1000, 3, false},
 };
 
 struct AchievementRow {
@@ -139,8 +140,8 @@ ShopItem Utils::getShopItem(int32_t id) {
                                            : LocalizedString("t1014", "MYSTERY"));
     record.set(ShopItem::kIcon, "Lock.png");
     record.set(ShopItem::kIconActive, row->stripe);
-    record.set(ShopItem::kCost, "1000");
-    record.set(ShopItem::kValue, "1000");
+    record.set(ShopItem::kCost, row->price);
+    record.set(ShopItem::kValue, row->price);
     record.set(ShopItem::kActive, available ? "1" : "0");
     record.set(ShopItem::kDesc, available ? LocalizedString("t1076", "Tap to Buy") : "");
     record.set(ShopItem::kType, ShopItem::kTypeBonus);

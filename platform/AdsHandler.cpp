@@ -8,12 +8,15 @@
 
 namespace {
 
-// Fresh: never stamped, or at most 300 s old. A stamp in the future is expired: the
+// How long a loaded ad is trusted.
+constexpr uint64_t kFreshSeconds = 300;
+
+// Fresh: never stamped, or at most kFreshSeconds old. A stamp in the future is expired: the
 // difference wraps to a huge unsigned number.
 bool isFresh(int32_t stamp, uint64_t now) {
     if (stamp < 1)
         return true;
-    return now - uint64_t(int64_t(stamp)) <= 300;
+    return now - uint64_t(int64_t(stamp)) <= kFreshSeconds;
 }
 
 int age(int32_t stamp, uint64_t now) {
