@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -32,7 +33,9 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
 FlowRun::FlowRun() {
     char pattern[] = "/tmp/skyvane-flow-XXXXXX";
     const char* made = mkdtemp(pattern);
-    dir_ = made ? made : "/tmp/skyvane-flow-fallback";
+    if (!made)
+        throw std::runtime_error("cannot make a data directory under /tmp");
+    dir_ = made;
 }
 
 FlowRun::~FlowRun() {
@@ -163,10 +166,24 @@ std::vector<std::string> analyticsEvents(const engine::JsonValue& dump) {
     return out;
 }
 
-int savedInt(const engine::JsonValue& dump, const std::string& key, int fallback) {
+const engine::JsonValue* savedValue(const engine::JsonValue& dump, const std::string& key) {
     const engine::JsonValue* saved = dump.find("saved");
-    const engine::JsonValue* value = saved ? saved->find(key) : nullptr;
+    return saved ? saved->find(key) : nullptr;
+}
+
+int savedInt(const engine::JsonValue& dump, const std::string& key, int fallback) {
+    const engine::JsonValue* value = savedValue(dump, key);
     return value ? int(value->asNumber(fallback)) : fallback;
+}
+
+bool savedBool(const engine::JsonValue& dump, const std::string& key, bool fallback) {
+    const engine::JsonValue* value = savedValue(dump, key);
+    return value ? value->asBool(fallback) : fallback;
+}
+
+std::string savedString(const engine::JsonValue& dump, const std::string& key) {
+    const engine::JsonValue* value = savedValue(dump, key);
+    return value ? value->asString() : "";
 }
 
 std::string music(const engine::JsonValue& dump) {
@@ -186,4 +203,16 @@ std::vector<std::string> unsavedKeys(const engine::JsonValue& dump) {
     else
         keys.push_back("<no unsaved list>");
     return keys;
+}
+
+std::string at(int frame, const std::string& command) {
+    return std::to_string(frame) + " " + command;
+}
+
+std::string tap(int frame, const std::string& where) {
+    return at(frame, "tap " + where);
+}
+
+std::string dumpAt(int frame, const std::string& name) {
+    return at(frame, "dump {dir}/" + name);
 }

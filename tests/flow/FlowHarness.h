@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <map>
-
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -55,11 +54,22 @@ std::vector<std::string> labelTexts(const engine::JsonValue& dump);
 std::vector<std::string> hostCalls(const engine::JsonValue& dump);
 // Analytics events of a dump, as "name k=v k=v".
 std::vector<std::string> analyticsEvents(const engine::JsonValue& dump);
+// A saved value of a dump, or null when the dump or the key is missing.
+const engine::JsonValue* savedValue(const engine::JsonValue& dump, const std::string& key);
 // A saved integer of a dump, or `fallback` when the dump or the key is missing.
 int savedInt(const engine::JsonValue& dump, const std::string& key, int fallback = -1);
+// A saved flag of a dump, or `fallback` when the dump or the key is missing.
+bool savedBool(const engine::JsonValue& dump, const std::string& key, bool fallback = false);
+// A saved text of a dump, or "" when the dump or the key is missing.
+std::string savedString(const engine::JsonValue& dump, const std::string& key);
 // The music playing in a dump ("" for none), or "<no dump>" when the dump is missing, so that
 // a missing dump fails a comparison rather than passing as silence.
 std::string music(const engine::JsonValue& dump);
 bool contains(const std::vector<std::string>& list, const std::string& item);
 // The keys a dump lists as written but not yet committed to the store file.
 std::vector<std::string> unsavedKeys(const engine::JsonValue& dump);
+
+// Script lines: `command` at `frame`, a tap at "x y", a dump into the data directory.
+std::string at(int frame, const std::string& command);
+std::string tap(int frame, const std::string& where);
+std::string dumpAt(int frame, const std::string& name);

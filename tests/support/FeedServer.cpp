@@ -131,4 +131,15 @@ std::string readBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string fixture(const std::string& name) {
+    return readBytes(std::string(SKYVANE_FIXTURE_DIR) + "/feed/" + name);
+}
+
+std::string feedBody(const std::string& url, const std::string& icon, const std::string& game) {
+    std::string body = "{\"url\": \"" + url + "\", \"icon\": \"" + icon + "\"";
+    if (!game.empty())
+        body += ", \"game\": \"" + game + "\"";
+    return body + "}";
+}
+
 } // namespace feedtest

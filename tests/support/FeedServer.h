@@ -47,5 +47,12 @@ class FeedServer {
 
 // The bytes of a file, or "" when it cannot be read.
 std::string readBytes(const std::string& path);
+// The bytes of a picture in tests/fixtures/feed ("icon_a.png", "icon_b.png", "huge.png").
+std::string fixture(const std::string& name);
+
+// Where the feed tests serve the feed, and a feed answer naming a page, an icon and (when not
+// empty) the promoted game.
+inline constexpr const char* kFeedPath = "/kiv_cdn/skv.json";
+std::string feedBody(const std::string& url, const std::string& icon, const std::string& game = "");
 
 } // namespace feedtest

@@ -3,6 +3,7 @@
 // of the files it cannot be played without it must not start at all, and say which file.
 #include "FaultSupport.h"
 #include "FlowHarness.h"
+#include "MenuPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -60,23 +61,6 @@ class DamagedAssets {
     std::string dir_;
 };
 
-// Logo, terms, the map, the intro to its end, level 1's conversation, the run flown by the
-// pilot to the results screen and on back to the map (the menu flow tests' timings).
-Strings storyPath() {
-    Strings s = {"430 tap 683 153", "470 tap 683 384", "600 tap 512 384"};
-    for (int f = 650; f <= 770; f += 20)
-        s.push_back(std::to_string(f) + " tap 600 300");
-    s.push_back("800 tap 635 524");
-    for (int f = 860; f <= 1000; f += 20)
-        s.push_back(std::to_string(f) + " tap 600 300");
-    s.push_back("1100 dump {dir}/run.json");
-    s.push_back("4400 dump {dir}/results.json");
-    s.push_back("4420 tap 1346 20");
-    for (int f = 4480; f <= 4600; f += 20)
-        s.push_back(std::to_string(f) + " tap 600 300");
-    return s;
-}
-
 // The store and back, then the options screen and back (terms already accepted).
 Strings storeAndOptionsPath() {
     return {"420 tap 683 264", "500 dump {dir}/store.json",   "560 tap 40 728",
@@ -93,7 +77,7 @@ TEST_P(AssetFaultFlow, TheMainPathsPlayOnWithTheElementLeftOutAndOneLogLinePerPr
     FlowRun story;
     story.frames = 4800;
     story.args = {"--assets", assets.dir(), "--autopilot"};
-    story.script = storyPath();
+    story.script = menupaths::storyThroughLevelOne();
     ASSERT_EQ(story.run(), 0) << story.errors();
     auto run = story.dump("run.json");
     EXPECT_EQ(sceneNames(run).empty() ? "" : sceneNames(run).back(), "MainScene") << story.errors();

@@ -14,11 +14,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using feedtest::feedBody;
 using feedtest::FeedServer;
+using feedtest::fixture;
+using feedtest::kFeedPath;
 using feedtest::readBytes;
 
-const std::string kFixtures = SKYVANE_SOURCE_DIR "/tests/game/platform/fixtures/";
-constexpr const char* kFeedPath = "/kiv_cdn/skv.json";
 // The menu asks the feed as soon as it is up; the icon sits in the top right corner.
 constexpr unsigned kFeedFrames = 900;
 constexpr const char* kIconTap = "800 tap 1343 745";
@@ -27,10 +28,6 @@ constexpr const char* kForged = "E/forged:";
 
 std::string relativeToHere(const std::string& path) {
     return fs::relative(path, fs::current_path()).string();
-}
-
-std::string feedBody(const std::string& url, const std::string& icon) {
-    return "{\"url\": \"" + url + "\", \"icon\": \"" + icon + "\"}";
 }
 
 // Lines of a log that begin as a line of the log's own would, but came from outside.
@@ -47,7 +44,7 @@ TEST(HostileInputFlow,
     FeedServer server;
     ASSERT_TRUE(server.listening());
     server.answer(kFeedPath, {200, feedBody("https://games.example/kiv", server.url("/icon.png"))});
-    server.answer("/icon.png", {200, readBytes(kFixtures + "icon_a.png")});
+    server.answer("/icon.png", {200, fixture("icon_a.png")});
 
     FlowRun game;
     game.frames = kFeedFrames;
@@ -66,11 +63,7 @@ TEST(HostileInputFlow,
     game.args.insert(game.args.end(), {"--wall-clock", std::to_string(kLaterLaunch)});
     ASSERT_EQ(game.run(), 0) << game.errors();
     EXPECT_EQ(server.paths().size(), 2u) << "the icon was downloaded again";
-    const engine::JsonValue last = game.dump();
-    const engine::JsonValue* iconPath =
-        last.find("saved") ? last.find("saved")->find("saved_kiv_icon_url") : nullptr;
-    ASSERT_TRUE(iconPath);
-    EXPECT_EQ(iconPath->asString(), game.path("icon.png"));
+    EXPECT_EQ(savedString(game.dump(), "saved_kiv_icon_url"), game.path("icon.png"));
 }
 
 TEST(HostileInputFlow, APurchaseAtTheTopOfTheStockKeepsTheStockThere) {
@@ -104,7 +97,7 @@ TEST(HostileInputFlow, AFeedCannotForgeLinesOfTheLogOrTheHostLog) {
     FeedServer server;
     ASSERT_TRUE(server.listening());
     const std::string icon = server.url("/icon.png");
-    server.answer("/icon.png", {200, readBytes(kFixtures + "icon_a.png")});
+    server.answer("/icon.png", {200, fixture("icon_a.png")});
     struct Case {
         const char* what;
         std::string body;

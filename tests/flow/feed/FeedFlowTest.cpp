@@ -11,12 +11,12 @@
 
 using feedtest::Answer;
 using feedtest::FeedServer;
+using feedtest::fixture;
+using feedtest::kFeedPath;
 using feedtest::readBytes;
 
 namespace {
 
-const std::string kFixtures = SKYVANE_SOURCE_DIR "/tests/game/platform/fixtures/";
-constexpr const char* kFeedPath = "/kiv_cdn/skv.json";
 constexpr const char* kPage = "https://games.example/kiv";
 constexpr int64_t kDefaultWallClock = 1767225600; // the harness's default start
 constexpr int64_t kDay = 24 * 3600;
@@ -28,8 +28,9 @@ constexpr int kTapFrame = 800;
 // Inside a 16 x 16 icon whose top-right corner sits 15 points from the window's corner.
 inline constexpr const char* kIconTap = "1343 745";
 
+// Every answer here names the promoted game.
 std::string feedBody(const std::string& url, const std::string& icon) {
-    return "{\"url\": \"" + url + "\", \"icon\": \"" + icon + "\", \"game\": \"Kiv\"}";
+    return feedtest::feedBody(url, icon, "Kiv");
 }
 
 // The game's seconds clock: whole seconds since 2000-01-01 00:00 local time.
@@ -41,26 +42,11 @@ int64_t lowres(int64_t unixSeconds) {
     return unixSeconds - int64_t(std::mktime(&start));
 }
 
-const engine::JsonValue* savedValue(const engine::JsonValue& dump, const std::string& key) {
-    const engine::JsonValue* saved = dump.find("saved");
-    return saved ? saved->find(key) : nullptr;
-}
-
-std::string savedString(const engine::JsonValue& dump, const std::string& key) {
-    const engine::JsonValue* v = savedValue(dump, key);
-    return v ? v->asString() : "";
-}
-
-int64_t savedInt(const engine::JsonValue& dump, const std::string& key) {
-    const engine::JsonValue* v = savedValue(dump, key);
-    return v ? int64_t(v->asNumber()) : 0;
-}
-
 class FeedFlow : public ::testing::Test {
   protected:
     FeedServer server;
-    std::string iconA = readBytes(kFixtures + "icon_a.png");
-    std::string iconB = readBytes(kFixtures + "icon_b.png");
+    std::string iconA = fixture("icon_a.png");
+    std::string iconB = fixture("icon_b.png");
     size_t seen = 0;
 
     void SetUp() override {

@@ -18,10 +18,6 @@ using Strings = std::vector<std::string>;
 constexpr int kMenuReady = menupaths::kBarTap;
 constexpr int kScreenUp = kMenuReady + 2 + menupaths::kSlideFrames;
 
-std::string at(int frame, const std::string& line) {
-    return std::to_string(frame) + " " + line;
-}
-
 struct PushedScreen {
     const char* name;
     std::string open; // the tap that opens it from the menu

@@ -15,12 +15,6 @@ double visibleWidth(const engine::JsonValue& dump) {
     return width ? width->asNumber(-1) : -1;
 }
 
-bool savedFlag(const engine::JsonValue& dump, const char* key) {
-    const engine::JsonValue* saved = dump.find("saved");
-    const engine::JsonValue* value = saved ? saved->find(key) : nullptr;
-    return value && value->asBool();
-}
-
 TEST(WindowFlow, AWindowedSessionSavesItsWindowAndTheNextOpensAtIt) {
     FlowRun first;
     first.windowed = true;
@@ -30,7 +24,7 @@ TEST(WindowFlow, AWindowedSessionSavesItsWindowAndTheNextOpensAtIt) {
     auto saved = first.dump();
     EXPECT_EQ(savedInt(saved, "saved_window_width"), 1000);
     EXPECT_EQ(savedInt(saved, "saved_window_height"), 600);
-    EXPECT_FALSE(savedFlag(saved, "saved_window_fullscreen"));
+    EXPECT_FALSE(savedBool(saved, "saved_window_fullscreen"));
 
     FlowRun next;
     next.windowed = true;
@@ -56,11 +50,11 @@ TEST(WindowFlow, FElevenSwitchesFullScreenAndTheSaveRemembersItWithTheWindowSize
     game.script = {"3 key f11", "8 dump {dir}/full.json", "13 key f11", "18 dump {dir}/back.json"};
     ASSERT_EQ(game.run(), 0) << game.errors();
     auto full = game.dump("full.json");
-    EXPECT_TRUE(savedFlag(full, "saved_window_fullscreen"));
+    EXPECT_TRUE(savedBool(full, "saved_window_fullscreen"));
     EXPECT_EQ(savedInt(full, "saved_window_width"), 1000);
     EXPECT_EQ(savedInt(full, "saved_window_height"), 600);
     auto back = game.dump("back.json");
-    EXPECT_FALSE(savedFlag(back, "saved_window_fullscreen"));
+    EXPECT_FALSE(savedBool(back, "saved_window_fullscreen"));
     EXPECT_NE(visibleWidth(back), visibleWidth(full)); // the display is not 1000 x 600
     EXPECT_EQ(savedInt(game.dump(), "saved_window_width"), 1000);
 }

@@ -1,4 +1,5 @@
 #include "FlowHarness.h"
+#include "MenuPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -7,21 +8,12 @@
 #include <vector>
 
 // Paths through the menus of the real program, tapping where the screens place their buttons
-// on the default 1366 x 768 window: the map's buttons sit at (x * 1366 / 1024, 768 - y).
+// on the default 1366 x 768 window (MenuPaths.h).
 namespace {
 
+using menupaths::kIntroToTheEnd;
+using menupaths::kToTheMap;
 using Strings = std::vector<std::string>;
-
-// Logo (3.4 s), menu entrance (3.2 s), terms panel up; Accept; PLAY; the map slides in.
-const Strings kToTheMap = {
-    "430 tap 683 153", // Accept, at (0.5 w, 0.2 h)
-    "470 tap 683 384", // PLAY, at the window centre
-};
-const Strings kIntroToTheEnd = {
-    "600 tap 512 384", // Intro
-    "650 tap 600 300", "670 tap 600 300", "690 tap 600 300", "710 tap 600 300",
-    "730 tap 600 300", "750 tap 600 300", "770 tap 600 300",
-};
 
 Strings join(std::initializer_list<Strings> parts) {
     Strings all;
@@ -98,14 +90,7 @@ TEST(MenusFlow, AWonFirstLevelComesBackThroughItsClosingConversationToTheMap) {
         FlowRun game;
         game.frames = 4800;
         game.args = {"--autopilot", "--seed", std::to_string(seed)};
-        game.script = join({kToTheMap, kIntroToTheEnd, {"800 tap 635 524"}});
-        for (int frame = 860; frame <= 1000; frame += 20)
-            game.script.push_back(std::to_string(frame) + " tap 600 300");
-        game.script.push_back("1100 dump {dir}/run.json");
-        game.script.push_back("4400 dump {dir}/results.json");
-        game.script.push_back("4420 tap 1346 20"); // the results screen's arrow on to the story
-        for (int frame = 4480; frame <= 4600; frame += 20)
-            game.script.push_back(std::to_string(frame) + " tap 600 300");
+        game.script = menupaths::storyThroughLevelOne();
         ASSERT_EQ(game.run(), 0) << game.errors();
 
         auto run = game.dump("run.json");

@@ -31,13 +31,6 @@ constexpr int kPageFrames = 300;
 constexpr int kFirstTap = kHelpBuilt + kSlideFrames + 10;
 inline constexpr const char* kOpenArea = "683 300";
 
-std::string tap(int frame, const std::string& where) {
-    return std::to_string(frame) + " tap " + where;
-}
-std::string dumpAt(int frame, const std::string& name) {
-    return std::to_string(frame) + " dump {dir}/" + name;
-}
-
 // The page whose text is on screen (1..10), 0 when none is, -1 when more than one is.
 int pageShown(const engine::JsonValue& dump) {
     auto labels = labelTexts(dump);

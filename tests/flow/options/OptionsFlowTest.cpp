@@ -34,24 +34,6 @@ const std::string kReducedMotion = "956 448";
 constexpr int kSettled = kOptionsOpen + 170;
 constexpr const char* kMenuMusic = "city-POL-hello-sunshine-short.mp3";
 
-const engine::JsonValue* savedValue(const engine::JsonValue& dump, const std::string& key) {
-    const engine::JsonValue* saved = dump.find("saved");
-    return saved ? saved->find(key) : nullptr;
-}
-
-// Null-safe reads of a dump: a dump that is missing fails the comparison, not the program.
-bool savedBool(const engine::JsonValue& dump, const std::string& key, bool fallback) {
-    const engine::JsonValue* v = savedValue(dump, key);
-    return v ? v->asBool(fallback) : fallback;
-}
-
-std::string tap(int frame, const std::string& where) {
-    return std::to_string(frame) + " tap " + where;
-}
-std::string dumpAt(int frame, const std::string& name) {
-    return std::to_string(frame) + " dump {dir}/" + name;
-}
-
 // The name a language's own text file gives it (t1132).
 std::string languageName(const std::string& file) {
     std::ifstream in(std::string(SKYVANE_ASSET_DIR) + "/" + file);

@@ -46,7 +46,7 @@ TEST(RunEndFlow, AutopilotWinsLevelOneAndTheResultsBankTheRun) {
     EXPECT_EQ(savedInt(dump, "saved_bonuses", 0), bonuses);
     EXPECT_EQ(savedInt(dump, "saved_gems", 0), gems);
     EXPECT_EQ(savedInt(dump, "saved_coins", 500), 500 + gems);
-    EXPECT_EQ(dump.find("saved")->find("tut_disable"), nullptr) << "level 1 leaves the tutorial on";
+    EXPECT_EQ(savedValue(dump, "tut_disable"), nullptr) << "level 1 leaves the tutorial on";
     EXPECT_EQ(unsavedKeys(dump), std::vector<std::string>{}) << "the banking waits for a flush";
     auto stored = game.storeFile(); // what the next launch finds
     for (const char* key : {"saved_levels", "saved_meters", "saved_enemies", "saved_bonuses",

@@ -17,29 +17,22 @@
 #include <thread>
 
 using feedtest::Answer;
+using feedtest::feedBody;
 using feedtest::FeedServer;
+using feedtest::fixture;
+using feedtest::kFeedPath;
 using feedtest::readBytes;
 
 namespace {
 
-const std::string kFixtures = SKYVANE_SOURCE_DIR "/tests/game/platform/fixtures/";
-constexpr const char* kFeedPath = "/kiv_cdn/skv.json";
 constexpr const char* kSentinel = "/sentinel";
 constexpr int32_t kSixDays = 6 * 24 * 3600;
-
-std::string feedBody(const std::string& url, const std::string& icon,
-                     const std::string& game = "") {
-    std::string body = "{\"url\": \"" + url + "\", \"icon\": \"" + icon + "\"";
-    if (!game.empty())
-        body += ", \"game\": \"" + game + "\"";
-    return body + "}";
-}
 
 class FeedTest : public GameTest {
   protected:
     FeedServer server;
-    std::string iconA = readBytes(kFixtures + "icon_a.png");
-    std::string iconB = readBytes(kFixtures + "icon_b.png");
+    std::string iconA = fixture("icon_a.png");
+    std::string iconB = fixture("icon_b.png");
     int announced = 0;
     engine::RefPtr<engine::MenuItemSprite> button;
     engine::RefPtr<engine::Menu> menu = engine::Menu::create();
@@ -328,7 +321,7 @@ TEST_F(FeedTest, FeedAnswersThatChangeNothing) {
 }
 
 TEST_F(FeedTest, IconDownloadsThatSaveNothing) {
-    std::string huge = readBytes(kFixtures + "huge.png");
+    std::string huge = fixture("huge.png");
     ASSERT_FALSE(huge.empty());
     struct Case {
         const char* what;

@@ -1,5 +1,5 @@
 #pragma once
-// The run part of a state dump, for the run's flow tests.
+// The run part of a state dump, for the flow tests that play a run.
 #include "engine/io/Json.h"
 
 // The dump's "run" object (null when there is none or no dump).
