@@ -2,7 +2,9 @@
 
 #include "engine/director/Director.h"
 #include "run/BlockType.h"
+#include "run/FlightModel.h"
 #include "run/MainScene.h"
+#include "run/ObstacleMotion.h"
 #include "run/ObstacleType.h"
 #include "run/ParallaxNodeExtras.h"
 #include "run/Player.h"
@@ -15,6 +17,9 @@ using namespace engine;
 namespace {
 
 constexpr int kTouchId = 7771; // a finger of its own, apart from a player's
+// Frames from the warning's first sight to the launch's first flown frame: the launch comes
+// in the first frame past its time, and the missile flies from the next.
+constexpr int kLaunchFrames = motion::kMissileLaunchMs * int(flight::kFramesPerSecond) / 1000 + 2;
 constexpr float kDegToRad = float(M_PI) / 180.f;
 
 // Circles of several frames together, without those lying inside another.
@@ -130,16 +135,18 @@ void Autopilot::circlesAt(const ObstacleType& o, Memory& m, int t,
         out = m.circles;
         return;
     }
-    // Six frames a picture; a frame either way for where the switch falls.
+    // Each picture shows for a fixed number of frames; a frame either way for where the
+    // switch falls.
+    constexpr int kPictureFrames =
+        int(ObstacleType::kAnimationDelay * flight::kFramesPerSecond + 0.5f);
     for (int d = -1; d <= 1; ++d) {
-        const int steps = std::max(0, frame_ - m.changedAt + t + d) / 6;
+        const int steps = std::max(0, frame_ - m.changedAt + t + d) / kPictureFrames;
         const auto& list = m.perFrame[size_t((m.shownIndex + steps) % n)];
         out.insert(out.end(), list.begin(), list.end());
     }
 }
 
-void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scroll, bool free,
-                            float W) {
+void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, bool free, float W) {
     if (!o.alive || !o.sprite || o.paused)
         return;
     const int kind = o.kind;
@@ -157,23 +164,26 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
     const float reach = 260.f; // her body's reach plus the widest obstacle circle
 
     if (missile && o.warning) {
-        // The warning sign shows the height; the launch comes 2.5 s after it first showed.
+        // The warning sign shows the height; the launch comes a fixed time after it first showed.
         if (!o.sprite2)
             return;
         if (memory.warningSeen < 0)
             memory.warningSeen = frame_;
         const int seen = memory.warningSeen;
-        const int launch = seen + 152 - frame_;
+        const int launch = seen + kLaunchFrames - frame_;
         const float laneY = o.sprite2->getPositionY();
         const float w = o.sprite->getContentSize().width;
+        // Either kind is taken to fly as fast as a straight one; the wide reading covers a
+        // wavy one's whole wave.
+        constexpr float kWaveCover = motion::kWavyMissileAmplitude + 2.f;
         for (int t = std::max(launch, 0); t < int(p.hazards.size()); ++t) {
-            const float x = W + w - 800.f * dt * float(t - launch);
+            const float x = motion::straightMissileAt(W + w, laneY, float(t - launch - 1), dt).x;
             if (x > W / 2)
                 continue;
             for (const auto& c : circles) {
                 if (std::fabs(x + c.x - p.heroX) > reach)
                     continue;
-                wide_[size_t(t)].push_back({x + c.x, laneY - c.y, c.r + 62.f});
+                wide_[size_t(t)].push_back({x + c.x, laneY - c.y, c.r + kWaveCover});
                 narrow_[size_t(t)].push_back({x + c.x, laneY - c.y, c.r});
             }
         }
@@ -182,26 +192,12 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
     if (!o.sprite->isVisible())
         return;
 
-    float angle = o.angle;
     std::vector<plan::Disc> now;
-    // Its x t frames from now. Missiles and enemies move first and are tested where they
-    // arrive; the rest scroll with the level unless they are free.
-    const auto xAt = [&](float ft) {
-        switch (kind) {
-        case ObstacleType::StraightMissile:
-            return at.x - 800.f * dt * (ft + 1);
-        case ObstacleType::WavyMissile:
-            return at.x - 500.f * dt * (ft + 1);
-        case ObstacleType::FlyingEnemy:
-        case ObstacleType::DownEnemy:
-            return at.x - 333.f * dt * (ft + 1);
-        default:
-            return free ? at.x : at.x + scroll * ft;
-        }
-    };
+    const bool rotate = o.rotatesCircles();
+    const float activeX = o.touchesFromX(W);
     // X moves evenly, so only the frames where it can come within reach of her are looked at
     // (a frame more either way for rounding; each is still tested).
-    const float start = xAt(0), step = xAt(1) - start;
+    const float start = poseAt(o, at, 0, free, W).x, step = poseAt(o, at, 1, free, W).x - start;
     const float window = reach + memory.extent + 1.f;
     size_t first = 0, last = p.hazards.size();
     if (step == 0) {
@@ -217,42 +213,15 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
         last = std::min(last, size_t(std::max(0.f, std::ceil(b) + 2.f)));
     }
     for (size_t t = first; t < last; ++t) {
-        const float ft = float(t);
-        const float X = xAt(ft);
-        float Y = at.y, rot = 0;
-        bool rotate = false;
-        float activeX = W / 2;
-        switch (kind) {
-        case ObstacleType::Grid:
-            activeX = W;
-            rotate = true;
-            rot = o.spinning ? angle + 166.f * dt * ft : angle;
-            break;
-        case ObstacleType::Bobbing:
-            // It is tested where the previous frame's bob put it.
-            if (t > 0 && X <= W)
-                Y = o.baseY + 20.f * std::sin((angle + 500.f * dt * (ft - 1)) * kDegToRad);
-            break;
-        case ObstacleType::StraightMissile:
-            Y = o.laneY;
-            break;
-        case ObstacleType::WavyMissile:
-            Y = o.laneY + 60.f * std::sin((angle + 400.f * dt * ft) * kDegToRad);
-            break;
-        case ObstacleType::FlyingEnemy:
-        case ObstacleType::DownEnemy:
-            Y = o.laneY + o.amplitude * std::sin((angle + 300.f * dt * ft) * kDegToRad);
-            break;
-        default:
-            break;
-        }
+        const Pose pose = poseAt(o, at, float(t), free, W);
+        const float X = pose.x, Y = pose.y;
         if (X > activeX)
             continue;
         // No circle centre of it comes within reach of her this frame.
         if (std::fabs(X - p.heroX) > reach + memory.extent)
             continue;
         circlesAt(o, memory, int(t), now);
-        const float a = rot * kDegToRad;
+        const float a = pose.rotation * kDegToRad;
         const float cosA = rotate ? std::cos(a) : 1.f, sinA = rotate ? std::sin(a) : 0.f;
         for (const auto& c : now) {
             plan::Disc d;
@@ -266,6 +235,44 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, float scrol
             (flyer ? soft_[t] : p.hazards[t]).push_back(d);
         }
     }
+}
+
+Autopilot::Pose Autopilot::poseAt(const ObstacleType& o, Vec2 at, float t, bool free,
+                                  float W) const {
+    const float dt = problem_.dt;
+    // Missiles and enemies move first and are tested where they arrive; the rest scroll with
+    // the level after the test unless they are free.
+    Pose pose{free ? at.x : motion::scrolledX(at.x, scroll_, t), at.y, 0};
+    switch (o.kind) {
+    case ObstacleType::StraightMissile: {
+        const motion::Point p = motion::straightMissileAt(at.x, o.laneY, t, dt);
+        return {p.x, p.y, 0};
+    }
+    case ObstacleType::WavyMissile: {
+        const motion::Point p = motion::wavyMissileAt(at.x, o.laneY, o.angle, t, dt);
+        return {p.x, p.y, 0};
+    }
+    case ObstacleType::FlyingEnemy:
+    case ObstacleType::DownEnemy: {
+        const motion::Point p = motion::enemyAt(at.x, o.laneY, o.amplitude, o.angle, t, dt);
+        return {p.x, p.y, 0};
+    }
+    case ObstacleType::Grid:
+        pose.rotation = motion::gridRotation(o.angle, o.spinning, t, dt);
+        return pose;
+    case ObstacleType::Bobbing:
+        // It bobs once on the screen.
+        if (t > 0 && pose.x <= W)
+            pose.y = motion::bobbingY(o.baseY, o.angle, t, dt);
+        return pose;
+    default:
+        return pose;
+    }
+}
+
+Autopilot::Pose Autopilot::predict(const ObstacleType& o, int t, bool free) const {
+    return poseAt(o, o.screenPosition(), float(t), free,
+                  Director::getInstance().getVisibleSize().width);
 }
 
 namespace {
@@ -297,12 +304,11 @@ const plan::Problem& Autopilot::observe(int horizon) {
     clearFrames(narrow_, horizon);
     clearFrames(soft_, horizon);
 
-    const float scroll = scroll_;
     if (scene_->currentBlock && !scene_->currentBlock->hidden)
         for (const auto& o : scene_->currentBlock->obstacles)
-            addObstacle(p, *o, scroll, false, screen.width);
+            addObstacle(p, *o, false, screen.width);
     for (const auto& o : scene_->freeObstacles)
-        addObstacle(p, *o, scroll, true, screen.width);
+        addObstacle(p, *o, true, screen.width);
     return p;
 }
 

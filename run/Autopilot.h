@@ -48,6 +48,14 @@ class Autopilot : public engine::Node {
     const plan::Problem& observe(int horizon);
     bool holding() const { return holding_; }
 
+    // Where it expects `o` to be tested `t` frames from now (0: the next frame's collision
+    // pass): its centre in screen points (y up) and its circles' rotation in degrees. `free`
+    // for the run's free obstacles, which do not scroll with the level.
+    struct Pose {
+        float x = 0, y = 0, rotation = 0;
+    };
+    Pose predict(const ObstacleType& o, int t, bool free) const;
+
   private:
     using Timeline = plan::Timeline;
     void press(bool down);
@@ -83,7 +91,8 @@ class Autopilot : public engine::Node {
 
     // Every frame: what it remembers of each obstacle and how fast the level scrolls.
     void watch();
-    void addObstacle(plan::Problem& p, const ObstacleType& o, float scroll, bool free, float W);
+    void addObstacle(plan::Problem& p, const ObstacleType& o, bool free, float W);
+    Pose poseAt(const ObstacleType& o, engine::Vec2 at, float t, bool free, float W) const;
     void buildBody(const Player& player);
 
     MainScene* scene_;

@@ -2,6 +2,9 @@
 // One thing the heroine meets in a run: a deadly obstacle (still, bobbing or rotating), a
 // flying enemy, a missile, a power-up ball or a laser power-up. The picture name decides the
 // kind; the kind decides the animation, the motion, the circles tested and what a touch does.
+// The common part is in run/ObstacleType.cpp, each kind's behaviour in its own file
+// (run/ObstacleGrid.cpp, ObstacleStill, ObstacleBobbing, ObstacleFlyer, ObstacleMissile,
+// ObstaclePickups) and the kinds' motion rules in run/ObstacleMotion.h.
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Node.h"
@@ -35,6 +38,8 @@ class ObstacleType : public engine::Ref {
         LaserPowerUp = 10,
     };
     static constexpr float kNotAimed = -9999.f;
+    // Seconds each picture of an animated obstacle shows.
+    static constexpr float kAnimationDelay = 0.1f;
     static constexpr int kSmokeOff = -9999;
 
     ObstacleType();
@@ -80,6 +85,11 @@ class ObstacleType : public engine::Ref {
     const std::vector<FrameADT::dimStruct>& testedCircles() const;
     // Whether the kind turns its circles with its rotation (grids).
     bool rotatesCircles() const { return kind == Grid; }
+    // It touches her only once its x on the screen is at most this: grids from the right
+    // edge, the others from the middle of the screen.
+    float touchesFromX(float screenWidth) const {
+        return kind == Grid ? screenWidth : screenWidth / 2;
+    }
 
     engine::RefPtr<engine::Sprite> sprite;
     engine::RefPtr<engine::Sprite> sprite2; // ball halo or missile warning sign
@@ -116,6 +126,8 @@ class ObstacleType : public engine::Ref {
     bool shotDown = false;
 
   private:
+    static engine::Size screenSize();
+    static void logUnknownOnce(const std::string& name, const char* what);
     const OrvikSprite* findDescription(const SpriteLibrary& descriptions,
                                        const std::string& name) const;
     // Appends the description's frames and circle lists; returns the animation's frames.
