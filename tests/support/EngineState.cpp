@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/RenderDevice.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/director/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
@@ -18,9 +19,11 @@ constexpr float kDefaultMusicVolume = 1.0f;
 } // namespace
 
 void resetEngineState() {
-    // The scenes go first: their destructors may still log, save or stop sounds.
-    engine::Director::destroyInstance();
+    // Transfers end first and their replies are handled while what they answer still stands;
+    // then the scenes go, whose destructors may still log, save or stop sounds.
     engine::HttpClient::getInstance().shutdown();
+    engine::MainThreadQueue::shared().drain();
+    engine::Director::destroyInstance();
     engine::SpriteFrameCache::getInstance().removeSpriteFrames();
     engine::TextureCache::getInstance().removeAllTextures();
 

@@ -1,5 +1,6 @@
 #include "engine/io/HttpClient.h"
 #include "engine/core/MainThreadQueue.h"
+#include "support/EngineState.h"
 
 #include "TestHttpServer.h"
 
@@ -54,10 +55,8 @@ struct HttpClientTest : ::testing::Test {
             [this](const std::string& path) { return route(path, server->port()); });
         ASSERT_TRUE(server->listening());
     }
-    void TearDown() override {
-        client.shutdown(); // before the server goes, so no transfer outlives it
-        MainThreadQueue::shared().drain();
-    }
+    // Before the server goes, so no transfer outlives it.
+    void TearDown() override { testsupport::resetEngineState(); }
 
     HttpRequest request(const std::string& path, const std::string& tag = "cmd_json") {
         HttpRequest r;

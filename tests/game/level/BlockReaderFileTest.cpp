@@ -1,6 +1,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/system/Services.h"
 #include "run/BlockReader.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,12 @@ struct Lines : engine::LogSink {
 class BlockReaderFile : public testing::Test {
   protected:
     void SetUp() override {
-        saved_ = engine::FileUtils::getInstance().getSearchPaths();
+        testsupport::resetProcessState();
         engine::FileUtils::getInstance().setSearchPaths(
             {std::string(SKYVANE_FIXTURE_DIR) + "/level/"});
         engine::services::setLog(std::make_unique<Lines>(&log_));
     }
-    void TearDown() override {
-        engine::services::setLog(nullptr);
-        engine::FileUtils::getInstance().setSearchPaths(saved_);
-    }
-    std::vector<std::string> saved_;
+    void TearDown() override { testsupport::resetProcessState(); }
     std::vector<std::string> log_;
 };
 

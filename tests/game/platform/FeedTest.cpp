@@ -49,14 +49,6 @@ class FeedTest : public GameTest {
             "notif_update_kiv_icon", [this](engine::EventCustom*) { ++announced; },
             listenerOwner.get());
     }
-    void TearDown() override {
-        engine::HttpClient::getInstance().shutdown();
-        engine::MainThreadQueue::shared().drain();
-        engine::Director::getInstance().getEventDispatcher().removeCustomEventListeners(
-            "notif_update_kiv_icon");
-        launchOptions().feedUrl.clear();
-        GameTest::TearDown();
-    }
 
     // The game's requests, without the test's own sentinels.
     std::vector<std::string> requests() const {

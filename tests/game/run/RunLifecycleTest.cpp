@@ -31,10 +31,6 @@ class RunLifecycleTest : public RunTest {
         audio = device.get();
         AudioEngine::getInstance().setDevice(std::move(device));
     }
-    void TearDown() override {
-        RunTest::TearDown();
-        AudioEngine::getInstance().setDevice(nullptr);
-    }
     void start(int level) {
         run = startLevelRun(level);
         ASSERT_NE(run, nullptr);
