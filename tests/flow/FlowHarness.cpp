@@ -121,6 +121,11 @@ engine::JsonValue FlowRun::dump(const std::string& name) const {
     return parsed ? *parsed : engine::JsonValue();
 }
 
+int frameOf(const engine::JsonValue& dump) {
+    const engine::JsonValue* frame = dump.find("frame");
+    return frame ? int(frame->asNumber(-1)) : -1;
+}
+
 std::vector<std::string> sceneNames(const engine::JsonValue& dump) {
     std::vector<std::string> names;
     if (auto* scenes = dump.find("scenes"))

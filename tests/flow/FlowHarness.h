@@ -46,6 +46,8 @@ class FlowRun {
     std::string stderr_;
 };
 
+// The frame a dump was written at, or -1 when the dump is missing.
+int frameOf(const engine::JsonValue& dump);
 // Scene names (main layers) of a dump, bottom to top.
 std::vector<std::string> sceneNames(const engine::JsonValue& dump);
 // The visible labels of a dump's top scene.

@@ -24,7 +24,7 @@ TEST(StartupFlow, LogoSceneGivesWayAfterThreeAndAHalfSecondsAndAdsAreCached) {
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[0], "requestInterstitial");
     EXPECT_EQ(calls[1], "requestOffers");
-    EXPECT_EQ(game.dump().find("music")->asString(), "city-POL-hello-sunshine-short.mp3");
+    EXPECT_EQ(music(game.dump()), "city-POL-hello-sunshine-short.mp3");
 }
 
 TEST(StartupFlow, BackgroundPausesTheLogoSequence) {

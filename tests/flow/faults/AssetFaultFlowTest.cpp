@@ -1,8 +1,8 @@
 // The program with one asset missing or broken, played through its main paths: it must not
 // crash, must leave the element out and must name the problem in its log, once. Without one
 // of the files it cannot be played without it must not start at all, and say which file.
-#include "FaultSupport.h"
 #include "FlowHarness.h"
+#include "LogLines.h"
 #include "MenuPaths.h"
 
 #include <gtest/gtest.h>
@@ -101,14 +101,16 @@ TEST_P(AssetFaultFlow, TheMainPathsPlayOnWithTheElementLeftOutAndOneLogLinePerPr
     // Each path meets only some elements (the block and gem files only in a run), so the log
     // of either names the problem; neither repeats a complaint.
     const std::string both = story.errors() + menus.errors();
-    EXPECT_FALSE(faults::linesNaming(both, name).empty())
+    EXPECT_FALSE(loglines::linesNaming(both, name).empty())
         << "the log does not name " << name << ":\n"
         << both;
     for (const FlowRun* game : {&story, &menus}) {
-        auto named = faults::linesNaming(game->errors(), name);
-        EXPECT_TRUE(faults::repeated(named).empty()) << "repeated complaints:\n"
-                                                     << faults::joined(faults::repeated(named));
-        EXPECT_TRUE(faults::linesNaming(game->errors(), "runtime error").empty()) << game->errors();
+        auto named = loglines::linesNaming(game->errors(), name);
+        EXPECT_TRUE(loglines::repeated(named).empty())
+            << "repeated complaints:\n"
+            << loglines::joined(loglines::repeated(named));
+        EXPECT_TRUE(loglines::linesNaming(game->errors(), "runtime error").empty())
+            << game->errors();
     }
 }
 
@@ -150,7 +152,7 @@ TEST_P(EssentialFileFlow, TheProgramDoesNotStartAndSaysInOneLineWhichFile) {
     game.args = {"--assets", assets.dir(), "--language",
                  "2"}; // French: its file is checked as well
     EXPECT_EQ(game.run(), 1) << game.errors();
-    const auto lines = faults::linesOf(game.errors());
+    const auto lines = loglines::linesOf(game.errors());
     ASSERT_EQ(lines.size(), 1u) << game.errors();
     EXPECT_NE(lines[0].find(fault.file), std::string::npos) << lines[0];
     EXPECT_TRUE(sceneNames(game.dump()).empty()) << "a screen was shown";

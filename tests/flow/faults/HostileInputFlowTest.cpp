@@ -1,8 +1,8 @@
 // The real program given what a careless user or an attacker would give it: relative
 // directories, values at the ends of their range, and a feed server that tries to forge log
 // lines. It must play on as usual, keep every count in range and keep each log line one line.
-#include "FaultSupport.h"
 #include "FlowHarness.h"
+#include "LogLines.h"
 #include "support/FeedServer.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ std::string relativeToHere(const std::string& path) {
 // Lines of a log that begin as a line of the log's own would, but came from outside.
 std::vector<std::string> forgedLines(const std::string& log) {
     std::vector<std::string> forged;
-    for (const auto& line : faults::linesOf(log))
+    for (const auto& line : loglines::linesOf(log))
         if (line.rfind(kForged, 0) == 0 || line.rfind("forged", 0) == 0)
             forged.push_back(line);
     return forged;
@@ -55,8 +55,8 @@ TEST(HostileInputFlow,
     ASSERT_NE(relative[1].front(), '/');
     game.args = relative;
     ASSERT_EQ(game.run(), 0) << game.errors();
-    EXPECT_TRUE(faults::linesNaming(game.errors(), "font").empty()) << game.errors();
-    EXPECT_TRUE(faults::linesNaming(game.errors(), "not found").empty()) << game.errors();
+    EXPECT_TRUE(loglines::linesNaming(game.errors(), "font").empty()) << game.errors();
+    EXPECT_TRUE(loglines::linesNaming(game.errors(), "not found").empty()) << game.errors();
     EXPECT_EQ(server.paths(), (std::vector<std::string>{kFeedPath, "/icon.png"}));
 
     // The next launch shows the saved icon: nothing is asked for and its path stays saved.
@@ -87,8 +87,8 @@ TEST(HostileInputFlow, OutOfRangeOptionsStopTheProgramWithStatusTwoAndOneMessage
         FlowRun game;
         game.args = {option, "1e300"};
         EXPECT_EQ(game.run(), 2) << option;
-        EXPECT_EQ(faults::linesNaming(game.errors(), std::string("bad value for ") + option).size(),
-                  1u)
+        EXPECT_EQ(
+            loglines::linesNaming(game.errors(), std::string("bad value for ") + option).size(), 1u)
             << game.errors();
     }
 }
@@ -117,7 +117,7 @@ TEST(HostileInputFlow, AFeedCannotForgeLinesOfTheLogOrTheHostLog) {
         game.args = {"--set", "saved_accept=1", "--feed-url", server.url(kFeedPath)};
         game.script = {kIconTap};
         ASSERT_EQ(game.run(), 0) << game.errors();
-        EXPECT_FALSE(faults::linesNaming(game.errors(), "forged").empty())
+        EXPECT_FALSE(loglines::linesNaming(game.errors(), "forged").empty())
             << "the feed was not logged at all";
         EXPECT_TRUE(forgedLines(game.errors()).empty()) << game.errors();
         EXPECT_TRUE(forgedLines(readBytes(game.path("host.log"))).empty())

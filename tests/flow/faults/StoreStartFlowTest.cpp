@@ -1,7 +1,7 @@
 // The program started on a damaged store file: the file is moved aside, the game starts with
 // defaults and says so once.
-#include "FaultSupport.h"
 #include "FlowHarness.h"
+#include "LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -42,14 +42,14 @@ void startOnADamagedStore(const std::function<void(std::string&)>& damage) {
     game.args.clear();
     ASSERT_EQ(game.run(), 0) << game.errors();
     EXPECT_NE(savedInt(game.dump(), "saved_coins"), 4321); // the defaults, not the old value
-    auto resets = faults::linesNaming(game.errors(), "starting with defaults");
+    auto resets = loglines::linesNaming(game.errors(), "starting with defaults");
     EXPECT_EQ(resets.size(), 1u) << game.errors();
     ASSERT_TRUE(fs::exists(store + ".corrupt-1")) << "the damaged file was not moved aside";
     EXPECT_EQ(readBytes(store + ".corrupt-1"), damaged); // moved, never rewritten
 
     // The fresh store works: a third start finds no fault.
     ASSERT_EQ(game.run(), 0) << game.errors();
-    EXPECT_TRUE(faults::linesNaming(game.errors(), "starting with defaults").empty())
+    EXPECT_TRUE(loglines::linesNaming(game.errors(), "starting with defaults").empty())
         << game.errors();
     EXPECT_FALSE(fs::exists(store + ".corrupt-2"));
 }

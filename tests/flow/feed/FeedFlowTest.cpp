@@ -61,7 +61,7 @@ class FeedFlow : public ::testing::Test {
         game.args = {"--set",        "saved_accept=1",         "--feed-url", server.url(kFeedPath),
                      "--wall-clock", std::to_string(wallClock)};
         game.script = {std::to_string(kTapFrame) + " tap " + kIconTap};
-        return game.run() == 0 && game.dump().find("frame") && game.dump().find("analytics");
+        return game.run() == 0 && frameOf(game.dump()) >= 0 && game.dump().find("analytics");
     }
     // The requests made since the last call.
     std::vector<std::string> newRequests() {
@@ -144,7 +144,7 @@ TEST_F(FeedFlow, BadAnswersSaveNothingAndLeaveTheMenuRunning) {
             expected.push_back("/icon.png");
         EXPECT_EQ(newRequests(), expected); // once each: nothing loops
         auto dump = game.dump();
-        EXPECT_EQ(int(dump.find("frame")->asNumber()), int(kFrames)); // the frames kept stepping
+        EXPECT_EQ(frameOf(dump), int(kFrames)); // the frames kept stepping
         EXPECT_EQ(sceneNames(dump), std::vector<std::string>{"MenuScene"});
         EXPECT_TRUE(contains(labelTexts(dump), "PLAY"));
         EXPECT_EQ(savedString(dump, "saved_kiv_icon_url"), "");

@@ -62,7 +62,7 @@ TEST(BackKeyFlow, EscapeOnTheMenuAsksBeforeLeavingAndEscapeAgainStays) {
     auto stayed = game.dump("stayed.json");
     EXPECT_EQ(sceneNames(stayed), Strings{"MenuScene"});
     EXPECT_FALSE(contains(labelTexts(stayed), "Are you sure?"));
-    EXPECT_EQ(int(game.dump().find("frame")->asNumber()), kMenuReady + 60);
+    EXPECT_EQ(frameOf(game.dump()), kMenuReady + 60);
 }
 
 // Only Accept closes the terms: Escape leaves them up and does not reach the menu beneath.

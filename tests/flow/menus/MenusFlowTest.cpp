@@ -157,7 +157,7 @@ TEST(MenusFlow, TheExitQuestionEndsTheProgramWithStatusZero) {
     auto question = game.dump("question.json");
     EXPECT_TRUE(contains(labelTexts(question), "Are you sure?"));
     EXPECT_TRUE(contains(hostCalls(question), "requestInterstitial"));
-    EXPECT_LT(game.dump().find("frame")->asNumber(), 500);
+    EXPECT_LT(frameOf(game.dump()), 500);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Whole runs to their end: a won level banked on the results screen, and a crash through the
 // card game to the lost screen and back to the menu.
 #include "FlowHarness.h"
+#include "RunDump.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST(RunEndFlow, AutopilotWinsLevelOneAndTheResultsBankTheRun) {
     auto labels = labelTexts(dump);
     EXPECT_EQ(countOf(labels, "Congratulations!!!"), 1);
     EXPECT_EQ(countOf(labels, "1000"), 1) << "the distance counter has counted up";
-    EXPECT_EQ(dump.find("music")->asString(), "win-POL-new-way-short.mp3");
+    EXPECT_EQ(music(dump), "win-POL-new-way-short.mp3");
 }
 
 TEST(RunEndFlow, CrashCardPickAndLostScreenBackToTheMenu) {
@@ -85,10 +86,10 @@ TEST(RunEndFlow, CrashCardPickAndLostScreenBackToTheMenu) {
     ASSERT_EQ(game.run(), 0) << game.errors();
 
     auto cards = game.dump("cards.json");
-    EXPECT_TRUE(cards.find("run")->find("dead")->asBool());
-    EXPECT_EQ(cards.find("run")->find("speed")->asNumber(), 0);
+    EXPECT_TRUE(flag(runOf(cards), "dead"));
+    EXPECT_EQ(number(runOf(cards), "speed"), 0);
     EXPECT_EQ(countOf(labelTexts(cards), "Bonus Game"), 1);
-    EXPECT_EQ(cards.find("music")->asString(), "city-POL-hello-sunshine-short.mp3");
+    EXPECT_EQ(music(cards), "city-POL-hello-sunshine-short.mp3");
 
     auto flipped = game.dump("flipped.json");
     auto flippedLabels = labelTexts(flipped);
@@ -100,9 +101,9 @@ TEST(RunEndFlow, CrashCardPickAndLostScreenBackToTheMenu) {
 
     auto lost = game.dump("lost.json");
     EXPECT_EQ(sceneNames(lost), (std::vector<std::string>{"MainScene", "GameoverScene"}));
-    EXPECT_TRUE(lost.find("run")->find("ended")->asBool());
+    EXPECT_TRUE(flag(runOf(lost), "ended"));
     EXPECT_EQ(countOf(labelTexts(lost), "Game Over"), 1);
-    EXPECT_EQ(lost.find("music")->asString(), "lost-POL-foggy-woods-short.mp3");
+    EXPECT_EQ(music(lost), "lost-POL-foggy-woods-short.mp3");
     auto* lostEvent = event(lost, "LevelLost");
     ASSERT_NE(lostEvent, nullptr);
     EXPECT_EQ(param(lostEvent, "level"), "1");
@@ -114,7 +115,7 @@ TEST(RunEndFlow, CrashCardPickAndLostScreenBackToTheMenu) {
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.back(), "MenuScene");
     EXPECT_EQ(countOf(hostCalls(menu), "showInterstitial"), 1);
-    EXPECT_EQ(menu.find("music")->asString(), "city-POL-hello-sunshine-short.mp3");
+    EXPECT_EQ(music(menu), "city-POL-hello-sunshine-short.mp3");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // program owns a data directory at a time, and dumps and screenshots never write into or
 // replace anything but a regular file.
 #include "FlowHarness.h"
+#include "LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -18,21 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
-Strings linesOf(const std::string& text) {
-    Strings lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-Strings linesNaming(const std::string& text, const std::string& needle) {
-    Strings found;
-    for (auto& line : linesOf(text))
-        if (line.find(needle) != std::string::npos)
-            found.push_back(line);
-    return found;
-}
+using loglines::linesNaming;
+using loglines::linesOf;
 
 bool waitFor(const std::string& path, std::chrono::seconds limit) {
     auto giveUp = std::chrono::steady_clock::now() + limit;

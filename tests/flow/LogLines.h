@@ -1,12 +1,12 @@
 #pragma once
-// Small helpers shared by the fault flow tests.
+// Reading the program's log (what FlowRun::errors() holds) line by line.
 #include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace faults {
+namespace loglines {
 
 inline std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -44,4 +44,4 @@ inline std::string joined(const std::vector<std::string>& lines) {
     return all;
 }
 
-} // namespace faults
+} // namespace loglines
