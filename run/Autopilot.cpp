@@ -270,6 +270,13 @@ Autopilot::Pose Autopilot::poseAt(const ObstacleType& o, Vec2 at, float t, bool 
     }
 }
 
+flight::State Autopilot::expectedNext(bool hold) const {
+    const Player& player = *scene_->player;
+    flight::State s{player.sprite->getPositionY(), player.velocity};
+    flight::step(s, hold, player.flightLoad(), player.flightLimits(), problem_.dt);
+    return s;
+}
+
 Autopilot::Pose Autopilot::predict(const ObstacleType& o, int t, bool free) const {
     return poseAt(o, o.screenPosition(), float(t), free,
                   Director::getInstance().getVisibleSize().width);

@@ -55,6 +55,9 @@ class Autopilot : public engine::Node {
         float x = 0, y = 0, rotation = 0;
     };
     Pose predict(const ObstacleType& o, int t, bool free) const;
+    // Where it expects her a frame from now with the finger down or up: her state now
+    // stepped with the load, limits and frame it plans with.
+    flight::State expectedNext(bool hold) const;
 
   private:
     using Timeline = plan::Timeline;
