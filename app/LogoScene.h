@@ -5,8 +5,8 @@
 
 class LogoScene : public engine::Layer {
   public:
-    static engine::RefPtr<engine::Scene> scene();
-    static engine::RefPtr<LogoScene> create();
+    [[nodiscard]] static engine::RefPtr<engine::Scene> scene();
+    [[nodiscard]] static engine::RefPtr<LogoScene> create();
     // Leaves for the main menu and asks the ad pacer to cache both kinds of ad.
     void GoToGame();
     void ShowAccept() {}

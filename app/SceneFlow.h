@@ -74,8 +74,8 @@ void levelDialogAfterFinished();
 std::vector<std::string> newlyActivatedAchievementValues();
 
 // MainScene: the card game after the first death; the run's end pushes its results screen.
-engine::RefPtr<engine::Node> cardsDialog(Player* player, std::function<void()> onContinue,
-                                         std::function<void()> onEnd);
+[[nodiscard]] engine::RefPtr<engine::Node>
+cardsDialog(Player* player, std::function<void()> onContinue, std::function<void()> onEnd);
 void showResults(bool won, float distance, int gems, const Player& player);
 // GameoverScene: after a win, the conversation that closes the level; after a loss, a new
 // menu (the run stays beneath) or a new run of the same level.

@@ -11,9 +11,9 @@ namespace alert_frame {
 inline constexpr float kSlideSeconds = 0.3f;
 
 // A window-sized black item of alpha 200; taps on it call `onTap`.
-engine::RefPtr<engine::MenuItemSprite> dimItem(std::function<void()> onTap);
+[[nodiscard]] engine::RefPtr<engine::MenuItemSprite> dimItem(std::function<void()> onTap);
 // An empty window-sized panel waiting below the window.
-engine::RefPtr<engine::Layer> panel();
+[[nodiscard]] engine::RefPtr<engine::Layer> panel();
 void slideIn(engine::Node* panel);
 // Slides the panel out and calls `then` when it is gone.
 void slideOut(engine::Node* panel, std::function<void()> then);

@@ -20,17 +20,17 @@ const char* titlePictureName(const std::string& languageCode);
 
 // A sprite from the frame cache, or from its own file when no frame has that name;
 // nullptr when neither exists.
-engine::RefPtr<engine::Sprite> picture(const std::string& name);
+[[nodiscard]] engine::RefPtr<engine::Sprite> picture(const std::string& name);
 // picture(name), or an empty sprite when there is none, so that what is laid out around it
 // still works (the texture cache has said once which picture is missing).
-engine::RefPtr<engine::Sprite> pictureOrEmpty(const std::string& name);
+[[nodiscard]] engine::RefPtr<engine::Sprite> pictureOrEmpty(const std::string& name);
 
 // Scales a node so that its content covers the window exactly, centred.
 void fillWindow(engine::Node* node);
 
 // A label in the font the current language needs (`latinFont` for Latin scripts).
-engine::RefPtr<engine::Label> localizedLabel(const std::string& text, const char* latinFont,
-                                             float size, const engine::Size& box);
+[[nodiscard]] engine::RefPtr<engine::Label>
+localizedLabel(const std::string& text, const char* latinFont, float size, const engine::Size& box);
 
 // The box a button's word is set in: the picture less a margin on every side, so no word
 // touches the button's rim. Words too large for it shrink rather than run to the edge.
@@ -40,10 +40,10 @@ engine::Size buttonTextBox(const engine::Size& button);
 // A picture button with its word laid over it, centred both ways in buttonTextBox.
 // The label is tagged kButtonLabelTag so a screen can rebuild it.
 inline constexpr int kButtonLabelTag = 77;
-engine::RefPtr<engine::MenuItemSprite> labelledButton(const std::string& pictureName,
-                                                      const std::string& text,
-                                                      const engine::Color4B& color,
-                                                      std::function<void()> action);
+[[nodiscard]] engine::RefPtr<engine::MenuItemSprite> labelledButton(const std::string& pictureName,
+                                                                    const std::string& text,
+                                                                    const engine::Color4B& color,
+                                                                    std::function<void()> action);
 // Replaces the word of a button made by labelledButton (or adds one).
 void setButtonLabel(engine::MenuItem* button, const std::string& text,
                     const engine::Color4B& color);
@@ -54,7 +54,7 @@ void launchSpaceship(engine::Node* parent, int zOrder);
 
 // Frames "format" % 1..count from the cache, looping forever at 0.1 s a frame; nullptr when
 // none of the frames is known (the sprite then simply stands still).
-engine::RefPtr<engine::Action> frameLoop(const char* format, int count);
+[[nodiscard]] engine::RefPtr<engine::Action> frameLoop(const char* format, int count);
 
 // The forward arrow, drawn for the bottom-right corner with the back arrow's lighting (shine
 // above, rim below), so it is never the back arrow turned upside down.
@@ -62,7 +62,7 @@ inline constexpr const char* kForwardArrowPicture = "Menu_Avanti.png";
 // Puts a node's bottom-right corner on the window's.
 void placeInBottomRightCorner(engine::Node* node);
 // The right-pointing hint arrow in the bottom-right corner.
-engine::RefPtr<engine::Sprite> hintArrow();
+[[nodiscard]] engine::RefPtr<engine::Sprite> hintArrow();
 // How far a box (world points) must rise to stay off the hint arrow; 0 when it is clear.
 float riseClearOfHintArrow(const engine::Rect& box);
 

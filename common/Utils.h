@@ -51,11 +51,10 @@ class Utils {
     // One formatted line to the platform log: "<seconds>> <message>".
     static void DebugFile(const char* format, ...) __attribute__((format(printf, 1, 2)));
     // A text label; in Arabic through the system-font renderer, right to left.
-    engine::RefPtr<engine::Label> createWithTTF(const std::string& text,
-                                                const std::string& fontFile, float size,
-                                                const engine::Size& dimensions,
-                                                engine::TextHAlignment hAlignment,
-                                                engine::TextVAlignment vAlignment);
+    [[nodiscard]] engine::RefPtr<engine::Label>
+    createWithTTF(const std::string& text, const std::string& fontFile, float size,
+                  const engine::Size& dimensions, engine::TextHAlignment hAlignment,
+                  engine::TextVAlignment vAlignment);
 
     // Cross-promotion feed: GET `address` (tag "cmd_json"); the reply, and the icon download
     // it may start (tag "cmd_icon"), come back to onHttpRequestCompleted on the main thread.

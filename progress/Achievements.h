@@ -16,8 +16,8 @@ class Achievements : public engine::Layer, public BackKeyHandler {
   public:
     static constexpr float kCollectDelay = 2;
 
-    static engine::RefPtr<engine::Scene> scene();
-    static engine::RefPtr<Achievements> create();
+    [[nodiscard]] static engine::RefPtr<engine::Scene> scene();
+    [[nodiscard]] static engine::RefPtr<Achievements> create();
 
     std::string getDescription() const override { return "Achievements"; }
 

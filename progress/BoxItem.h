@@ -21,7 +21,7 @@ class BoxItem : public engine::Layer {
     static constexpr int kKindBonus = 4;
     static constexpr int kKindAchievement = 5;
 
-    static engine::RefPtr<BoxItem> createBoxItem(int index, const ShopItem& record);
+    [[nodiscard]] static engine::RefPtr<BoxItem> createBoxItem(int index, const ShopItem& record);
 
     std::string getDescription() const override { return "BoxItem"; }
 
@@ -53,9 +53,9 @@ class BoxItem : public engine::Layer {
     void build();
     void showBackground(const std::string& name);
     void showIcon(const std::string& name);
-    engine::RefPtr<engine::Label> label(const std::string& text, float size,
-                                        const engine::Size& box, engine::TextHAlignment hAlign,
-                                        bool outlined);
+    [[nodiscard]] engine::RefPtr<engine::Label> label(const std::string& text, float size,
+                                                      const engine::Size& box,
+                                                      engine::TextHAlignment hAlign, bool outlined);
 
     int index_;
     int kind_;

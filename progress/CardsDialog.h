@@ -37,9 +37,9 @@ class CardsDialog : public engine::Layer, public AdsListener {
     static constexpr int kCards = 8;
     static constexpr int kAlertZ = 199;
 
-    static engine::RefPtr<CardsDialog> createCardsDialog(Player* player,
-                                                         std::function<void()> continueAction,
-                                                         std::function<void()> endAction);
+    [[nodiscard]] static engine::RefPtr<CardsDialog>
+    createCardsDialog(Player* player, std::function<void()> continueAction,
+                      std::function<void()> endAction);
     std::string getDescription() const override { return "CardsDialog"; }
 
     void selectCard(engine::Node* card);

@@ -23,10 +23,10 @@ class GameoverScene : public engine::Layer {
     };
     static RunTotals totalsOf(const Player& player);
 
-    static engine::RefPtr<engine::Scene> scene(bool won, float distance, int gems,
-                                               const Player& player);
-    static engine::RefPtr<engine::Scene> scene(bool won, float distance, int gems,
-                                               const RunTotals& player);
+    [[nodiscard]] static engine::RefPtr<engine::Scene> scene(bool won, float distance, int gems,
+                                                             const Player& player);
+    [[nodiscard]] static engine::RefPtr<engine::Scene> scene(bool won, float distance, int gems,
+                                                             const RunTotals& player);
     std::string getDescription() const override { return "GameoverScene"; }
 
     void loadScene(bool won, float distance, int gems, const RunTotals& player);

@@ -14,8 +14,8 @@
 
 class StoreScene : public engine::Layer, public BackKeyHandler {
   public:
-    static engine::RefPtr<engine::Scene> scene();
-    static engine::RefPtr<StoreScene> create();
+    [[nodiscard]] static engine::RefPtr<engine::Scene> scene();
+    [[nodiscard]] static engine::RefPtr<StoreScene> create();
 
     std::string getDescription() const override { return "StoreScene"; }
 
@@ -34,7 +34,7 @@ class StoreScene : public engine::Layer, public BackKeyHandler {
     static void placeBox(BoxItem* box, int index);
     // The box container of a five-box screen: covering the screen, shrunk about its centre on
     // screens narrower than the boxes' layout, lowered under the title.
-    static engine::RefPtr<engine::Layer> createBoxContainer();
+    [[nodiscard]] static engine::RefPtr<engine::Layer> createBoxContainer();
 
     // The header both five-box screens share: stretched background, back button, wallet panel
     // (drawn at `panelZ`) and title.

@@ -33,8 +33,8 @@ class Autopilot : public engine::Node {
         uint64_t seed = 1;
     };
 
-    static engine::RefPtr<Autopilot> create(MainScene* scene);
-    static engine::RefPtr<Autopilot> createHuman(MainScene* scene, Human human);
+    [[nodiscard]] static engine::RefPtr<Autopilot> create(MainScene* scene);
+    [[nodiscard]] static engine::RefPtr<Autopilot> createHuman(MainScene* scene, Human human);
     explicit Autopilot(MainScene* scene);
 
     void update(float dt) override;

@@ -29,8 +29,8 @@ class Player;
 
 class MainScene : public engine::Layer, public BackKeyHandler {
   public:
-    static engine::RefPtr<engine::Scene> scene();
-    static engine::RefPtr<MainScene> create();
+    [[nodiscard]] static engine::RefPtr<engine::Scene> scene();
+    [[nodiscard]] static engine::RefPtr<MainScene> create();
     ~MainScene() override;
     MainScene(const MainScene&) = delete;
     MainScene& operator=(const MainScene&) = delete;

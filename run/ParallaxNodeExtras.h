@@ -5,7 +5,7 @@
 
 class ParallaxNodeExtras : public engine::ParallaxNode {
   public:
-    static engine::RefPtr<ParallaxNodeExtras> node();
+    [[nodiscard]] static engine::RefPtr<ParallaxNodeExtras> node();
 
     // Children move this part of the container's motion: the level scrolls on the screen at
     // 0.4 of the container's speed.

@@ -10,7 +10,8 @@ class PauseDialog : public engine::Layer, public BackKeyHandler {
   public:
     using Action = std::function<void()>;
     // nullptr when the layer cannot be built.
-    static engine::RefPtr<PauseDialog> createPauseDialog(Action continueAction, Action exitAction);
+    [[nodiscard]] static engine::RefPtr<PauseDialog> createPauseDialog(Action continueAction,
+                                                                       Action exitAction);
     ~PauseDialog() override;
 
     std::string getDescription() const override { return "PauseDialog"; }

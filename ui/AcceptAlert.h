@@ -8,7 +8,7 @@
 
 class AcceptAlert : public engine::Layer, public BackKeyHandler {
   public:
-    static engine::RefPtr<AcceptAlert> createAcceptAlert();
+    [[nodiscard]] static engine::RefPtr<AcceptAlert> createAcceptAlert();
 
     void closeAlert(int answer);
     void acceptAlert(int answer);

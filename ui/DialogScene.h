@@ -16,7 +16,7 @@ class DialogScene : public engine::Layer {
   public:
     static constexpr int kNarrator = 16;
 
-    static engine::RefPtr<engine::Scene> scene(int world, int level, bool after);
+    [[nodiscard]] static engine::RefPtr<engine::Scene> scene(int world, int level, bool after);
     std::string getDescription() const override { return "DialogScene"; }
 
     void onEnterTransitionDidFinish() override;

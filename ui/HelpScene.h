@@ -16,8 +16,8 @@ class HelpScene : public engine::Layer, public BackKeyHandler {
     static constexpr int kPageCount = 10;
     static constexpr float kPageSeconds = 5.0f;
 
-    static engine::RefPtr<engine::Scene> scene();
-    static engine::RefPtr<HelpScene> create();
+    [[nodiscard]] static engine::RefPtr<engine::Scene> scene();
+    [[nodiscard]] static engine::RefPtr<HelpScene> create();
 
     std::string getDescription() const override { return "HelpScene"; }
 

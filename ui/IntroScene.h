@@ -14,8 +14,8 @@ class IntroScene : public engine::Layer {
   public:
     static constexpr int kLastStep = 7;
 
-    static engine::RefPtr<engine::Scene> scene();
-    static engine::RefPtr<IntroScene> create();
+    [[nodiscard]] static engine::RefPtr<engine::Scene> scene();
+    [[nodiscard]] static engine::RefPtr<IntroScene> create();
     std::string getDescription() const override { return "IntroScene"; }
 
     void continueIntro(int step);

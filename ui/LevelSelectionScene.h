@@ -18,8 +18,8 @@ class LevelSelectionScene : public engine::Layer, public AdsListener, public Bac
     static constexpr int kNextPageTag = -98;
     static constexpr int kOfferZ = 199;
 
-    static engine::RefPtr<engine::Scene> scene();
-    static engine::RefPtr<LevelSelectionScene> create();
+    [[nodiscard]] static engine::RefPtr<engine::Scene> scene();
+    [[nodiscard]] static engine::RefPtr<LevelSelectionScene> create();
     ~LevelSelectionScene() override;
     std::string getDescription() const override { return "LevelSelectionScene"; }
 

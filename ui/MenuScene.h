@@ -15,8 +15,8 @@ class MenuScene : public engine::Layer, public AdsListener, public BackKeyHandle
   public:
     // The tag of the menu layer in the scene that scene() builds.
     static constexpr int kLayerTag = 999;
-    static engine::RefPtr<engine::Scene> scene();
-    static engine::RefPtr<MenuScene> create();
+    [[nodiscard]] static engine::RefPtr<engine::Scene> scene();
+    [[nodiscard]] static engine::RefPtr<MenuScene> create();
     ~MenuScene() override;
 
     void onEnter() override;

@@ -16,8 +16,8 @@
 
 class OptionsScene : public engine::Layer, public BackKeyHandler {
   public:
-    static engine::RefPtr<engine::Scene> scene();
-    static engine::RefPtr<OptionsScene> create();
+    [[nodiscard]] static engine::RefPtr<engine::Scene> scene();
+    [[nodiscard]] static engine::RefPtr<OptionsScene> create();
 
     std::string getDescription() const override { return "OptionsScene"; }
 
@@ -42,12 +42,13 @@ class OptionsScene : public engine::Layer, public BackKeyHandler {
     OptionsScene();
 
   private:
-    engine::RefPtr<engine::MenuItemSprite> button(const char* picture, const char* key,
-                                                  const char* english,
-                                                  void (OptionsScene::*action)());
-    engine::RefPtr<engine::MenuItemSprite> button(const char* picture, const char* key,
-                                                  const char* english,
-                                                  engine::MenuItem::Callback callback);
+    [[nodiscard]] engine::RefPtr<engine::MenuItemSprite> button(const char* picture,
+                                                                const char* key,
+                                                                const char* english,
+                                                                void (OptionsScene::*action)());
+    [[nodiscard]] engine::RefPtr<engine::MenuItemSprite>
+    button(const char* picture, const char* key, const char* english,
+           engine::MenuItem::Callback callback);
     void showPair(engine::MenuItem* on, engine::MenuItem* off, bool isOn);
     // Puts `item` one window width to the side of (x, y) and moves it there after `wait`.
     void enter(engine::MenuItem* item, float x, float y, float fromSide, float wait);

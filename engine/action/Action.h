@@ -18,7 +18,7 @@ class Action : public Ref {
     virtual void step(float dt) = 0;
     // Time of the last step that was not needed once the action finished (0 while running).
     virtual float overshoot() const { return 0; }
-    virtual RefPtr<Action> clone() const = 0;
+    [[nodiscard]] virtual RefPtr<Action> clone() const = 0;
     Node* getTarget() const { return target_; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
@@ -51,7 +51,7 @@ class ActionInterval : public FiniteTimeAction {
   protected:
     void initWithDuration(float duration);
     // A new action of kind A lasting `duration` seconds: the start of every factory.
-    template <class A> static RefPtr<A> withDuration(float duration) {
+    template <class A> [[nodiscard]] static RefPtr<A> withDuration(float duration) {
         auto a = makeRef<A>();
         a->initWithDuration(duration);
         return a;

@@ -7,40 +7,40 @@ namespace engine {
 
 class Show : public ActionInstant {
   public:
-    static RefPtr<Show> create();
+    [[nodiscard]] static RefPtr<Show> create();
     void update(float) override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 };
 
 class Hide : public ActionInstant {
   public:
-    static RefPtr<Hide> create();
+    [[nodiscard]] static RefPtr<Hide> create();
     void update(float) override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 };
 
 class ToggleVisibility : public ActionInstant {
   public:
-    static RefPtr<ToggleVisibility> create();
+    [[nodiscard]] static RefPtr<ToggleVisibility> create();
     void update(float) override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 };
 
 // Removes the target from its parent (with clean-up) once the manager is done stepping.
 class RemoveSelf : public ActionInstant {
   public:
-    static RefPtr<RemoveSelf> create();
+    [[nodiscard]] static RefPtr<RemoveSelf> create();
     void update(float) override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 };
 
 // Calls a function. The target may be removed, its actions stopped or the scene replaced
 // from inside the call.
 class CallFunc : public ActionInstant {
   public:
-    static RefPtr<CallFunc> create(std::function<void()> function);
+    [[nodiscard]] static RefPtr<CallFunc> create(std::function<void()> function);
     void update(float) override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 
   private:
     std::function<void()> function_;

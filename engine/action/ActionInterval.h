@@ -9,10 +9,10 @@ namespace engine {
 
 class MoveTo : public ActionInterval {
   public:
-    static RefPtr<MoveTo> create(float duration, const Vec2& position);
+    [[nodiscard]] static RefPtr<MoveTo> create(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
     void update(float t) override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 
   protected:
     Vec2 start_, end_;
@@ -20,10 +20,10 @@ class MoveTo : public ActionInterval {
 
 class MoveBy : public ActionInterval {
   public:
-    static RefPtr<MoveBy> create(float duration, const Vec2& delta);
+    [[nodiscard]] static RefPtr<MoveBy> create(float duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 
   protected:
     Vec2 delta_, start_, previous_;
@@ -31,11 +31,11 @@ class MoveBy : public ActionInterval {
 
 class ScaleTo : public ActionInterval {
   public:
-    static RefPtr<ScaleTo> create(float duration, float scale);
-    static RefPtr<ScaleTo> create(float duration, float scaleX, float scaleY);
+    [[nodiscard]] static RefPtr<ScaleTo> create(float duration, float scale);
+    [[nodiscard]] static RefPtr<ScaleTo> create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     void update(float t) override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 
   protected:
     float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1;
@@ -43,10 +43,10 @@ class ScaleTo : public ActionInterval {
 
 class ScaleBy : public ScaleTo {
   public:
-    static RefPtr<ScaleBy> create(float duration, float scale);
-    static RefPtr<ScaleBy> create(float duration, float scaleX, float scaleY);
+    [[nodiscard]] static RefPtr<ScaleBy> create(float duration, float scale);
+    [[nodiscard]] static RefPtr<ScaleBy> create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 
   private:
     float byX_ = 1, byY_ = 1;
@@ -54,10 +54,10 @@ class ScaleBy : public ScaleTo {
 
 class RotateBy : public ActionInterval {
   public:
-    static RefPtr<RotateBy> create(float duration, float deltaDegrees);
+    [[nodiscard]] static RefPtr<RotateBy> create(float duration, float deltaDegrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 
   protected:
     float delta_ = 0, start_ = 0;
@@ -66,9 +66,9 @@ class RotateBy : public ActionInterval {
 // A turn to an angle: a RotateBy whose amount is found, the shortest way round, at its start.
 class RotateTo : public RotateBy {
   public:
-    static RefPtr<RotateTo> create(float duration, float degrees);
+    [[nodiscard]] static RefPtr<RotateTo> create(float duration, float degrees);
     void startWithTarget(Node* target) override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 
   private:
     float targetDegrees_ = 0;
@@ -76,10 +76,10 @@ class RotateTo : public RotateBy {
 
 class FadeTo : public ActionInterval {
   public:
-    static RefPtr<FadeTo> create(float duration, uint8_t opacity);
+    [[nodiscard]] static RefPtr<FadeTo> create(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 
   protected:
     uint8_t to_ = 255, from_ = 255;
@@ -87,24 +87,24 @@ class FadeTo : public ActionInterval {
 
 class FadeIn : public FadeTo {
   public:
-    static RefPtr<FadeIn> create(float duration); // to 255
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] static RefPtr<FadeIn> create(float duration); // to 255
+    [[nodiscard]] RefPtr<Action> clone() const override;
 };
 
 class FadeOut : public FadeTo {
   public:
-    static RefPtr<FadeOut> create(float duration); // to 0
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] static RefPtr<FadeOut> create(float duration); // to 0
+    [[nodiscard]] RefPtr<Action> clone() const override;
 };
 
 // Toggles visibility `blinks` times evenly over the duration; restores visibility at the end.
 class Blink : public ActionInterval {
   public:
-    static RefPtr<Blink> create(float duration, int blinks);
+    [[nodiscard]] static RefPtr<Blink> create(float duration, int blinks);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 
   private:
     int blinks_ = 1;
@@ -113,16 +113,17 @@ class Blink : public ActionInterval {
 
 class DelayTime : public ActionInterval {
   public:
-    static RefPtr<DelayTime> create(float duration);
+    [[nodiscard]] static RefPtr<DelayTime> create(float duration);
     void update(float) override {}
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 };
 
 // Runs its actions one after another; instant ones run in order within the same frame.
 class Sequence : public ActionInterval {
   public:
-    static RefPtr<Sequence> createWithList(std::vector<RefPtr<FiniteTimeAction>> actions);
-    template <class... A> static RefPtr<Sequence> create(const A&... actions) {
+    [[nodiscard]] static RefPtr<Sequence>
+    createWithList(std::vector<RefPtr<FiniteTimeAction>> actions);
+    template <class... A> [[nodiscard]] static RefPtr<Sequence> create(const A&... actions) {
         return createWithList({RefPtr<FiniteTimeAction>(actions)...});
     }
     void startWithTarget(Node* target) override;
@@ -130,7 +131,7 @@ class Sequence : public ActionInterval {
     void update(float t) override;
     bool isDone() const override;
     void stop() override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 
   private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
@@ -141,8 +142,9 @@ class Sequence : public ActionInterval {
 // Runs its actions at the same time; done when the longest is.
 class Spawn : public ActionInterval {
   public:
-    static RefPtr<Spawn> createWithList(std::vector<RefPtr<FiniteTimeAction>> actions);
-    template <class... A> static RefPtr<Spawn> create(const A&... actions) {
+    [[nodiscard]] static RefPtr<Spawn>
+    createWithList(std::vector<RefPtr<FiniteTimeAction>> actions);
+    template <class... A> [[nodiscard]] static RefPtr<Spawn> create(const A&... actions) {
         return createWithList({RefPtr<FiniteTimeAction>(actions)...});
     }
     void startWithTarget(Node* target) override;
@@ -150,7 +152,7 @@ class Spawn : public ActionInterval {
     void update(float t) override;
     bool isDone() const override;
     void stop() override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 
   private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
@@ -159,13 +161,14 @@ class Spawn : public ActionInterval {
 // Runs the inner action `times` times back to back (left-over time carries over).
 class Repeat : public ActionInterval {
   public:
-    static RefPtr<Repeat> create(const RefPtr<FiniteTimeAction>& action, unsigned times);
+    [[nodiscard]] static RefPtr<Repeat> create(const RefPtr<FiniteTimeAction>& action,
+                                               unsigned times);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void update(float t) override;
     bool isDone() const override;
     void stop() override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 
   private:
     RefPtr<FiniteTimeAction> inner_;
@@ -174,12 +177,12 @@ class Repeat : public ActionInterval {
 
 class RepeatForever : public Action {
   public:
-    static RefPtr<RepeatForever> create(const RefPtr<FiniteTimeAction>& action);
+    [[nodiscard]] static RefPtr<RepeatForever> create(const RefPtr<FiniteTimeAction>& action);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return false; }
     void stop() override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 
   private:
     RefPtr<FiniteTimeAction> inner_;
@@ -189,12 +192,12 @@ class RepeatForever : public Action {
 class EaseAction : public ActionInterval {
   public:
     enum class Curve { In, Out, InOut, SineIn, SineOut, SineInOut, BackOut, BounceOut };
-    static RefPtr<EaseAction> create(const RefPtr<ActionInterval>& action, Curve curve,
-                                     float rate = 2.f);
+    [[nodiscard]] static RefPtr<EaseAction> create(const RefPtr<ActionInterval>& action,
+                                                   Curve curve, float rate = 2.f);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
 
   private:
     RefPtr<ActionInterval> inner_;

@@ -10,8 +10,8 @@ namespace engine {
 class Animation : public Ref {
   public:
     // loops: how many times the frame list plays (the total duration is frames * delay * loops).
-    static RefPtr<Animation> create(std::vector<RefPtr<SpriteFrame>> frames, float delayPerUnit,
-                                    unsigned loops = 1);
+    [[nodiscard]] static RefPtr<Animation> create(std::vector<RefPtr<SpriteFrame>> frames,
+                                                  float delayPerUnit, unsigned loops = 1);
     const std::vector<RefPtr<SpriteFrame>>& getFrames() const { return frames_; }
     float getDelayPerUnit() const { return delay_; }
     unsigned getLoops() const { return loops_; }
@@ -30,11 +30,11 @@ class Animation : public Ref {
 
 class Animate : public ActionInterval {
   public:
-    static RefPtr<Animate> create(Animation* animation);
+    [[nodiscard]] static RefPtr<Animate> create(Animation* animation);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
-    RefPtr<Action> clone() const override;
+    [[nodiscard]] RefPtr<Action> clone() const override;
     Animation* getAnimation() const { return animation_.get(); }
     int currentFrameIndex() const { return currentFrame_; }
 

@@ -23,7 +23,9 @@ class Ref {
     uint32_t refCount_ = 0;
 };
 
-// Owning handle. Construction from a raw pointer takes a reference.
+// Owning handle. Construction from a raw pointer takes a reference. There is no implicit way
+// back to a raw pointer: objects start at a count of 0, so a raw pointer taken from a factory's
+// temporary would dangle at once. Callers that lend the object out write get().
 template <class T> class RefPtr {
   public:
     RefPtr() = default;
@@ -48,7 +50,6 @@ template <class T> class RefPtr {
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
     explicit operator bool() const { return p_ != nullptr; }
-    operator T*() const { return p_; }
     void reset() { RefPtr().swap(*this); }
     void swap(RefPtr& o) noexcept { std::swap(p_, o.p_); }
 
@@ -56,7 +57,18 @@ template <class T> class RefPtr {
     T* p_ = nullptr;
 };
 
-template <class T, class... Args> RefPtr<T> makeRef(Args&&... args) {
+// Comparisons look at the object held; C++20 derives != and the swapped orders from these.
+template <class T, class U> bool operator==(const RefPtr<T>& a, const RefPtr<U>& b) {
+    return a.get() == b.get();
+}
+template <class T, class U> bool operator==(const RefPtr<T>& a, const U* b) {
+    return a.get() == b;
+}
+template <class T> bool operator==(const RefPtr<T>& a, std::nullptr_t) {
+    return !a;
+}
+
+template <class T, class... Args> [[nodiscard]] RefPtr<T> makeRef(Args&&... args) {
     return RefPtr<T>(new T(std::forward<Args>(args)...));
 }
 

@@ -59,13 +59,13 @@ Director::~Director() = default;
 void Director::shutdown() {
     if (TransitionScene* transition = currentTransition()) {
         RefPtr<Scene> in = transition->in_, out = transition->out_;
-        retire(out);
-        retire(in);
+        retire(out.get());
+        retire(in.get());
     }
-    retire(running_);
+    retire(running_.get());
     for (auto& scene : stack_)
         if (scene != running_)
-            retire(scene);
+            retire(scene.get());
     // Released outside the containers: a scene's release may call back into the director.
     std::vector<RefPtr<Scene>> stack;
     stack.swap(stack_);

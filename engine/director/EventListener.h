@@ -34,7 +34,7 @@ class EventListener : public Ref {
 // a claim stops the touch from reaching listeners behind.
 class EventListenerTouchOneByOne : public EventListener {
   public:
-    static RefPtr<EventListenerTouchOneByOne> create();
+    [[nodiscard]] static RefPtr<EventListenerTouchOneByOne> create();
     std::function<bool(Touch*)> onTouchBegan;
     std::function<void(Touch*)> onTouchMoved;
     std::function<void(Touch*)> onTouchEnded;
@@ -61,8 +61,8 @@ class EventCustom {
 
 class EventListenerCustom : public EventListener {
   public:
-    static RefPtr<EventListenerCustom> create(const std::string& name,
-                                              std::function<void(EventCustom*)> callback);
+    [[nodiscard]] static RefPtr<EventListenerCustom>
+    create(const std::string& name, std::function<void(EventCustom*)> callback);
     const std::string& getEventName() const { return name_; }
     std::function<void(EventCustom*)> callback;
 

@@ -32,7 +32,7 @@ class TransitionScene : public Scene {
 
 class TransitionSlideInR : public TransitionScene {
   public:
-    static RefPtr<TransitionSlideInR> create(float duration, Scene* scene);
+    [[nodiscard]] static RefPtr<TransitionSlideInR> create(float duration, Scene* scene);
     std::string getDescription() const override { return "TransitionSlideInR"; }
 
   protected:

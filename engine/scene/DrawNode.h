@@ -8,7 +8,7 @@ namespace engine {
 
 class DrawNode : public Node {
   public:
-    static RefPtr<DrawNode> create();
+    [[nodiscard]] static RefPtr<DrawNode> create();
     // A convex or concave simple polygon, filled, with an optional border.
     void drawPolygon(const std::vector<Vec2>& points, const Color4F& fill, float borderWidth = 0,
                      const Color4F& border = Color4F(0, 0, 0, 0));

@@ -19,14 +19,16 @@ class Label : public Node {
     // breaks still break), height 0 = as high as the text. Text wraps at word boundaries
     // inside a box of non-zero width. A font that cannot be loaded leaves the label empty
     // (one log line per font name).
-    static RefPtr<Label> createWithTTF(const std::string& text, const std::string& fontFile,
-                                       float fontSize, const Size& dimensions = Size(),
-                                       TextHAlignment hAlign = TextHAlignment::LEFT,
-                                       TextVAlignment vAlign = TextVAlignment::TOP);
-    static RefPtr<Label> createWithSystemFont(const std::string& text, const std::string& fontName,
-                                              float fontSize, const Size& dimensions = Size(),
-                                              TextHAlignment hAlign = TextHAlignment::LEFT,
-                                              TextVAlignment vAlign = TextVAlignment::TOP);
+    [[nodiscard]] static RefPtr<Label> createWithTTF(const std::string& text,
+                                                     const std::string& fontFile, float fontSize,
+                                                     const Size& dimensions = Size(),
+                                                     TextHAlignment hAlign = TextHAlignment::LEFT,
+                                                     TextVAlignment vAlign = TextVAlignment::TOP);
+    [[nodiscard]] static RefPtr<Label>
+    createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                         const Size& dimensions = Size(),
+                         TextHAlignment hAlign = TextHAlignment::LEFT,
+                         TextVAlignment vAlign = TextVAlignment::TOP);
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
@@ -67,9 +69,10 @@ class Label : public Node {
     std::string getDescription() const override { return "Label"; }
 
   private:
-    static RefPtr<Label> create(const std::string& text, const std::string& font, float fontSize,
-                                bool systemFont, const Size& dimensions, TextHAlignment hAlign,
-                                TextVAlignment vAlign);
+    [[nodiscard]] static RefPtr<Label> create(const std::string& text, const std::string& font,
+                                              float fontSize, bool systemFont,
+                                              const Size& dimensions, TextHAlignment hAlign,
+                                              TextVAlignment vAlign);
     // Layout waits until the size, the transform or the picture is asked for, so a label
     // whose text changes every frame costs nothing where nobody looks (headless runs).
     void markDirty() {

@@ -14,9 +14,9 @@ class Touch;
 
 class Menu : public Layer {
   public:
-    static RefPtr<Menu> create();
-    static RefPtr<Menu> createWithArray(const std::vector<MenuItem*>& items);
-    template <class... Items> static RefPtr<Menu> create(Items*... items) {
+    [[nodiscard]] static RefPtr<Menu> create();
+    [[nodiscard]] static RefPtr<Menu> createWithArray(const std::vector<MenuItem*>& items);
+    template <class... Items> [[nodiscard]] static RefPtr<Menu> create(Items*... items) {
         return createWithArray({static_cast<MenuItem*>(items)...});
     }
     void addChild(Node* child, int localZOrder, int tag) override; // items only

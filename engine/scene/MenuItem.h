@@ -34,9 +34,10 @@ class MenuItem : public Node {
 // (falling back to the normal sprite when an image is missing).
 class MenuItemSprite : public MenuItem {
   public:
-    static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, Node* disabled,
-                                         Callback callback);
-    static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, Callback callback) {
+    [[nodiscard]] static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, Node* disabled,
+                                                       Callback callback);
+    [[nodiscard]] static RefPtr<MenuItemSprite> create(Node* normal, Node* selected,
+                                                       Callback callback) {
         return create(normal, selected, nullptr, std::move(callback));
     }
     void setNormalImage(Node* image);
@@ -59,17 +60,18 @@ class MenuItemSprite : public MenuItem {
 // Images by sprite-frame name (atlas) or, when no frame has the name, by file.
 class MenuItemImage : public MenuItemSprite {
   public:
-    static RefPtr<MenuItemImage> create(const std::string& normalImage,
-                                        const std::string& selectedImage, Callback callback);
-    static RefPtr<MenuItemImage> create(const std::string& normalImage,
-                                        const std::string& selectedImage,
-                                        const std::string& disabledImage, Callback callback);
+    [[nodiscard]] static RefPtr<MenuItemImage>
+    create(const std::string& normalImage, const std::string& selectedImage, Callback callback);
+    [[nodiscard]] static RefPtr<MenuItemImage> create(const std::string& normalImage,
+                                                      const std::string& selectedImage,
+                                                      const std::string& disabledImage,
+                                                      Callback callback);
 };
 
 // A label that can be tapped.
 class MenuItemLabel : public MenuItem {
   public:
-    static RefPtr<MenuItemLabel> create(Node* label, Callback callback);
+    [[nodiscard]] static RefPtr<MenuItemLabel> create(Node* label, Callback callback);
     Node* getLabel() const { return label_.get(); }
     std::string getDescription() const override { return "MenuItemLabel"; }
 

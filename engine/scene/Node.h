@@ -19,7 +19,7 @@ class Touch;
 
 class Node : public Ref {
   public:
-    static RefPtr<Node> create();
+    [[nodiscard]] static RefPtr<Node> create();
     Node();
     ~Node() override;
 

@@ -13,7 +13,7 @@ class ParallaxNode : public Node {
         Vec2 ratio;
         Vec2 offset;
     };
-    static RefPtr<ParallaxNode> create();
+    [[nodiscard]] static RefPtr<ParallaxNode> create();
     void addChild(Node* child, int z, const Vec2& ratio, const Vec2& offset);
     using Node::addChild;
     void removeChild(Node* child, bool cleanup = true) override;

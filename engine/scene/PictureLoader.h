@@ -25,7 +25,7 @@ class PictureLoader {
     bool decoded() const { return opened_ && (failed_ || sizeOnly_ || decoder_.finished()); }
     // Decodes whatever is left and uploads; nullptr when the picture does not load (the
     // caller's own load then says why).
-    RefPtr<Texture2D> finish();
+    [[nodiscard]] RefPtr<Texture2D> finish();
 
   private:
     bool open();

@@ -7,7 +7,7 @@ namespace engine {
 class ProgressTimer : public Node {
   public:
     enum class Type { BAR };
-    static RefPtr<ProgressTimer> create(Sprite* sprite);
+    [[nodiscard]] static RefPtr<ProgressTimer> create(Sprite* sprite);
     void setType(Type type) { type_ = type; }
     Type getType() const { return type_; }
     // Where the bar starts (0..1 of the sprite). With change rate (1,0) and midpoint (0,y)

@@ -7,14 +7,14 @@ namespace engine {
 // A textured quad showing one sprite frame. Content size = the frame's original size.
 class Sprite : public Node {
   public:
-    Sprite();                       // anchored at its centre
-    static RefPtr<Sprite> create(); // empty, draws nothing
+    Sprite();                                     // anchored at its centre
+    [[nodiscard]] static RefPtr<Sprite> create(); // empty, draws nothing
     // A picture from its own file; nullptr when it cannot be loaded (logged once).
-    static RefPtr<Sprite> create(const std::string& fileName);
+    [[nodiscard]] static RefPtr<Sprite> create(const std::string& fileName);
     // A frame from the frame cache; nullptr when the name is unknown (logged).
-    static RefPtr<Sprite> createWithSpriteFrameName(const std::string& frameName);
-    static RefPtr<Sprite> createWithSpriteFrame(SpriteFrame* frame);
-    static RefPtr<Sprite> createWithTexture(Texture2D* texture);
+    [[nodiscard]] static RefPtr<Sprite> createWithSpriteFrameName(const std::string& frameName);
+    [[nodiscard]] static RefPtr<Sprite> createWithSpriteFrame(SpriteFrame* frame);
+    [[nodiscard]] static RefPtr<Sprite> createWithTexture(Texture2D* texture);
 
     void setSpriteFrame(SpriteFrame* frame);
     void setSpriteFrame(const std::string& frameName); // unknown names leave the frame as it is

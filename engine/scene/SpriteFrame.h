@@ -16,9 +16,11 @@ class SpriteFrame : public Ref {
   public:
     // rect: in texture pixels (for a rotated frame, the unrotated width/height of the picture);
     // offset: centre of the trimmed rect relative to the untrimmed centre; originalSize: untrimmed.
-    static RefPtr<SpriteFrame> create(Texture2D* texture, const Rect& rect, bool rotated,
-                                      const Vec2& offset, const Size& originalSize);
-    static RefPtr<SpriteFrame> create(Texture2D* texture, const Rect& rect); // whole, unrotated
+    [[nodiscard]] static RefPtr<SpriteFrame> create(Texture2D* texture, const Rect& rect,
+                                                    bool rotated, const Vec2& offset,
+                                                    const Size& originalSize);
+    [[nodiscard]] static RefPtr<SpriteFrame> create(Texture2D* texture,
+                                                    const Rect& rect); // whole, unrotated
     Texture2D* getTexture() const { return texture_.get(); }
     const Rect& getRect() const { return rect_; }
     bool isRotated() const { return rotated_; }

@@ -17,11 +17,12 @@ class PictureLoader;
 class Texture2D : public Ref {
   public:
     // Uploads the image to the current render device (the null device keeps only the size).
-    static RefPtr<Texture2D> createWithImage(const Image& image, const std::string& name);
+    [[nodiscard]] static RefPtr<Texture2D> createWithImage(const Image& image,
+                                                           const std::string& name);
     // A picture known by its size alone, for a device that draws nothing; its pixels are
     // read from `path` once a device that draws asks for them.
-    static RefPtr<Texture2D> createWithSize(int width, int height, const std::string& name,
-                                            const std::string& path);
+    [[nodiscard]] static RefPtr<Texture2D>
+    createWithSize(int width, int height, const std::string& name, const std::string& path);
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(float(width_), float(height_)); }
@@ -65,7 +66,7 @@ class TextureCache {
     ~TextureCache();
 
   private:
-    RefPtr<Texture2D> finishLoadingAhead(const std::string& fileName);
+    [[nodiscard]] RefPtr<Texture2D> finishLoadingAhead(const std::string& fileName);
     std::map<std::string, RefPtr<Texture2D>> textures_;
     std::deque<std::unique_ptr<PictureLoader>> ahead_; // in the order asked for
 };

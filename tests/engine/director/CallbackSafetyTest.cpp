@@ -34,12 +34,12 @@ class OwnCallbacks : public EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         scene = Scene::create();
-        director().runWithScene(scene);
+        director().runWithScene(scene.get());
     }
     // A node owned only by the scene; the raw pointer lets the test watch it go.
     Mortal* add(const std::string& name) {
         auto node = makeRef<Mortal>(name, &journal);
-        scene->addChild(node);
+        scene->addChild(node.get());
         return node.get();
     }
     RefPtr<Scene> scene;
@@ -146,15 +146,15 @@ TEST_F(OwnCallbacks, AMenuItemCallbackRemovesTheWholeMenu) {
     RefPtr<Texture2D> texture = Texture2D::createWithImage(image, "b.png");
     Menu* raw = nullptr;
     {
-        auto item =
-            MenuItemSprite::create(Sprite::createWithTexture(texture), nullptr, [&](Node* sender) {
-                journal.push_back("activated");
-                sender->getParent()->removeFromParent();
-            });
+        auto item = MenuItemSprite::create(Sprite::createWithTexture(texture.get()).get(), nullptr,
+                                           [&](Node* sender) {
+                                               journal.push_back("activated");
+                                               sender->getParent()->removeFromParent();
+                                           });
         auto menu = Menu::create(item.get());
         menu->setPosition(Vec2());
         item->setPosition(100, 100);
-        scene->addChild(menu);
+        scene->addChild(menu.get());
         raw = menu.get();
     }
     auto& d = director().getEventDispatcher();

@@ -93,8 +93,8 @@ TEST_F(EngineTest, ASceneReplacedFromACallbackFinishesTheCurrentStep) {
     director().runWithScene(a);
     auto first = Node::create();
     auto second = Node::create();
-    a->addChild(first);
-    a->addChild(second);
+    a->addChild(first.get());
+    a->addChild(second.get());
     int secondCalls = 0;
     first->scheduleOnce(
         [&](float) {
@@ -124,7 +124,7 @@ TEST_F(EngineTest, SlideInFromTheRightMovesTheNewSceneInAndThenCompletesTheSwitc
     director().getEventDispatcher().addEventListenerWithFixedPriority(listener, 1);
 
     journal.clear();
-    director().replaceScene(TransitionSlideInR::create(0.5f, b));
+    director().replaceScene(TransitionSlideInR::create(0.5f, b).get());
     director().stepFrame(); // the transition begins at the end of this step
     EXPECT_EQ(journal, (std::vector<std::string>{"B enter"}));
     EXPECT_TRUE(director().isTransitionRunning());
@@ -135,8 +135,8 @@ TEST_F(EngineTest, SlideInFromTheRightMovesTheNewSceneInAndThenCompletesTheSwitc
     EXPECT_EQ(taps, 0); // input is off while it plays
 
     // Both scenes are drawn, the new one in front.
-    a->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 10, 10));
-    b->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 10, 10));
+    a->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 10, 10).get());
+    b->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 10, 10).get());
     auto triangles = drawFrame();
     ASSERT_EQ(triangles.size(), 4u);
     EXPECT_EQ(triangles[0].v[0].r, 255);
@@ -161,7 +161,7 @@ TEST_F(EngineTest, SlideInFromTheRightMovesTheNewSceneInAndThenCompletesTheSwitc
     // Pushed with a transition: the scene underneath only exits, and comes back on pop.
     Stage* c = Stage::make("C", &journal);
     journal.clear();
-    director().pushScene(TransitionSlideInR::create(0.25f, c));
+    director().pushScene(TransitionSlideInR::create(0.25f, c).get());
     for (int frame = 0; frame <= 15; ++frame)
         director().stepFrame();
     EXPECT_EQ(journal, (std::vector<std::string>{"C enter", "B exit", "C finish"}));
@@ -204,7 +204,7 @@ TEST_F(EngineTest, AStepDrainsTheQueueThenSchedulerThenActionsWithTheFixedFrameT
     Stage* a = Stage::make("A", &journal);
     director().runWithScene(a);
     auto node = Node::create();
-    a->addChild(node);
+    a->addChild(node.get());
     std::vector<float> times;
     node->schedule(
         [&](float dt) {

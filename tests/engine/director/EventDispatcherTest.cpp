@@ -36,20 +36,21 @@ class MenuOverLayer : public EngineTest {
         EngineTest::SetUp();
         scene = Scene::create();
         background = Layer::create();
-        scene->addChild(background);
+        scene->addChild(background.get());
         dispatcher().addEventListenerWithSceneGraphPriority(recorder(&journal, "layer", true),
-                                                            background);
+                                                            background.get());
         texture = Texture2D::createWithImage(blankImage(100, 50), "button.png");
-        item = MenuItemSprite::create(Sprite::createWithTexture(texture),
-                                      Sprite::createWithTexture(texture), [this](Node* sender) {
+        item = MenuItemSprite::create(Sprite::createWithTexture(texture.get()).get(),
+                                      Sprite::createWithTexture(texture.get()).get(),
+                                      [this](Node* sender) {
                                           journal.push_back("activated");
                                           EXPECT_EQ(sender, item.get());
                                       });
         menu = Menu::create(item.get());
         menu->setPosition(Vec2());
         item->setPosition(300, 200);
-        scene->addChild(menu);
-        director().runWithScene(scene);
+        scene->addChild(menu.get());
+        director().runWithScene(scene.get());
     }
     EventDispatcher& dispatcher() { return director().getEventDispatcher(); }
     void tap(Vec2 at) {
@@ -127,16 +128,16 @@ TEST_F(EngineTest, AClaimedTouchGetsItsMovesAndEndAndSwallowingStopsTheOthers) {
     auto back = Node::create();
     auto middle = Node::create();
     auto front = Node::create();
-    scene->addChild(back);
-    scene->addChild(middle);
-    scene->addChild(front);
-    director().runWithScene(scene);
+    scene->addChild(back.get());
+    scene->addChild(middle.get());
+    scene->addChild(front.get());
+    director().runWithScene(scene.get());
     auto& d = director().getEventDispatcher();
     auto frontListener = recorder(&journal, "front", false);
     auto middleListener = recorder(&journal, "middle", true);
-    d.addEventListenerWithSceneGraphPriority(frontListener, front);
-    d.addEventListenerWithSceneGraphPriority(middleListener, middle);
-    d.addEventListenerWithSceneGraphPriority(recorder(&journal, "back", true), back);
+    d.addEventListenerWithSceneGraphPriority(frontListener, front.get());
+    d.addEventListenerWithSceneGraphPriority(middleListener, middle.get());
+    d.addEventListenerWithSceneGraphPriority(recorder(&journal, "back", true), back.get());
 
     d.touchBegan(3, Vec2(1, 1));
     d.touchMoved(3, Vec2(2, 2));
@@ -169,25 +170,25 @@ TEST_F(EngineTest, FixedPrioritiesSurroundTheSceneGraphWhichFollowsTheDrawingOrd
     auto high = Node::create();
     auto low = Node::create();
     auto hidden = Node::create();
-    scene->addChild(parent, 0);
-    parent->addChild(behindParent, -1);
-    scene->addChild(high, 5); // added before `low` but drawn after it
-    scene->addChild(low, 1);
-    scene->addChild(hidden, 0);
+    scene->addChild(parent.get(), 0);
+    parent->addChild(behindParent.get(), -1);
+    scene->addChild(high.get(), 5); // added before `low` but drawn after it
+    scene->addChild(low.get(), 1);
+    scene->addChild(hidden.get(), 0);
     hidden->setVisible(false); // its listener is still asked
     auto offStage = Node::create();
-    director().runWithScene(scene);
+    director().runWithScene(scene.get());
 
     auto& d = director().getEventDispatcher();
     d.addEventListenerWithFixedPriority(recorder(&journal, "fixed+2", false), 2);
     d.addEventListenerWithFixedPriority(recorder(&journal, "fixed-1", false), -1);
     d.addEventListenerWithSceneGraphPriority(recorder(&journal, "behindParent", false),
-                                             behindParent);
-    d.addEventListenerWithSceneGraphPriority(recorder(&journal, "parent", false), parent);
-    d.addEventListenerWithSceneGraphPriority(recorder(&journal, "high", false), high);
-    d.addEventListenerWithSceneGraphPriority(recorder(&journal, "low", false), low);
-    d.addEventListenerWithSceneGraphPriority(recorder(&journal, "hidden", false), hidden);
-    d.addEventListenerWithSceneGraphPriority(recorder(&journal, "offStage", false), offStage);
+                                             behindParent.get());
+    d.addEventListenerWithSceneGraphPriority(recorder(&journal, "parent", false), parent.get());
+    d.addEventListenerWithSceneGraphPriority(recorder(&journal, "high", false), high.get());
+    d.addEventListenerWithSceneGraphPriority(recorder(&journal, "low", false), low.get());
+    d.addEventListenerWithSceneGraphPriority(recorder(&journal, "hidden", false), hidden.get());
+    d.addEventListenerWithSceneGraphPriority(recorder(&journal, "offStage", false), offStage.get());
     d.addEventListenerWithFixedPriority(recorder(&journal, "fixed-5", false), -5);
     d.addEventListenerWithFixedPriority(recorder(&journal, "fixed+1", false), 1);
 
@@ -214,14 +215,14 @@ TEST_F(EngineTest, TreeChangesBetweenTouchesShowInTheNextTouchsOrder) {
     auto scene = Scene::create();
     auto back = Node::create(), front = Node::create(), box = Node::create(),
          inBox = Node::create();
-    scene->addChild(back, 0);
-    scene->addChild(front, 2);
-    scene->addChild(box, 1);
-    box->addChild(inBox);
-    director().runWithScene(scene);
+    scene->addChild(back.get(), 0);
+    scene->addChild(front.get(), 2);
+    scene->addChild(box.get(), 1);
+    box->addChild(inBox.get());
+    director().runWithScene(scene.get());
     auto& d = director().getEventDispatcher();
     for (auto& [name, node] : {std::pair{"back", back}, {"front", front}, {"inBox", inBox}})
-        d.addEventListenerWithSceneGraphPriority(recorder(&journal, name, false), node);
+        d.addEventListenerWithSceneGraphPriority(recorder(&journal, name, false), node.get());
     int id = 0;
     auto order = [&] {
         journal.clear();
@@ -243,20 +244,21 @@ TEST_F(EngineTest, TreeChangesBetweenTouchesShowInTheNextTouchsOrder) {
          [&] { back->setLocalZOrder(3); },
          {"back began", "front began", "inBox began"}},
         {"a parent moved behind everything",
-         [&] { scene->reorderChild(box, -1); },
+         [&] { scene->reorderChild(box.get(), -1); },
          {"back began", "front began", "inBox began"}},
         {"a node added in front with its listener",
          [&] {
              added = Node::create();
-             scene->addChild(added, 9);
-             d.addEventListenerWithSceneGraphPriority(recorder(&journal, "added", false), added);
+             scene->addChild(added.get(), 9);
+             d.addEventListenerWithSceneGraphPriority(recorder(&journal, "added", false),
+                                                      added.get());
          },
          {"added began", "back began", "front began", "inBox began"}},
         {"a node taken out without clean-up",
          [&] { front->removeFromParentAndCleanup(false); },
          {"added began", "back began", "inBox began"}},
         {"the same node put back inside the box",
-         [&] { box->addChild(front, -1); },
+         [&] { box->addChild(front.get(), -1); },
          {"added began", "back began", "inBox began", "front began"}},
         {"a node paused", [&] { back->pause(); }, {"added began", "inBox began", "front began"}},
         {"and resumed",
@@ -274,9 +276,9 @@ TEST_F(EngineTest, TreeChangesBetweenTouchesShowInTheNextTouchsOrder) {
     // A scene pushed over it asks only its own listeners; popped, the old order is back.
     auto over = Scene::create();
     auto onTop = Node::create();
-    over->addChild(onTop);
-    d.addEventListenerWithSceneGraphPriority(recorder(&journal, "onTop", false), onTop);
-    director().pushScene(over);
+    over->addChild(onTop.get());
+    d.addEventListenerWithSceneGraphPriority(recorder(&journal, "onTop", false), onTop.get());
+    director().pushScene(over.get());
     director().stepFrame();
     EXPECT_EQ(order(), (Names{"onTop began"}));
     director().popScene();
@@ -286,14 +288,14 @@ TEST_F(EngineTest, TreeChangesBetweenTouchesShowInTheNextTouchsOrder) {
 
 TEST_F(EngineTest, ListenersChangedDuringADispatchTakeEffectSafely) {
     auto scene = Scene::create();
-    director().runWithScene(scene);
+    director().runWithScene(scene.get());
     auto& d = director().getEventDispatcher();
     RefPtr<EventListenerTouchOneByOne> second = recorder(&journal, "second", true);
     RefPtr<EventListenerTouchOneByOne> added = recorder(&journal, "added", true);
     auto first = EventListenerTouchOneByOne::create();
     first->onTouchBegan = [&](Touch*) {
         journal.push_back("first began");
-        d.removeEventListener(second);                 // not asked any more
+        d.removeEventListener(second.get());           // not asked any more
         d.addEventListenerWithFixedPriority(added, 5); // asked from the next touch on
         return false;
     };
@@ -302,14 +304,14 @@ TEST_F(EngineTest, ListenersChangedDuringADispatchTakeEffectSafely) {
     d.touchBegan(0, Vec2());
     d.touchEnded(0, Vec2());
     EXPECT_EQ(journal, (std::vector<std::string>{"first began"}));
-    d.removeEventListener(first);
+    d.removeEventListener(first.get());
     journal.clear();
     d.touchBegan(1, Vec2());
     EXPECT_EQ(journal, (std::vector<std::string>{"added began"}));
 
     // Removed while holding a claim: nothing more for it.
     journal.clear();
-    d.removeEventListener(added);
+    d.removeEventListener(added.get());
     d.touchMoved(1, Vec2(1, 1));
     d.touchEnded(1, Vec2(1, 1));
     EXPECT_TRUE(journal.empty());
@@ -318,7 +320,7 @@ TEST_F(EngineTest, ListenersChangedDuringADispatchTakeEffectSafely) {
 
 TEST_F(EngineTest, CustomEventsArriveSynchronouslyInRegistrationOrder) {
     auto scene = Scene::create();
-    director().runWithScene(scene);
+    director().runWithScene(scene.get());
     auto& d = director().getEventDispatcher();
     EventListenerCustom* once = nullptr;
     d.addCustomEventListener("score", [&](EventCustom* e) {
@@ -334,7 +336,7 @@ TEST_F(EngineTest, CustomEventsArriveSynchronouslyInRegistrationOrder) {
 
     // Raised from inside an update: delivered before dispatchCustomEvent returns.
     auto raiser = Node::create();
-    scene->addChild(raiser);
+    scene->addChild(raiser.get());
     int value = 7;
     raiser->schedule(
         [&](float) {

@@ -65,7 +65,7 @@ TEST_P(NodeTransform, MapsLocalPointsToWorldAndBack) {
     node->setScale(c.scaleX, c.scaleY);
     node->setRotation(c.rotation);
     node->setIgnoreAnchorPointForPosition(c.ignoreAnchor);
-    parent->addChild(node);
+    parent->addChild(node.get());
 
     Vec2 world = node->convertToWorldSpace(c.local);
     EXPECT_NEAR(world.x, c.expectedWorld.x + 10, 1e-3) << c.what;
@@ -139,9 +139,9 @@ TEST_F(EngineTest, AWorldPointFollowsEveryChangeUpTheTree) {
     auto parent = Node::create();
     auto other = Node::create();
     auto leaf = Node::create();
-    root->addChild(parent);
-    root->addChild(other);
-    parent->addChild(leaf);
+    root->addChild(parent.get());
+    root->addChild(other.get());
+    parent->addChild(leaf.get());
     leaf->setPosition(1, 2);
     struct Step {
         const char* what;
@@ -160,7 +160,7 @@ TEST_F(EngineTest, AWorldPointFollowsEveryChangeUpTheTree) {
          },
          {94, 8}},
         {"taken off the tree", [&] { leaf->removeFromParentAndCleanup(false); }, {1, 2}},
-        {"put under another parent", [&] { other->addChild(leaf); }, {101, 2}},
+        {"put under another parent", [&] { other->addChild(leaf.get()); }, {101, 2}},
         {"other ignores its anchor",
          [&] {
              other->setContentSize(Size(4, 4));
@@ -171,7 +171,7 @@ TEST_F(EngineTest, AWorldPointFollowsEveryChangeUpTheTree) {
         {"other's anchor no longer ignored",
          [&] { other->setIgnoreAnchorPointForPosition(false); },
          {97, -2}},
-        {"its parent off the tree", [&] { root->removeChild(other); }, {-3, -2}},
+        {"its parent off the tree", [&] { root->removeChild(other.get()); }, {-3, -2}},
         {"its parent freed", [&] { other = nullptr; }, {1, 2}},
     };
     for (const Step& s : steps) {
@@ -199,13 +199,13 @@ TEST_F(EngineTest, BoundingBoxCoversTheTurnedContentInParentSpace) {
 TEST_F(EngineTest, ChildrenSortByZAndKeepArrivalOrderForEqualZ) {
     auto scene = Scene::create();
     auto root = Journal::make("root", &journal);
-    scene->addChild(root);
+    scene->addChild(root.get());
     const int zs[] = {1, 0, 1, -1, 0};
     const char* names[] = {"a", "b", "c", "d", "e"};
     for (int i = 0; i < 5; ++i) {
         auto child = Journal::make(names[i], &journal);
         child->setName(names[i]);
-        root->addChild(child, zs[i]);
+        root->addChild(child.get(), zs[i]);
     }
     auto order = [&] {
         std::string s;
@@ -215,7 +215,7 @@ TEST_F(EngineTest, ChildrenSortByZAndKeepArrivalOrderForEqualZ) {
     };
     EXPECT_EQ(order(), "dbeac");
     // Drawn: negative z first, then the parent, then the rest.
-    director().runWithScene(scene);
+    director().runWithScene(scene.get());
     journal.clear();
     drawFrame();
     EXPECT_EQ(journal, (std::vector<std::string>{"draw d", "draw root", "draw b", "draw e",
@@ -241,8 +241,8 @@ TEST_F(EngineTest, OpacityAndColourPassDownOnlyWhereCascadingIsTurnedOn) {
     auto child = Node::create();
     auto grandchild = Node::create();
     child->setColor(Color3B{128, 255, 255});
-    veil->addChild(child);
-    child->addChild(grandchild);
+    veil->addChild(child.get());
+    child->addChild(grandchild.get());
     child->setOpacity(128);
     EXPECT_FALSE(veil->isCascadeOpacityEnabled());
     EXPECT_FALSE(veil->isCascadeColorEnabled());
@@ -269,14 +269,14 @@ TEST_F(EngineTest, OpacityAndColourPassDownOnlyWhereCascadingIsTurnedOn) {
 TEST_F(EngineTest, LifecycleRunsParentFirstOnEnterAndChildrenFirstOnExit) {
     auto scene = Scene::create();
     auto parent = Journal::make("parent", &journal);
-    parent->addChild(Journal::make("child", &journal));
-    scene->addChild(parent);
-    director().runWithScene(scene);
+    parent->addChild(Journal::make("child", &journal).get());
+    scene->addChild(parent.get());
+    director().runWithScene(scene.get());
     EXPECT_EQ(journal, (std::vector<std::string>{"enter parent", "enter child", "finish parent",
                                                  "finish child"}));
 
     journal.clear();
-    parent->addChild(Journal::make("late", &journal));
+    parent->addChild(Journal::make("late", &journal).get());
     EXPECT_EQ(journal, (std::vector<std::string>{"enter late", "finish late"}));
 
     journal.clear();
@@ -290,16 +290,16 @@ TEST_F(EngineTest, LifecycleRunsParentFirstOnEnterAndChildrenFirstOnExit) {
 
 TEST_F(EngineTest, CleanupStopsActionsTimersAndListenersRecursively) {
     auto scene = Scene::create();
-    director().runWithScene(scene);
+    director().runWithScene(scene.get());
     auto parent = Node::create();
     auto child = Node::create();
-    parent->addChild(child);
-    scene->addChild(parent);
+    parent->addChild(child.get());
+    scene->addChild(parent.get());
     int ticks = 0, events = 0;
     child->runAction(MoveBy::create(1, Vec2(10, 0)));
     child->schedule([&](float) { ++ticks; }, 0, "tick");
     director().getEventDispatcher().addCustomEventListener(
-        "ping", [&](EventCustom*) { ++events; }, child);
+        "ping", [&](EventCustom*) { ++events; }, child.get());
     director().stepFrame();
     EXPECT_EQ(ticks, 1);
 
@@ -309,7 +309,7 @@ TEST_F(EngineTest, CleanupStopsActionsTimersAndListenersRecursively) {
     director().stepFrame();
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(child->getNumberOfRunningActions(), 1u);
-    scene->addChild(parent);
+    scene->addChild(parent.get());
     director().stepFrame();
     EXPECT_EQ(ticks, 2);
 
@@ -323,29 +323,29 @@ TEST_F(EngineTest, CleanupStopsActionsTimersAndListenersRecursively) {
 
 TEST_F(EngineTest, ActionsOfAnOffStageNodeWaitUntilItEnters) {
     auto scene = Scene::create();
-    director().runWithScene(scene);
+    director().runWithScene(scene.get());
     auto node = Node::create();
     node->runAction(MoveBy::create(1, Vec2(60, 0)));
     director().stepFrame();
     EXPECT_EQ(node->getPositionX(), 0);
-    scene->addChild(node);
+    scene->addChild(node.get());
     director().stepFrame();
     EXPECT_NEAR(node->getPositionX(), 1, 1e-4);
 }
 
 TEST_F(EngineTest, ADestroyedNodeLeavesNoActionTimerOrListenerBehind) {
     auto scene = Scene::create();
-    director().runWithScene(scene);
+    director().runWithScene(scene.get());
     Node* raw = nullptr;
     int calls = 0;
     {
         auto node = Journal::make("gone", &journal);
         raw = node.get();
-        scene->addChild(node);
+        scene->addChild(node.get());
         node->runAction(MoveBy::create(1, Vec2(10, 0)));
         node->schedule([&](float) { ++calls; }, 0, "tick");
         director().getEventDispatcher().addCustomEventListener(
-            "ping", [&](EventCustom*) { ++calls; }, node);
+            "ping", [&](EventCustom*) { ++calls; }, node.get());
         // Detached without clean-up and dropped: the destructor must detach it.
         node->removeFromParentAndCleanup(false);
     }
@@ -360,7 +360,7 @@ TEST_F(EngineTest, ADestroyedNodeLeavesNoActionTimerOrListenerBehind) {
 TEST_F(EngineTest, ChildrenRemovedDuringAWalkAreSkippedSafely) {
     auto scene = Scene::create();
     auto holder = Node::create();
-    scene->addChild(holder);
+    scene->addChild(holder.get());
 
     // The first child's onEnter removes its sibling and itself.
     class Remover : public Node {
@@ -375,11 +375,11 @@ TEST_F(EngineTest, ChildrenRemovedDuringAWalkAreSkippedSafely) {
     auto remover = makeRef<Remover>();
     auto victim = Journal::make("victim", &journal);
     remover->victim = victim.get();
-    holder->addChild(remover);
-    holder->addChild(victim);
+    holder->addChild(remover.get());
+    holder->addChild(victim.get());
     remover.reset();
     victim.reset();
-    director().runWithScene(scene);
+    director().runWithScene(scene.get());
     EXPECT_EQ(holder->getChildrenCount(), 0u);
     EXPECT_EQ(journal, (std::vector<std::string>{"cleanup victim", "freed victim"}));
     drawFrame();
@@ -397,8 +397,8 @@ TEST_F(EngineTest, ScenesAndLayersFillTheVisibleSizeAndIgnoreTheirAnchor) {
     layer->setPosition(5, 6);
     EXPECT_EQ(layer->convertToWorldSpace(Vec2()), Vec2(5, 6));
 
-    scene->addChild(colour);
-    director().runWithScene(scene);
+    scene->addChild(colour.get());
+    director().runWithScene(scene.get());
     auto triangles = drawFrame();
     ASSERT_EQ(triangles.size(), 2u);
     EXPECT_EQ(triangles[0].texture, nullptr);

@@ -213,8 +213,9 @@ TEST_F(EngineTest, RotatedFramesSampleTheirRegionTurnedClockwise) {
     RefPtr<Texture2D> texture = Texture2D::createWithImage(blankImage(64, 32), "t.png");
     ASSERT_TRUE(texture);
     // A 8x12 picture stored turned: it occupies 12x8 texels at (10,4).
-    auto rotated = SpriteFrame::create(texture, Rect(10, 4, 8, 12), true, Vec2(), Size(8, 12));
-    auto sprite = Sprite::createWithSpriteFrame(rotated);
+    auto rotated =
+        SpriteFrame::create(texture.get(), Rect(10, 4, 8, 12), true, Vec2(), Size(8, 12));
+    auto sprite = Sprite::createWithSpriteFrame(rotated.get());
     EXPECT_EQ(sprite->getContentSize(), Size(8, 12));
     Rect area;
     Vec2 uv[4];
@@ -231,8 +232,8 @@ TEST_F(EngineTest, RotatedFramesSampleTheirRegionTurnedClockwise) {
 
     // Unrotated and trimmed: the picture sits inside the original size by its offset.
     auto trimmed =
-        SpriteFrame::create(texture, Rect(10, 4, 8, 12), false, Vec2(2, -1), Size(20, 20));
-    sprite->setSpriteFrame(trimmed);
+        SpriteFrame::create(texture.get(), Rect(10, 4, 8, 12), false, Vec2(2, -1), Size(20, 20));
+    sprite->setSpriteFrame(trimmed.get());
     EXPECT_EQ(sprite->getContentSize(), Size(20, 20));
     ASSERT_TRUE(sprite->quadGeometry(area, uv));
     EXPECT_EQ(area, Rect(8, 3, 8, 12));
@@ -249,8 +250,8 @@ TEST_F(EngineTest, RotatedFramesSampleTheirRegionTurnedClockwise) {
     auto scene = Scene::create();
     sprite->setPosition(100, 100); // anchor centre: content from (90,90) to (110,110)
     sprite->setOpacity(200);
-    scene->addChild(sprite);
-    director().runWithScene(scene);
+    scene->addChild(sprite.get());
+    director().runWithScene(scene.get());
     auto triangles = drawFrame();
     ASSERT_EQ(triangles.size(), 2u);
     EXPECT_EQ(triangles[0].texture, texture->deviceTexture());
@@ -268,14 +269,14 @@ TEST_F(EngineTest, RotatedFramesSampleTheirRegionTurnedClockwise) {
 TEST_F(EngineTest, SpritesShowFramesByNameAndTellWhichOneTheyShow) {
     RefPtr<Texture2D> texture = Texture2D::createWithImage(blankImage(32, 32), "sheet.png");
     auto& cache = SpriteFrameCache::getInstance();
-    cache.addSpriteFrame(SpriteFrame::create(texture, Rect(0, 0, 16, 16)), "one");
-    cache.addSpriteFrame(SpriteFrame::create(texture, Rect(16, 0, 16, 8)), "two");
+    cache.addSpriteFrame(SpriteFrame::create(texture.get(), Rect(0, 0, 16, 16)).get(), "one");
+    cache.addSpriteFrame(SpriteFrame::create(texture.get(), Rect(16, 0, 16, 8)).get(), "two");
     auto sprite = Sprite::createWithSpriteFrameName("one");
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->getSpriteFrame()->getName(), "one");
     // Same texture and rect counts as the same frame, whatever the object.
-    auto sameAsOne = SpriteFrame::create(texture, Rect(0, 0, 16, 16));
-    EXPECT_TRUE(sprite->isFrameDisplayed(sameAsOne));
+    auto sameAsOne = SpriteFrame::create(texture.get(), Rect(0, 0, 16, 16));
+    EXPECT_TRUE(sprite->isFrameDisplayed(sameAsOne.get()));
     EXPECT_FALSE(sprite->isFrameDisplayed(cache.getSpriteFrameByName("two")));
     sprite->setSpriteFrame("two");
     EXPECT_TRUE(sprite->isFrameDisplayed(cache.getSpriteFrameByName("two")));

@@ -33,7 +33,7 @@ class ProgressBar : public EngineTest, public ::testing::WithParamInterface<BarC
 TEST_P(ProgressBar, ShowsThePartOfTheSpriteTheSettingsAskFor) {
     const BarCase& c = GetParam();
     RefPtr<Texture2D> texture = Texture2D::createWithImage(blankImage(200, 40), "bar.png");
-    auto bar = ProgressTimer::create(Sprite::createWithTexture(texture));
+    auto bar = ProgressTimer::create(Sprite::createWithTexture(texture.get()).get());
     bar->setType(ProgressTimer::Type::BAR);
     bar->setMidpoint(c.midpoint);
     bar->setBarChangeRate(c.rate);
@@ -60,15 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EngineTest, ProgressBarDrawsOnlyItsShownPart) {
     RefPtr<Texture2D> texture = Texture2D::createWithImage(blankImage(200, 40), "bar.png");
-    auto bar = ProgressTimer::create(Sprite::createWithTexture(texture));
+    auto bar = ProgressTimer::create(Sprite::createWithTexture(texture.get()).get());
     bar->setMidpoint(Vec2(0, 0.5f));
     bar->setBarChangeRate(Vec2(1, 0));
     bar->setPercentage(25);
     bar->setAnchorPoint(Vec2(0, 0));
     bar->setPosition(10, 20);
     auto scene = Scene::create();
-    scene->addChild(bar);
-    director().runWithScene(scene);
+    scene->addChild(bar.get());
+    director().runWithScene(scene.get());
     auto triangles = drawFrame();
     ASSERT_EQ(triangles.size(), 2u);
     const Vertex& bl = triangles[0].v[0];
@@ -97,7 +97,7 @@ TEST_F(EngineTest, ParallaxChildrenFollowRatioTimesPositionPlusOffset) {
                   {{0, 0.25f}, {-30, 8}, Node::create()},
                   {{2, 0}, {5, 5}, Node::create()}};
     for (auto& l : layers)
-        parallax->addChild(l.node, 0, l.ratio, l.offset);
+        parallax->addChild(l.node.get(), 0, l.ratio, l.offset);
     ASSERT_EQ(parallax->entries().size(), 4u);
 
     const Vec2 positions[] = {{0, 0}, {-100, 0}, {-400, 40}, {256, -64}};
@@ -118,15 +118,15 @@ TEST_F(EngineTest, ParallaxChildrenFollowRatioTimesPositionPlusOffset) {
     EXPECT_EQ(layers[0].node->getPosition(), Vec2(60, 100));
 
     // A changed offset is applied at the next visit; a removed child loses its entry.
-    parallax->entryFor(layers[1].node)->offset = Vec2(7, 0);
+    parallax->entryFor(layers[1].node.get())->offset = Vec2(7, 0);
     auto scene = Scene::create();
-    scene->addChild(parallax);
-    director().runWithScene(scene);
+    scene->addChild(parallax.get());
+    director().runWithScene(scene.get());
     drawFrame();
     EXPECT_EQ(layers[1].node->getPosition(), Vec2(7, 0));
     layers[2].node->removeFromParent();
     EXPECT_EQ(parallax->entries().size(), 3u);
-    EXPECT_EQ(parallax->entryFor(layers[2].node), nullptr);
+    EXPECT_EQ(parallax->entryFor(layers[2].node.get()), nullptr);
 }
 
 // ---- DrawNode ----
@@ -161,8 +161,8 @@ TEST_P(PolygonFill, TrianglesCoverExactlyThePolygon) {
     draw->drawPolygon(c.points, Color4F(1, 0, 0, 1));
     EXPECT_EQ(draw->triangleCount(), c.triangles) << c.what;
     auto scene = Scene::create();
-    scene->addChild(draw);
-    director().runWithScene(scene);
+    scene->addChild(draw.get());
+    director().runWithScene(scene.get());
     bool ccw = false;
     auto triangles = drawFrame();
     EXPECT_NEAR(area(triangles, &ccw), c.area, 1e-3) << c.what;
@@ -199,8 +199,8 @@ TEST_F(EngineTest, DrawNodeShapesFollowTheNodeAndItsOpacity) {
     draw->setPosition(100, 0);
     draw->setOpacity(51);
     auto scene = Scene::create();
-    scene->addChild(draw);
-    director().runWithScene(scene);
+    scene->addChild(draw.get());
+    director().runWithScene(scene.get());
     auto triangles = drawFrame();
     ASSERT_EQ(triangles.size(), 2u);
     EXPECT_FLOAT_EQ(triangles[0].v[0].x, 100);
@@ -226,8 +226,8 @@ TEST_F(EngineTest, LabelsAreLaidOutWithoutADisplayAndRebuildOnlyOnChange) {
     EXPECT_EQ(asNode->getContentSize(), size);
 
     auto scene = Scene::create();
-    scene->addChild(label);
-    director().runWithScene(scene);
+    scene->addChild(label.get());
+    director().runWithScene(scene.get());
     drawFrame();
     drawFrame();
     label->setString("one\ntwo");
@@ -258,8 +258,8 @@ TEST_F(EngineTest, ACounterInItsBoxKeepsOneTextureAndIsRedrawnOnlyWhenWhatItShow
     auto label = Label::createWithTTF("12 m", kFont, 24, Size(120, 40), TextHAlignment::CENTER,
                                       TextVAlignment::CENTER);
     auto scene = Scene::create();
-    scene->addChild(label);
-    director().runWithScene(scene);
+    scene->addChild(label.get());
+    director().runWithScene(scene.get());
     auto triangles = drawFrame();
     ASSERT_FALSE(triangles.empty());
     DeviceTexture* texture = triangles[0].texture;
@@ -299,8 +299,8 @@ TEST_F(EngineTest, ALabelWithAMissingFontStaysEmptyAndSaysSoOnce) {
     EXPECT_EQ(first->getString(), "hello");
     EXPECT_EQ(logCount(LogPriority::Error), 1u);
     auto scene = Scene::create();
-    scene->addChild(first);
-    director().runWithScene(scene);
+    scene->addChild(first.get());
+    director().runWithScene(scene.get());
     EXPECT_TRUE(drawFrame().empty());
 }
 
@@ -314,7 +314,7 @@ namespace {
 // darken it.
 TEST_F(EngineTest, MenusFadeAsOneButTakeNoColourFromAVeilBelow) {
     RefPtr<Texture2D> texture = Texture2D::createWithImage(blankImage(40, 20), "button.png");
-    auto picture = Sprite::createWithTexture(texture);
+    auto picture = Sprite::createWithTexture(texture.get());
     auto item = MenuItemSprite::create(picture.get(), nullptr, nullptr);
     auto word = Node::create(); // stands for the button's label
     item->addChild(word.get());
@@ -334,9 +334,9 @@ TEST_F(EngineTest, MenusFadeAsOneButTakeNoColourFromAVeilBelow) {
 TEST_F(EngineTest, MenuItemImagesShowOneImageForTheirStateAndFallBackToTheNormalOne) {
     RefPtr<Texture2D> texture = Texture2D::createWithImage(blankImage(64, 16), "items.png");
     auto& cache = SpriteFrameCache::getInstance();
-    cache.addSpriteFrame(SpriteFrame::create(texture, Rect(0, 0, 30, 16)), "play_n");
-    cache.addSpriteFrame(SpriteFrame::create(texture, Rect(30, 0, 30, 16)), "play_s");
-    cache.addSpriteFrame(SpriteFrame::create(texture, Rect(60, 0, 4, 4)), "play_d");
+    cache.addSpriteFrame(SpriteFrame::create(texture.get(), Rect(0, 0, 30, 16)).get(), "play_n");
+    cache.addSpriteFrame(SpriteFrame::create(texture.get(), Rect(30, 0, 30, 16)).get(), "play_s");
+    cache.addSpriteFrame(SpriteFrame::create(texture.get(), Rect(60, 0, 4, 4)).get(), "play_d");
     int calls = 0;
     auto item = MenuItemImage::create("play_n", "play_s", "play_d", [&](Node*) { ++calls; });
     auto shown = [&] {

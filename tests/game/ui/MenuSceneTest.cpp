@@ -170,8 +170,9 @@ TEST_F(MenuSceneTest, WithReducedMotionTheStripeBandDoesNotSweepAcross) {
         ASSERT_NE(stripes, nullptr);
         Stillness seen = watch(menu, 4, [&] { seconds(0.25); });
         EXPECT_EQ(seen.moved.count(stripes) == 0, reduced);
-        if (reduced)
+        if (reduced) {
             EXPECT_EQ(stripes->getDisplayedOpacity(), 0);
+        }
     }
 }
 
