@@ -331,7 +331,31 @@ void MainScene::onTouchEnded() {
     endLift();
 }
 
+namespace {
+
+MainScene::PilotMaker& pilotMaker() {
+    static MainScene::PilotMaker maker;
+    return maker;
+}
+
+} // namespace
+
+void MainScene::offerPilots(PilotMaker maker) {
+    pilotMaker() = std::move(maker);
+}
+
+void MainScene::attachPilot() {
+    if (pilotAsked)
+        return;
+    pilotAsked = true;
+    if (pilotMaker())
+        autopilot = pilotMaker()(*this);
+    if (autopilot)
+        addChild(autopilot.get());
+}
+
 void MainScene::update(float dt) {
+    attachPilot(); // the run's first frame: its pilot flies from the next
     if (resultsStarted || frozen)
         return;
 

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +191,7 @@ class MainScene : public engine::Layer, public BackKeyHandler {
     std::vector<engine::RefPtr<engine::Node>> frozenNodes;
     bool frozeItself = false;
     bool onStage = false; // entered and not yet left: its sounds and the ad hold are its own
+    bool pilotAsked = false;
 
   public:
     // ---- Shots, missiles and the collision pass (run/MainSceneCollisions.cpp) ----
@@ -200,10 +202,16 @@ class MainScene : public engine::Layer, public BackKeyHandler {
     void CheckShot(float dt);
     void activateShot();
     void RemoveShot(ObstacleType* obstacle, engine::Sprite* explosion);
-    // Starts the built-in pilot when the host asked for it (idempotent; the collision pass
-    // calls it too, so a run always gets its pilot by its first frame).
-    void startAutopilotIfAsked();
-    engine::RefPtr<engine::Node> autopilot;
+
+    // ---- A pilot in place of the player's finger (run/MainScene.cpp) ----
+    // The harness offers a maker of pilots; each run asks it for one as its first frame
+    // begins and keeps what it gives as a child. A maker that gives nothing, or none offered,
+    // leaves the run to the player.
+    using PilotMaker = std::function<engine::RefPtr<engine::Node>(MainScene&)>;
+    static void offerPilots(PilotMaker maker);
+    // Asks the maker once for this run's pilot (the first frame does; later calls do nothing).
+    void attachPilot();
+    engine::RefPtr<engine::Node> autopilot; // the pilot flying this run, if any
 
     // ---- Death, revive and run end (run/MainSceneEnd.cpp) ----
     // The frame step calls PlayerIsDying() every frame while she is dead (step 2) and then

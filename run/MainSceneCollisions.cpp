@@ -1,11 +1,9 @@
 // The run's collision pass, the wave launcher of free missiles and enemies, and the laser
 // check.
-#include "common/LaunchOptions.h"
 #include "common/Utils.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
-#include "run/Autopilot.h"
 #include "run/BlockType.h"
 #include "run/Gems.h"
 #include "run/MainScene.h"
@@ -23,27 +21,12 @@ bool isFreeFlyer(int kind) {
 
 } // namespace
 
-void MainScene::startAutopilotIfAsked() {
-    if (autopilot || !launchOptions().autopilot)
-        return;
-    const LaunchOptions& launch = launchOptions();
-    if (launch.humanPilot) {
-        Autopilot::Human human;
-        human.seed = launch.pilotSeed;
-        autopilot = Autopilot::createHuman(this, human);
-    } else {
-        autopilot = Autopilot::create(this);
-    }
-    addChild(autopilot.get());
-}
-
 void MainScene::noteDeath(const ObstacleType& killer) {
     deaths.push_back({ObstacleType::kindName(killer.kind), killer.picture,
                       blocksMet.empty() ? -1 : blocksMet.back()});
 }
 
 void MainScene::CheckCollisionsAndUpdate(float dt) {
-    startAutopilotIfAsked();
     if (!player)
         return;
     auto tutorialDue = [this](int topic) {

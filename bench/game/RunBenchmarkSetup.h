@@ -11,6 +11,7 @@
 #include "engine/io/UserDefault.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/system/SimulatedServices.h"
+#include "pilot/Pilots.h"
 #include "run/MainScene.h"
 #include "run/Player.h"
 
@@ -46,6 +47,7 @@ class BenchRun {
         director.setFrameSize(frameWidth, frameHeight);
         director.setDesignResolutionSize(1024, 768, ResolutionPolicy::FIXED_HEIGHT);
         launchOptions().autopilot = pilot;
+        ::pilot::flyRunsAsLaunchAsks();
         LevelTable::copyIntoUtils(level);
         Utils::sharedUtils()->gemMultiplier = 1;
         RefPtr<Scene> scene = MainScene::scene();

@@ -13,6 +13,7 @@
 #include "host/desktop/OutputFile.h"
 #include "host/desktop/StateDump.h"
 #include "host/desktop/WindowSettings.h"
+#include "pilot/Pilots.h"
 #include "platform/WrapperX.h"
 
 #include <charconv>
@@ -229,6 +230,8 @@ bool HarnessSession::start() {
     launch.autopilot = options_.autopilot;
     launch.humanPilot = options_.humanPilot;
     launch.pilotSeed = options_.seed;
+    if (options_.autopilot)
+        pilot::flyRunsAsLaunchAsks();
     launch.feedUrl = options_.feedUrl;
 
     hostStartup()->applicationDidFinishLaunching();

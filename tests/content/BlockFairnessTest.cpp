@@ -6,9 +6,9 @@
 
 #include "common/Utils.h"
 #include "engine/scene/ParallaxNode.h"
+#include "pilot/PathPlanner.h"
 #include "run/CollisionCircles.h"
 #include "run/ObstacleType.h"
-#include "run/PathPlanner.h"
 #include "run/Player.h"
 
 #include <cmath>

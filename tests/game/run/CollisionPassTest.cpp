@@ -4,7 +4,8 @@
 
 #include "common/LaunchOptions.h"
 #include "common/LevelTable.h"
-#include "run/Autopilot.h"
+#include "pilot/Autopilot.h"
+#include "pilot/Pilots.h"
 #include "run/BlockType.h"
 #include "run/Gems.h"
 #include "run/MainScene.h"
@@ -318,11 +319,12 @@ TEST_F(CollisionPassTest, HumanLikePilotReactsOnOldSightsAndHoldsAtLeastATenthOf
 }
 
 TEST_F(CollisionPassTest, PilotActsOnlyThroughTouchesAndDrawsNoRandomNumbers) {
+    pilot::flyRunsAsLaunchAsks();
     launchOptions().autopilot = true;
-    run->startAutopilotIfAsked();
+    run->attachPilot();
     launchOptions().autopilot = false;
     ASSERT_TRUE(run->autopilot);
-    run->startAutopilotIfAsked();
+    run->attachPilot();
     size_t pilots = 0;
     for (auto& child : run->getChildren())
         pilots += child->getDescription() == "Autopilot";

@@ -5,7 +5,8 @@
 #include "StartLevelRun.h"
 
 #include "common/LaunchOptions.h"
-#include "run/Autopilot.h"
+#include "pilot/Autopilot.h"
+#include "pilot/Pilots.h"
 #include "run/BlockType.h"
 #include "run/MainScene.h"
 #include "run/ObstacleType.h"
@@ -54,6 +55,7 @@ class PilotPredictionTest : public RunTest {};
 
 TEST_F(PilotPredictionTest, OverARealLevelThePilotExpectsHerAndEveryObstacleWhereTheGameMovesThem) {
     saved::set(saved::tutDisable, true);
+    pilot::flyRunsAsLaunchAsks();
     launchOptions().autopilot = true;
     MainScene* run = startLevelRun(kLevel);
     ASSERT_NE(run, nullptr);
@@ -90,9 +92,10 @@ TEST_F(PilotPredictionTest, OverARealLevelThePilotExpectsHerAndEveryObstacleWher
             ++heroineChecked;
             if (her.sprite->getPositionY() != heroineNext.y || her.velocity != heroineNext.v)
                 report("heroine", "frame " + std::to_string(f) + ": she is at " +
-                       std::to_string(her.sprite->getPositionY()) + " moving " +
-                       std::to_string(her.velocity) + ", expected " +
-                       std::to_string(heroineNext.y) + " moving " + std::to_string(heroineNext.v));
+                                      std::to_string(her.sprite->getPositionY()) + " moving " +
+                                      std::to_string(her.velocity) + ", expected " +
+                                      std::to_string(heroineNext.y) + " moving " +
+                                      std::to_string(heroineNext.v));
         }
         // The finger the game will fly her by in the next frame.
         heroineNext = pilot->expectedNext(her.rising);
@@ -120,15 +123,17 @@ TEST_F(PilotPredictionTest, OverARealLevelThePilotExpectsHerAndEveryObstacleWher
                 continue;
             const Autopilot::Pose now = pilot->predict(o, 0, e.free);
             ++checked[o.kind];
-            const float dx = e.withX ? std::fabs(now.x - e.pose.x) : 0.f, dy = std::fabs(now.y - e.pose.y),
+            const float dx = e.withX ? std::fabs(now.x - e.pose.x) : 0.f,
+                        dy = std::fabs(now.y - e.pose.y),
                         da = std::fabs(now.rotation - e.pose.rotation);
             if (dx > kPointTolerance || dy > kPointTolerance || da > kDegreeTolerance)
                 report(ObstacleType::kindName(o.kind),
                        "frame " + std::to_string(f) + ": " + ObstacleType::kindName(o.kind) +
-                       " expected on frame " + std::to_string(e.made) + " at (" +
-                       std::to_string(e.pose.x) + ", " + std::to_string(e.pose.y) + ", " +
-                       std::to_string(e.pose.rotation) + "), is at (" + std::to_string(now.x) +
-                       ", " + std::to_string(now.y) + ", " + std::to_string(now.rotation) + ")");
+                           " expected on frame " + std::to_string(e.made) + " at (" +
+                           std::to_string(e.pose.x) + ", " + std::to_string(e.pose.y) + ", " +
+                           std::to_string(e.pose.rotation) + "), is at (" + std::to_string(now.x) +
+                           ", " + std::to_string(now.y) + ", " + std::to_string(now.rotation) +
+                           ")");
         }
         due.erase(first, last);
 

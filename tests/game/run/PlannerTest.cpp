@@ -1,7 +1,7 @@
 // The flight model against the heroine's own step, and the hold/release search.
 #include "RunPiecesFixture.h"
 
-#include "run/PathPlanner.h"
+#include "pilot/PathPlanner.h"
 
 using namespace engine;
 

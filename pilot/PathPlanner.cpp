@@ -1,4 +1,4 @@
-#include "run/PathPlanner.h"
+#include "pilot/PathPlanner.h"
 
 #include <algorithm>
 #include <bit>

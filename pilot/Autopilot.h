@@ -10,7 +10,7 @@
 // what its finger did since), holds and releases for at least 100 ms, and a seeded few of
 // its decisions come a further 100 ms late.
 #include "engine/scene/Node.h"
-#include "run/PathPlanner.h"
+#include "pilot/PathPlanner.h"
 
 #include <deque>
 #include <map>
@@ -71,7 +71,7 @@ class Autopilot : public engine::Node {
     float preferredHeight(float y, float screenHeight) const;
     void flyPerfectly(const flight::State& now);
 
-    // The human-like kind (run/AutopilotHuman.cpp).
+    // The human-like kind (pilot/AutopilotHuman.cpp).
     struct Sight {
         plan::Problem problem;
         Timeline wide, narrow, soft;

@@ -1,5 +1,5 @@
 // The human-like kind of the pilot: the same eyes and planner, a person's lag, finger and slips.
-#include "run/Autopilot.h"
+#include "pilot/Autopilot.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "run/Autopilot.h"
+#include "pilot/Autopilot.h"
 
 #include "engine/director/Director.h"
 #include "run/BlockType.h"
