@@ -214,7 +214,7 @@ void MainScene::applyStartGadgets() {
     };
     auto giveWings = [&](bool startDecay) {
         p.wingsOn = true;
-        p.wingsBoost = 30;
+        p.wingsBoost = Player::kWingsStartBoost;
         if (startDecay)
             p.wingsDecayMs = Player::GetMilliCount();
         gadgetEffect(p, 4, "OnDrev_Wing_Frame1.png", "OnDrev_Wing_Frame2.png");

@@ -14,6 +14,38 @@ using namespace engine;
 
 namespace {
 
+// Missiles and enemies come in waves: a wave is due this long after the last of its kind
+// began, its size drawn from a table, and its members follow each other at a spacing. A
+// missile's launch also holds the enemies back by their spacing.
+constexpr int32_t kMissileWaveMs = 20000;
+constexpr int32_t kEnemyWaveMs = 15001;
+constexpr int32_t kMissileSpacingMs = 1000;
+constexpr int32_t kEnemySpacingMs = 300;
+constexpr int32_t kWaveDraws = 1000; // a wave's size comes from a draw below this
+
+// How many come in a wave: the count of the first row whose bound the draw does not pass;
+// a draw past every row brings none.
+struct WaveSize {
+    int32_t upTo;
+    int32_t count;
+};
+constexpr WaveSize kMissileWave[] = {{499, 1}, {699, 2}, {899, 3}, {949, 4}};
+constexpr WaveSize kEnemyWave[] = {{499, 1}, {699, 2}, {799, 3}, {899, 4}, {949, 5}};
+
+template <size_t N> int32_t waveSize(const WaveSize (&table)[N], int32_t draw) {
+    for (const WaveSize& row : table)
+        if (draw <= row.upTo)
+            return row.count;
+    return 0;
+}
+
+// Shots of a laser power-up, fired one at a time by the heroine.
+constexpr int32_t kLaserShots = 20;
+
+// One in this many missiles waves, and one in this many enemies is of the first kind.
+constexpr int32_t kOneInWavy = 3;
+constexpr int32_t kOneInFirstKindEnemy = 3;
+
 bool isFreeFlyer(int kind) {
     return kind == ObstacleType::StraightMissile || kind == ObstacleType::WavyMissile ||
            kind == ObstacleType::FlyingEnemy || kind == ObstacleType::DownEnemy;
@@ -90,9 +122,9 @@ void MainScene::HandleMissileAttachment() {
         return;
     Utils* u = Utils::sharedUtils();
     const int32_t now = Player::GetMilliCount();
-    if (pendingMissiles > 0 && Player::GetMilliSpan(int32_t(missileTimer)) > 1000) {
+    if (pendingMissiles > 0 && Player::GetMilliSpan(int32_t(missileTimer)) > kMissileSpacingMs) {
         auto missile = makeRef<ObstacleType>();
-        if (u->randomValueBetween(0, 3) == 0)
+        if (u->randomValueBetween(0, kOneInWavy) == 0)
             missile->InitMissile("Astronave_0001.png", "RocketAlert.png", "Rocket_Smoke.png",
                                  actorLayer.get(), true, spriteLibrary);
         else
@@ -103,9 +135,9 @@ void MainScene::HandleMissileAttachment() {
         missileTimer = now;
         enemyTimer = now;
     }
-    if (pendingEnemies > 0 && Player::GetMilliSpan(int32_t(enemyTimer)) > 300) {
+    if (pendingEnemies > 0 && Player::GetMilliSpan(int32_t(enemyTimer)) > kEnemySpacingMs) {
         auto enemy = makeRef<ObstacleType>();
-        if (u->randomValueBetween(0, 3) == 0)
+        if (u->randomValueBetween(0, kOneInFirstKindEnemy) == 0)
             enemy->InitFlyingEnemy("Glooba_1_0001.png", actorLayer.get(), spriteLibrary);
         else
             enemy->InitFlyingOnlyDownEnemy("Glooba_3_0001.png", actorLayer.get(), spriteLibrary);
@@ -113,22 +145,15 @@ void MainScene::HandleMissileAttachment() {
         pendingEnemies -= 1;
         enemyTimer = now;
     }
-    if (Player::GetMilliSpan(int32_t(missileTimer)) > 20000 && pendingMissiles == 0 &&
+    if (Player::GetMilliSpan(int32_t(missileTimer)) > kMissileWaveMs && pendingMissiles == 0 &&
         !player->dead) {
         missileTimer = now;
-        const int32_t v = u->randomValueBetween(0, 1000);
-        pendingMissiles = v <= 499 ? 1 : v <= 699 ? 2 : v <= 899 ? 3 : v <= 949 ? 4 : 0;
+        pendingMissiles = waveSize(kMissileWave, u->randomValueBetween(0, kWaveDraws));
     }
-    if (Player::GetMilliSpan(int32_t(enemyTimer)) >= 15001 && pendingEnemies == 0 &&
+    if (Player::GetMilliSpan(int32_t(enemyTimer)) >= kEnemyWaveMs && pendingEnemies == 0 &&
         !player->dead) {
         enemyTimer = now;
-        const int32_t v = u->randomValueBetween(0, 1000);
-        pendingEnemies = v <= 499   ? 1
-                         : v <= 699 ? 2
-                         : v <= 799 ? 3
-                         : v <= 899 ? 4
-                         : v <= 949 ? 5
-                                    : 0;
+        pendingEnemies = waveSize(kEnemyWave, u->randomValueBetween(0, kWaveDraws));
     }
 }
 
@@ -177,7 +202,7 @@ void MainScene::activateShot() {
     if (!player)
         return;
     player->laserTimer = 0;
-    player->laserShots += 20;
+    player->laserShots += kLaserShots;
 }
 
 void MainScene::RemoveShot(ObstacleType*, Sprite* explosion) {

@@ -22,8 +22,13 @@ Player* Player::currentPlayer = nullptr;
 
 namespace {
 
-constexpr float kFixedX = 140; // distance of her left edge from the screen's left edge
-constexpr float kShotInterval = 0.5f;
+constexpr float kFixedX = 140;        // distance of her left edge from the screen's left edge
+constexpr float kShotInterval = 0.5f; // seconds between the laser's shots
+constexpr double kFlapGap = 0.1;      // a touch-down sooner after a flap makes no flap sound
+// Quick releases (each within this long of the one before) shake a blob off at the third.
+constexpr double kQuickRelease = 0.3;
+constexpr int kQuickReleasesToShakeOff = 3;
+constexpr float kBlobFallSpeed = 56; // points a second down and left, once shaken off
 
 double now() {
     return Utils::sharedUtils()->hiresTime();
@@ -114,7 +119,7 @@ void Player::touchBegan() {
     touchBeganAt = t;
     if (paused)
         return; // frozen or at the level's end: the touch cannot move her now
-    if (t - lastFlapAt > 0.1) {
+    if (t - lastFlapAt > kFlapGap) {
         Utils::sharedUtils()->playSound("flap.ogg");
         lastFlapAt = t;
     } else {
@@ -125,9 +130,9 @@ void Player::touchBegan() {
 void Player::touchEnded() {
     touching = false;
     double t = now();
-    if (t - lastReleaseAt < 0.3) {
+    if (t - lastReleaseAt < kQuickRelease) {
         int before = quickReleases++;
-        if (before >= 2) {
+        if (before >= kQuickReleasesToShakeOff - 1) {
             quickReleases = 0;
             shakeOffBlob();
         }
@@ -276,7 +281,7 @@ void Player::stepBlobs(float dt) {
                     slot.fallStartY = int(at.y);
                 }
                 m = int(slot.fallDistance);
-                slot.fallDistance += 56 * dt;
+                slot.fallDistance += kBlobFallSpeed * dt;
             }
             Vec2 base = m == 0 ? at : Vec2(float(slot.fallStartX - m), float(slot.fallStartY - m));
             Sprite* blob = slot.sprite.get();

@@ -154,6 +154,10 @@ class Player : public engine::Ref {
     // shield restarts the time of any shield still protecting.
     static constexpr int32_t kCollectedShieldMs = 8000;
     static constexpr int32_t kStartOfRunShieldMs = 30000;
+    // Wings (a start-of-run gadget) cut the level's scroll by `wingsBoost` percent, from this
+    // much, losing a point every so often.
+    static constexpr int kWingsStartBoost = 30;
+    static constexpr int32_t kWingsDecayMs = 666;
     void beginShield(int32_t lifetimeMs);
     void RemoveExp();
     // The end of one shield's fade-out: that entry is finished; other shields go on.

@@ -297,7 +297,7 @@ void Player::UpdateActiveBonuses(float dt) {
             if (s)
                 s->setPosition(h);
         } else if (b->type == BonusType::Wings) {
-            if (wingsOn && GetMilliSpan(wingsDecayMs) > 666) {
+            if (wingsOn && GetMilliSpan(wingsDecayMs) > kWingsDecayMs) {
                 wingsDecayMs = GetMilliCount();
                 wingsBoost = std::max(wingsBoost - 1, 0);
             }
