@@ -1,16 +1,20 @@
-// The built-in pilot flies level 1 to its goal on most seeds, touching the screen like a
-// player and nothing else.
+// The built-in pilot flies levels to their goal, through the missile waves, touching the
+// screen like a player and nothing else.
 #include "FlowHarness.h"
+#include "RunDump.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
 
-bool flag(const engine::JsonValue& run, const char* name) {
-    const engine::JsonValue* v = run.find(name);
-    return v && v->asBool();
+// How often a dump says a sound was played (0 when never).
+int played(const engine::JsonValue& dump, const char* sound) {
+    const engine::JsonValue* sounds = dump.find("sounds");
+    const engine::JsonValue* count = sounds ? sounds->find(sound) : nullptr;
+    return count ? int(count->asNumber()) : 0;
 }
 
 TEST(PilotFlow, FliesLevelOneToItsGoalOnNineSeedsOfTen) {
@@ -34,6 +38,34 @@ TEST(PilotFlow, FliesLevelOneToItsGoalOnNineSeedsOfTen) {
     }
     std::printf("%s", report.c_str());
     EXPECT_GE(won, 9) << report;
+}
+
+// Level 24 is long (5,000 m, some 140 s): a missile wave every 20 s, each missile aiming at
+// her height. The pilot reads every warning, keeps off the lane and reaches the goal without
+// a missile or an enemy touching her.
+TEST(PilotFlow, WinsALongLevelThroughItsMissileWavesUntouched) {
+    constexpr int kSeeds = 3;
+    std::vector<std::unique_ptr<FlowRun>> games;
+    std::vector<pid_t> started;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        auto game = std::make_unique<FlowRun>();
+        game->frames = 12000;
+        game->args = {"--level", "24", "--autopilot", "--seed", std::to_string(seed)};
+        started.push_back(game->start());
+        games.push_back(std::move(game));
+    }
+    for (int i = 0; i < kSeeds; ++i) {
+        const std::string seed = "seed " + std::to_string(i + 1);
+        ASSERT_EQ(games[size_t(i)]->finish(started[size_t(i)]), 0)
+            << seed << games[size_t(i)]->errors();
+        const engine::JsonValue dump = games[size_t(i)]->dump();
+        const engine::JsonValue& run = runOf(dump);
+        EXPECT_TRUE(flag(run, "ended") && !flag(run, "dead") && !flag(run, "revived"))
+            << seed << ": short of the goal at " << number(run, "distance") << " m";
+        EXPECT_GE(played(dump, "missile_launch.ogg"), 5) << seed << ": too few missiles came";
+        EXPECT_EQ(played(dump, "rocket_explode_1.ogg"), 0) << seed << ": a missile hit her";
+        EXPECT_EQ(played(dump, "fruit_splat_4.ogg"), 0) << seed << ": an enemy splatted on her";
+    }
 }
 
 // A player's finger lifted while the pilot holds its own stops her rising; the pilot puts
