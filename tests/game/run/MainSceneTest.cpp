@@ -351,7 +351,8 @@ TEST_F(MainSceneTest, SpawningStartsWithABlockOneScreenAheadThenAGemPattern) {
         frame();
         if (run->spawnToggle == 1) {
             spawnFrame = i;
-            EXPECT_LT(screenX - 1000.f / 60 * 0.4f, 0.f); // the pivot had just passed the left edge
+            EXPECT_LT(screenX - 1000.f / 60 * ParallaxNodeExtras::kScrollRatio,
+                      0.f); // the pivot had just passed the left edge
         }
     }
     ASSERT_GE(spawnFrame, 0);

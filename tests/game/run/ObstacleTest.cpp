@@ -5,12 +5,14 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "run/CollisionCircles.h"
+#include "run/ParallaxNodeExtras.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr float kDt = 1.f / 60;
+constexpr float kRatio = ParallaxNodeExtras::kScrollRatio;
 
 class ObstacleTest : public RunPiecesTest {};
 
@@ -165,7 +167,8 @@ TEST_F(ObstacleTest, ElectricLoopRunsWhileOnScreenAndFollowsPause) {
     grid->Update(far, 1, player.get(), true, kDt);
     EXPECT_FALSE(grid->soundOn);
     EXPECT_EQ(loops(), 0);
-    parallax->setPosition(-200 / 0.4f, 0); // children move 0.4 of the container's motion
+    // Children are shown moved by a part of the container's motion.
+    parallax->setPosition(-200 / kRatio, 0);
     grid->Update(far, 1, player.get(), true, kDt);
     EXPECT_TRUE(grid->soundOn);
     EXPECT_EQ(loops(), 1);
@@ -173,7 +176,7 @@ TEST_F(ObstacleTest, ElectricLoopRunsWhileOnScreenAndFollowsPause) {
     grid->UnPause();
     grid->Update(far, 1, player.get(), true, kDt);
     EXPECT_EQ(loops(), 1);
-    parallax->setPosition(-(width() + 100) / 0.4f, 0);
+    parallax->setPosition(-(width() + 100) / kRatio, 0);
     grid->Update(far, 1, player.get(), true, kDt);
     EXPECT_FALSE(grid->soundOn);
     saved::set(saved::audioDisable, true);
@@ -194,8 +197,7 @@ TEST_F(ObstacleTest, ElectricLoopIsStoppedOnceTheGridHasScrolledPastTheLeftEdge)
         bool looping;
     } path[] = {{start, true}, {width() / 2, true}, {1, true}, {-1, false}, {-400, false}};
     for (const auto& at : path) {
-        parallax->setPosition((at.x - start) / 0.4f,
-                              0); // children move 0.4 of the container's motion
+        parallax->setPosition((at.x - start) / kRatio, 0);
         grid->Update(far, 1, player.get(), true, kDt);
         EXPECT_EQ(audio->loopingEffects().size(), at.looping ? 1u : 0u) << "at x " << at.x;
     }
