@@ -8,7 +8,10 @@
 #include "engine/scene/ParallaxNode.h"
 #include "pilot/PathPlanner.h"
 #include "run/CollisionCircles.h"
+#include "run/FlightModel.h"
+#include "run/MainScene.h"
 #include "run/ObstacleType.h"
+#include "run/ParallaxNodeExtras.h"
 #include "run/Player.h"
 
 #include <cmath>
@@ -20,7 +23,9 @@ using namespace engine;
 
 namespace {
 
-constexpr float kScrollPerFrame = 0.4f * 3000.f / 60.f; // screen points
+constexpr float kRatio = ParallaxNodeExtras::kScrollRatio;
+// Screen points a frame at the top speed.
+constexpr float kScrollPerFrame = kRatio * -MainScene::kTopSpeed / flight::kFramesPerSecond;
 constexpr float kHeroX = 240.f;
 
 std::vector<plan::Disc> pruneContained(std::vector<plan::Disc> all) {
@@ -121,7 +126,7 @@ class BlockFairnessTest : public RunTest {
             frames.push_back(std::move(hazards));
             for (const auto& o : obstacles)
                 o->Update(far, 0.f, dummy.get(), true, 1.f / 60);
-            parallax->setPosition(parallax->getPositionX() - kScrollPerFrame / 0.4f, 0);
+            parallax->setPosition(parallax->getPositionX() - kScrollPerFrame / kRatio, 0);
             frame();
         }
         for (const auto& o : obstacles)
