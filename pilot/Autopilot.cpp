@@ -172,12 +172,12 @@ void Autopilot::addObstacle(plan::Problem& p, const ObstacleType& o, bool free, 
         const int seen = memory.warningSeen;
         const int launch = seen + kLaunchFrames - frame_;
         const float laneY = o.sprite2->getPositionY();
-        const float w = o.sprite->getContentSize().width;
+        const float start = motion::missileStartX(W, o.sprite->getContentSize().width);
         // Either kind is taken to fly as fast as a straight one; the wide reading covers a
         // wavy one's whole wave.
         constexpr float kWaveCover = motion::kWavyMissileAmplitude + 2.f;
         for (int t = std::max(launch, 0); t < int(p.hazards.size()); ++t) {
-            const float x = motion::straightMissileAt(W + w, laneY, float(t - launch - 1), dt).x;
+            const float x = motion::straightMissileAt(start, laneY, float(t - launch - 1), dt).x;
             if (x > W / 2)
                 continue;
             for (const auto& c : circles) {

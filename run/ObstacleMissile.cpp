@@ -17,6 +17,10 @@ using namespace engine;
 
 namespace motion {
 
+float missileStartX(float screenWidth, float missileWidth) {
+    return screenWidth + missileWidth;
+}
+
 Point straightMissileAt(float x, float laneY, float t, float dt) {
     return {x - kStraightMissileSpeed * dt * (t + 1), laneY};
 }
@@ -117,7 +121,7 @@ bool ObstacleType::updateMissile(Vec2 point, float radius, Player* player, bool 
             soundOn = false;
             sprite->setVisible(true);
         }
-        sprite->setPosition(W + w, laneY);
+        sprite->setPosition(motion::missileStartX(W, w), laneY);
         return false;
     }
 

@@ -45,6 +45,8 @@ constexpr float kStraightMissileSpeed = 800; // points a second
 constexpr float kWavyMissileSpeed = 500;
 constexpr float kWavyMissileAmplitude = 60;
 constexpr float kWavyMissileTurn = 400; // degrees a second of the wave
+// Where a missile waits while it aims, wholly beyond the right edge: it starts there.
+float missileStartX(float screenWidth, float missileWidth);
 Point straightMissileAt(float x, float laneY, float t, float dt);
 Point wavyMissileAt(float x, float laneY, float angle, float t, float dt);
 
