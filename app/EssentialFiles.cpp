@@ -2,8 +2,8 @@
 
 #include "common/LocalizedTable.h"
 #include "common/SavedKeys.h"
-#include "engine/io/FileUtils.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/system/FileUtils.h"
 #include "engine/system/Services.h"
 #include "run/BlockReader.h"
 

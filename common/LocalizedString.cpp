@@ -3,7 +3,7 @@
 #include "common/LocalizedTable.h"
 #include "common/SavedKeys.h"
 #include "common/Utils.h"
-#include "engine/io/FileUtils.h"
+#include "engine/system/FileUtils.h"
 #include "engine/system/Services.h"
 
 #include <set>

@@ -7,9 +7,9 @@
 #include "common/SavedKeys.h"
 #include "engine/core/PictureHeader.h"
 #include "engine/director/Director.h"
-#include "engine/io/FileUtils.h"
 #include "engine/io/Json.h"
 #include "engine/scene/Texture.h"
+#include "engine/system/FileUtils.h"
 
 #include <cctype>
 #include <cstring>

@@ -2,7 +2,7 @@
 // only parse buffers (tests, tools, benchmarks) do not pull in the engine's file access.
 #include "run/BlockReader.h"
 
-#include "engine/io/FileUtils.h"
+#include "engine/system/FileUtils.h"
 #include "engine/system/Services.h"
 
 void BlockReader::Init(const char* fileName) {

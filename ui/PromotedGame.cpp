@@ -4,8 +4,8 @@
 #include "common/SavedKeys.h"
 #include "common/Utils.h"
 #include "engine/director/Director.h"
-#include "engine/io/FileUtils.h"
 #include "engine/scene/Sprite.h"
+#include "engine/system/FileUtils.h"
 #include "platform/WrapperX.h"
 
 #include <algorithm>

@@ -13,9 +13,9 @@
 #include "RunBenchmarkSetup.h"
 
 #include "engine/backend/Platform.h"
-#include "engine/backend/Renderer.h"
 #include "engine/backend/sdl/RawGeometry.h"
 #include "engine/backend/sdl/SdlRenderDevice.h"
+#include "engine/render/Renderer.h"
 
 #include <SDL.h>
 

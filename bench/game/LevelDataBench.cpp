@@ -1,6 +1,6 @@
 // The run reads "block.txt" and builds its sprite library before the first frame of every
 // run; these figures show what that costs (target: well under 5 ms for both together).
-#include "engine/io/FileUtils.h"
+#include "engine/system/FileUtils.h"
 #include "run/BlockReader.h"
 #include "run/OrvikSprite.h"
 

@@ -1,6 +1,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioDevice.h"
-#include "engine/io/FileUtils.h"
+#include "engine/system/FileUtils.h"
 #include "engine/system/Services.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 // from the header, for a device that draws nothing. Colour handling matches the other
 // decoder: palette, grey and tRNS expanded, 16-bit stripped, no gamma applied.
 #include "engine/core/Image.h"
+#include "engine/render/PictureCodec.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,22 +13,21 @@
 
 namespace engine {
 
-class PngDecoder {
+class PngDecoder : public RowDecoder {
   public:
     PngDecoder();
-    ~PngDecoder();
+    ~PngDecoder() override;
     PngDecoder(const PngDecoder&) = delete;
     PngDecoder& operator=(const PngDecoder&) = delete;
 
     // Takes the file's bytes and reads the header; false (and `error`) when it is no PNG.
     bool open(std::vector<uint8_t> bytes, std::string& error);
-    int width() const;
-    int height() const;
+    int width() const override;
+    int height() const override;
     // Decodes up to `rows` more rows into `out` (sized on the first call); true while no
     // error has occurred. An interlaced picture passes over its rows up to seven times.
-    bool decodeRows(long rows, Image& out, std::string& error);
-    long rowsLeft() const;
-    bool finished() const { return rowsLeft() == 0; }
+    bool decodeRows(long rows, Image& out, std::string& error) override;
+    long rowsLeft() const override;
 
     struct State; // reached by libpng's callbacks
 

@@ -2,7 +2,7 @@
 #include "engine/backend/text/BidiRuns.h"
 #include "engine/backend/text/FontCache.h"
 #include "engine/backend/text/SystemFontResolver.h"
-#include "engine/io/FileUtils.h"
+#include "engine/system/FileUtils.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -1,8 +1,8 @@
 #include "engine/director/Director.h"
 
-#include "engine/backend/Renderer.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/director/Transition.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture.h"
 #include "engine/system/Services.h"

@@ -1,5 +1,5 @@
 #include "engine/io/SqliteStore.h"
-#include "engine/io/FileUtils.h"
+#include "engine/system/FileUtils.h"
 #include "engine/system/Services.h"
 
 #include <sqlite3.h>

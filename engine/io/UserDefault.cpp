@@ -1,6 +1,6 @@
 #include "engine/io/UserDefault.h"
-#include "engine/io/FileUtils.h"
 #include "engine/io/SqliteStore.h"
+#include "engine/system/FileUtils.h"
 #include "engine/system/Services.h"
 
 #include <cerrno>

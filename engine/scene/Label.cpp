@@ -1,9 +1,9 @@
 #include "engine/scene/Label.h"
 
-#include "engine/backend/RenderDevice.h"
-#include "engine/backend/Renderer.h"
-#include "engine/backend/TextRasterizer.h"
 #include "engine/director/Director.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextLayout.h"
 #include "engine/system/Services.h"
 
 #include <algorithm>
@@ -181,7 +181,7 @@ void Label::layoutIfNeeded() {
     request.measureOnly = true;
     TextLayout layout;
     std::string error;
-    if (!rasterizeText(request, layout, error)) {
+    if (!currentTextRasterizer().rasterize(request, layout, error)) {
         static std::set<std::string> reported;
         if (reported.insert(font_).second)
             logError("Label", "cannot use font '" + font_ + "': " + error);
@@ -231,7 +231,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& worldTransform) {
         if (!texture_ || !(request == drawnRequest_)) {
             TextLayout layout;
             std::string error;
-            if (rasterizeText(request, layout, error) && !layout.image.empty()) {
+            if (currentTextRasterizer().rasterize(request, layout, error) &&
+                !layout.image.empty()) {
                 if (!texture_ || !texture_->updateWithImage(layout.image))
                     texture_ = Texture2D::createWithImage(layout.image, "label:" + text_);
                 drawnRequest_ = request;

@@ -2,7 +2,7 @@
 // Text drawn from a TTF file (or a system font resolved by name, with complex-script shaping
 // and right-to-left runs). The rendered texture is cached and rebuilt only when text, font,
 // size, box, alignment, colour or outline change.
-#include "engine/backend/TextRasterizer.h"
+#include "engine/render/TextLayout.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Texture.h"
 

@@ -1,7 +1,7 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/backend/Renderer.h"
 #include "engine/director/Director.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 

@@ -1,9 +1,8 @@
 #include "engine/scene/PictureLoader.h"
 
-#include "engine/backend/ImageCodec.h"
-#include "engine/backend/RenderDevice.h"
-#include "engine/io/FileUtils.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/scene/Texture.h"
+#include "engine/system/FileUtils.h"
 
 namespace engine {
 namespace {
@@ -18,11 +17,13 @@ bool PictureLoader::open() {
     std::string error;
     if (!currentRenderDevice().drawsAnything()) {
         sizeOnly_ = true; // nothing is drawn: the header is all there is to read
-        failed_ = !readImageFileSize(path_, width_, height_, error);
+        failed_ = !currentPictureCodec().readFileSize(path_, width_, height_, error);
         return !failed_;
     }
     auto bytes = FileUtils::getInstance().getDataFromFile(path_);
-    failed_ = !bytes || !decoder_.open(std::move(*bytes), error); // other formats load when asked
+    if (bytes)
+        decoder_ = currentPictureCodec().openRows(std::move(*bytes), error);
+    failed_ = !decoder_; // other formats load when asked
     return !failed_;
 }
 
@@ -34,10 +35,10 @@ bool PictureLoader::decodeUntil(Clock::time_point deadline) {
     std::string error;
     // At least one slice a call, so that loading ahead always gets somewhere.
     do {
-        if (!decoder_.decodeRows(kRowsPerSlice, image_, error))
+        if (!decoder_->decodeRows(kRowsPerSlice, image_, error))
             failed_ = true;
-    } while (!failed_ && !decoder_.finished() && Clock::now() < deadline);
-    return failed_ || decoder_.finished();
+    } while (!failed_ && !decoder_->finished() && Clock::now() < deadline);
+    return failed_ || decoder_->finished();
 }
 
 RefPtr<Texture2D> PictureLoader::finish() {

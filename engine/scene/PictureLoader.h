@@ -2,11 +2,12 @@
 // One picture loaded ahead of its use, a slice at a time: the file is read, then decoded a
 // band of rows per call until a deadline, then uploaded on a later call. No thread is
 // involved, so it works wherever the engine runs; every slice is bounded by the deadline.
-#include "engine/backend/PngDecoder.h"
 #include "engine/core/Image.h"
 #include "engine/core/Ref.h"
+#include "engine/render/PictureCodec.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -22,7 +23,7 @@ class PictureLoader {
     // Works until `deadline`; true once the pixels are decoded (or the picture is found
     // broken), so that what is left is the upload.
     bool decodeUntil(Clock::time_point deadline);
-    bool decoded() const { return opened_ && (failed_ || sizeOnly_ || decoder_.finished()); }
+    bool decoded() const { return opened_ && (failed_ || sizeOnly_ || decoder_->finished()); }
     // Decodes whatever is left and uploads; nullptr when the picture does not load (the
     // caller's own load then says why).
     [[nodiscard]] RefPtr<Texture2D> finish();
@@ -30,7 +31,7 @@ class PictureLoader {
   private:
     bool open();
     std::string name_, path_;
-    PngDecoder decoder_;
+    std::unique_ptr<RowDecoder> decoder_;
     Image image_;
     bool opened_ = false, failed_ = false, sizeOnly_ = false;
     int width_ = 0, height_ = 0;

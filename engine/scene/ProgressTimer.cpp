@@ -1,6 +1,6 @@
 #include "engine/scene/ProgressTimer.h"
 
-#include "engine/backend/Renderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/system/Services.h"
 
 #include <algorithm>

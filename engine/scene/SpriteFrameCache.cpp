@@ -1,6 +1,6 @@
 #include "engine/core/PictureHeader.h"
-#include "engine/io/FileUtils.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/system/FileUtils.h"
 #include "engine/system/Services.h"
 
 #include <algorithm>

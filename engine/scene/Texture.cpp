@@ -1,9 +1,9 @@
 #include "engine/scene/Texture.h"
 
-#include "engine/backend/ImageCodec.h"
-#include "engine/backend/RenderDevice.h"
-#include "engine/io/FileUtils.h"
+#include "engine/render/PictureCodec.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/scene/PictureLoader.h"
+#include "engine/system/FileUtils.h"
 #include "engine/system/Services.h"
 
 #include <set>
@@ -47,7 +47,7 @@ DeviceTexture* Texture2D::deviceTexture() const {
         return device_.get();
     Image image;
     std::string error;
-    if (!loadImageFile(sourcePath_, image, error) || image.width != width_ ||
+    if (!currentPictureCodec().loadFile(sourcePath_, image, error) || image.width != width_ ||
         image.height != height_) {
         logError("Texture", "cannot load the pixels of '" + name_ +
                                 "': " + (error.empty() ? "the picture changed size" : error));
@@ -134,14 +134,14 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     if (!currentRenderDevice().drawsAnything()) {
         // Nothing is drawn: the size is all the game needs, and the header holds it.
         int width = 0, height = 0;
-        if (!readImageFileSize(path, width, height, error)) {
+        if (!currentPictureCodec().readFileSize(path, width, height, error)) {
             reportOnce("picture left out: " + error); // the error names the file
             return nullptr;
         }
         texture = Texture2D::createWithSize(width, height, fileName, path);
     } else {
         Image image;
-        if (!loadImageFile(path, image, error)) {
+        if (!currentPictureCodec().loadFile(path, image, error)) {
             reportOnce("picture left out: " + error); // the error names the file
             return nullptr;
         }
@@ -158,7 +158,7 @@ bool TextureCache::decodesWhole(const std::string& fileName) {
     std::string path = FileUtils::getInstance().fullPathForFilename(fileName);
     Image image;
     std::string error;
-    return !path.empty() && loadImageFile(path, image, error);
+    return !path.empty() && currentPictureCodec().loadFile(path, image, error);
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& fileName) const {

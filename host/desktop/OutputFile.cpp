@@ -1,6 +1,6 @@
 #include "host/desktop/OutputFile.h"
 
-#include "engine/io/FileUtils.h"
+#include "engine/system/FileUtils.h"
 
 std::string refusedOutputPath(const std::string& path) {
     const char* kind = engine::FileUtils::nonRegularFileKind(path);

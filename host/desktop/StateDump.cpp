@@ -2,9 +2,9 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
-#include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/scene/Label.h"
+#include "engine/system/FileUtils.h"
 #include "engine/system/Services.h"
 #include "host/desktop/DesktopActivity.h"
 #include "host/desktop/OutputFile.h"

@@ -3,7 +3,7 @@
 #include "host/desktop/HarnessSession.h"
 #include "host/desktop/Script.h"
 
-#include "engine/io/FileUtils.h"
+#include "engine/system/FileUtils.h"
 
 #include <cstdio>
 #include <string>

@@ -1,14 +1,14 @@
 #include "support/EngineState.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/backend/RenderDevice.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/director/Director.h"
-#include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/UserDefault.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture.h"
+#include "engine/system/FileUtils.h"
 #include "engine/system/Services.h"
 
 namespace testsupport {

@@ -5,8 +5,8 @@
 
 #include "common/Utils.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
+#include "engine/system/FileUtils.h"
 #include "engine/system/SimulatedServices.h"
 #include "platform/AdsHandler.h"
 #include "platform/WrapperX.h"

@@ -3,7 +3,7 @@
 // path, files written into it by the test, and every log line kept as its message.
 #include "support/ProcessState.h"
 
-#include "engine/io/FileUtils.h"
+#include "engine/system/FileUtils.h"
 #include "engine/system/Services.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "AtlasPictures.h"
 #include "LevelPlan.h"
 #include "common/LevelTable.h"
-#include "engine/io/FileUtils.h"
+#include "engine/system/FileUtils.h"
 #include "run/BlockReader.h"
 #include "run/OrvikSprite.h"
 

@@ -2,7 +2,7 @@
 // The measuring baseline: a frame drawn with SDL calls alone (clear, one SDL_RenderGeometry,
 // present), on the renderer of an engine device, with vertices already in output pixels.
 // Benchmarks compare the engine's own drawing against it.
-#include "engine/backend/RenderDevice.h"
+#include "engine/render/RenderDevice.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/backend/null/NullRenderDevice.h"
 #include "engine/backend/sdl/SdlMixerAudioDevice.h"
 #include "engine/backend/sdl/SdlRenderDevice.h"
 #include "engine/backend/soft/SoftwareRenderDevice.h"
 #include "engine/director/Director.h"
+#include "engine/render/NullRenderDevice.h"
 #include "engine/system/Services.h"
 
 #include <SDL.h>

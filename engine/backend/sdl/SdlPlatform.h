@@ -2,8 +2,8 @@
 // The platform on SDL: a window with the GPU renderer, an offscreen surface with the software
 // renderer, or no video at all. It feeds input to the Director and runs the fixed-step loop.
 #include "engine/backend/Platform.h"
-#include "engine/backend/RenderDevice.h"
-#include "engine/backend/Renderer.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
 
 #include <map>
 

@@ -2,7 +2,7 @@
 // Draws through an SDL_Renderer: the GPU renderer of a window (or of the offscreen video
 // driver), or the software renderer of a surface (soft/). Design points are mapped onto the
 // output pixels with the origin moved to the bottom left.
-#include "engine/backend/RenderDevice.h"
+#include "engine/render/RenderDevice.h"
 
 #include <memory>
 #include <string>

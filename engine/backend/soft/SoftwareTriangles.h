@@ -4,7 +4,7 @@
 // in its half-pixel fixed point), so a large triangle on a large texture overflows and samples
 // other parts of the atlas. Triangles past a safe size are cut into smaller ones covering the
 // same pixels with the same texture mapping. Vertices are in output pixels. No SDL here.
-#include "engine/backend/RenderDevice.h"
+#include "engine/render/RenderDevice.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "engine/backend/text/FontCache.h"
 #include "engine/backend/sdl/SdlLibraries.h"
-#include "engine/io/FileUtils.h"
+#include "engine/system/FileUtils.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -1,5 +1,5 @@
 #include "engine/backend/text/SystemFontResolver.h"
-#include "engine/io/FileUtils.h"
+#include "engine/system/FileUtils.h"
 
 #include <fontconfig/fontconfig.h>
 

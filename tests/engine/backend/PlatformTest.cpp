@@ -2,11 +2,11 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/Platform.h"
-#include "engine/backend/RenderDevice.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/director/Director.h"
 #include "engine/director/EventListener.h"
 #include "engine/director/Touch.h"
+#include "engine/render/RenderDevice.h"
 #include "support/EngineState.h"
 
 #include <SDL.h>

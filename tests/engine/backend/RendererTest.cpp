@@ -1,7 +1,7 @@
 #include "../scene/EngineTestSupport.h"
 
-#include "engine/backend/Renderer.h"
-#include "engine/backend/null/NullRenderDevice.h"
+#include "engine/render/NullRenderDevice.h"
+#include "engine/render/Renderer.h"
 
 #include <gtest/gtest.h>
 

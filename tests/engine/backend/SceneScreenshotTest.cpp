@@ -1,9 +1,9 @@
 #include <cstddef>
 
 #include "engine/backend/Platform.h"
-#include "engine/backend/Renderer.h"
 #include "engine/backend/soft/SoftwareRenderDevice.h"
 #include "engine/director/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"

@@ -1,4 +1,4 @@
-#include "engine/io/FileUtils.h"
+#include "engine/system/FileUtils.h"
 
 #include "ChildProcess.h"
 #include "ScratchDir.h"

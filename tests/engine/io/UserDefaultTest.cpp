@@ -1,5 +1,5 @@
 #include "engine/io/UserDefault.h"
-#include "engine/io/FileUtils.h"
+#include "engine/system/FileUtils.h"
 #include "engine/system/SimulatedServices.h"
 
 #include "ChildProcess.h"

@@ -1,10 +1,10 @@
 #pragma once
 // Shared by the scene and director tests: a fresh Director per test, captured log lines and a
 // render device that records what was drawn.
-#include "engine/backend/RenderDevice.h"
-#include "engine/backend/Renderer.h"
 #include "engine/core/Image.h"
 #include "engine/director/Director.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
 #include "engine/system/Services.h"
 #include "support/EngineState.h"
 

@@ -1,10 +1,10 @@
 #include "EngineTestSupport.h"
 
 #include "engine/backend/ImageCodec.h"
-#include "engine/io/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/system/FileUtils.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "engine/io/FileUtils.h"
+#include "engine/system/FileUtils.h"
 #include "engine/system/Services.h"
 #include "run/BlockReader.h"
 #include "support/ProcessState.h"

@@ -3,11 +3,11 @@
 // picture (from its atlas), the lines of a text, or the box of a composite widget, all in
 // world points. Enough to tell whether an element leaves the window or lies on another one.
 #include "engine/backend/ImageCodec.h"
-#include "engine/io/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/system/FileUtils.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,11 +7,11 @@
 #include <cstddef> // engine/core/Image.h uses size_t without including it
 
 #include "engine/backend/ImageCodec.h"
-#include "engine/backend/Renderer.h"
 #include "engine/backend/TextRasterizer.h"
 #include "engine/backend/soft/SoftwareRenderDevice.h"
-#include "engine/io/FileUtils.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Label.h"
+#include "engine/system/FileUtils.h"
 #include "support/EngineState.h"
 
 #include <gtest/gtest.h>

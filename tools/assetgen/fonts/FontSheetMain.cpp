@@ -5,7 +5,7 @@
 
 #include "engine/backend/ImageCodec.h"
 #include "engine/backend/TextRasterizer.h"
-#include "engine/io/FileUtils.h"
+#include "engine/system/FileUtils.h"
 
 #include <cstdio>
 #include <fstream>

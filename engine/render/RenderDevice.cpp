@@ -1,5 +1,5 @@
-#include "engine/backend/RenderDevice.h"
-#include "engine/backend/null/NullRenderDevice.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/NullRenderDevice.h"
 
 namespace engine {
 namespace {

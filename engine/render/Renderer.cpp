@@ -1,4 +1,4 @@
-#include "engine/backend/Renderer.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/backend/null/NullRenderDevice.h"
+#include "engine/render/NullRenderDevice.h"
 
 namespace engine {
 namespace {

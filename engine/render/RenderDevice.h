@@ -1,7 +1,7 @@
 #pragma once
-// What a drawing backend must provide. Implementations: sdl/ (GPU renderer in a window, or
-// the offscreen video driver), soft/ (software renderer into a surface, for screenshots),
-// null/ (draws nothing). This header includes no SDL.
+// What a drawing backend must provide. Implementations: engine/backend/sdl/ (GPU renderer in
+// a window, or the offscreen video driver), engine/backend/soft/ (software renderer into a
+// surface, for screenshots), NullRenderDevice here (draws nothing).
 #include "engine/core/Geometry.h"
 #include "engine/core/Image.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Batches what nodes draw: consecutive quads and triangles with the same texture go to the
 // device in one call.
-#include "engine/backend/RenderDevice.h"
+#include "engine/render/RenderDevice.h"
 
 #include <vector>
 

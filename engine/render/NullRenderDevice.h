@@ -1,7 +1,7 @@
 #pragma once
 // A device that draws nothing: textures only know their size, so layout and logic run
 // without any display. It still counts draw calls, which batching tests rely on.
-#include "engine/backend/RenderDevice.h"
+#include "engine/render/RenderDevice.h"
 
 namespace engine {
 
