@@ -3,6 +3,7 @@
 // a prize or nothing. The Heart revives her; any other outcome ends the run, unless a ready
 // rewarded video buys one more pick (once per dialog). Prizes are paid into the saved stocks
 // at once. The dialog never removes itself: the run scene does, or covers it with the results.
+#include "common/MenuFocus.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -17,7 +18,8 @@
 class GenericAlert;
 class Player;
 
-class CardsDialog : public engine::Layer, public AdsListener {
+// Holds the keys' focus over the run, on the first card.
+class CardsDialog : public engine::Layer, public AdsListener, public FocusScope {
   public:
     struct bonusStruct {
         int index = 0;

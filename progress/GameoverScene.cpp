@@ -136,6 +136,7 @@ void GameoverScene::buildLost() {
     auto replay = button("Menu_Replay.png", [this] { restartGame(); });
     replay->setAnchorPoint(Vec2(0, 1));
     replay->setPosition(0, H);
+    mainButton_ = replay;
     mainMenu_ = Menu::create(exit.get(), replay.get());
     mainMenu_->setPosition(0, 0);
     addChild(mainMenu_.get(), kMenuZ);
@@ -220,6 +221,7 @@ void GameoverScene::buildWon() {
 
     auto next = button(ui::kForwardArrowPicture, [this] { gotoSelection(); });
     ui::placeInBottomRightCorner(next.get());
+    mainButton_ = next;
     mainMenu_ = Menu::create(next.get());
     mainMenu_->setPosition(0, 0);
     addChild(mainMenu_.get(), kMenuZ);
@@ -242,10 +244,15 @@ void GameoverScene::buildOverlay() {
     auto replay = button("Menu_Replay.png", [this] { restartContinue(); });
     replay->setAnchorPoint(Vec2(0, 1));
     replay->setPosition(0, H);
+    overlayButton_ = resume;
     overlayMenu_ = Menu::create(resume.get(), replay.get());
     overlayMenu_->setPosition(0, 0);
     overlayMenu_->setEnabled(false);
     overlay_->addChild(overlayMenu_.get());
+}
+
+MenuItem* GameoverScene::mainAction() const {
+    return overlay_ && overlay_->isVisible() ? overlayButton_.get() : mainButton_.get();
 }
 
 void GameoverScene::bankRun(const RunTotals& player, int level, int levelLength) {

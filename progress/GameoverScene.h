@@ -3,6 +3,7 @@
 // counters and the gem wallet, counts distance and gems up and cycles the mission line; its
 // button continues to the closing conversation. Lost: it banks nothing and offers the menu or
 // another try, which may first show an interstitial behind a dimmed "Continue" cover.
+#include "common/MenuFocus.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -12,7 +13,7 @@
 
 class Player;
 
-class GameoverScene : public engine::Layer {
+class GameoverScene : public engine::Layer, public FocusScope {
   public:
     // What the screen reads of the finished run's heroine; copied, since the screen may
     // outlive nothing of the run but needs only these.
@@ -36,6 +37,8 @@ class GameoverScene : public engine::Layer {
     void restartContinue();
     void showNextBonus();
     void update(float dt) override;
+    // Continue over the cover; else on to the story when won, another try when lost.
+    engine::MenuItem* mainAction() const override;
 
     // Adds a won run to the saved totals, in the order the saved state expects; flushes.
     static void bankRun(const RunTotals& player, int level, int levelLength);
@@ -72,6 +75,7 @@ class GameoverScene : public engine::Layer {
     engine::RefPtr<engine::Label> distanceLabel_;
     engine::RefPtr<engine::Label> gemsLabel_;
     engine::RefPtr<engine::Menu> mainMenu_;
+    engine::RefPtr<engine::MenuItem> mainButton_, overlayButton_;
     engine::RefPtr<engine::LayerColor> overlay_;
     engine::RefPtr<engine::Menu> overlayMenu_;
 };

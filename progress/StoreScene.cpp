@@ -242,6 +242,19 @@ void StoreScene::itemPressed(BoxItem* box, int index) {
     addChild(dialogMenu_.get(), kDialogMenuZ);
 }
 
+MenuItem* StoreScene::mainAction() const {
+    if (isDialogOpen())
+        return dialogMenu_->getChildren().empty()
+                   ? nullptr
+                   : dynamic_cast<MenuItem*>(dialogMenu_->getChildren().front().get());
+    for (const auto& box : items_) {
+        const ShopItem& item = box->getItem();
+        if (item.getInt(ShopItem::kActive) != 0 && item.getInt(ShopItem::kCost) <= wallet_)
+            return box->getButton();
+    }
+    return header_.back.get();
+}
+
 bool StoreScene::handleBackKey() {
     if (!isDialogOpen())
         return back_key::pressButton(header_.back.get());

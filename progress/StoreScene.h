@@ -22,6 +22,8 @@ class StoreScene : public engine::Layer, public BackKeyHandler {
     void backToMenu();
     // Closes the purchase dialog as its No or OK does, or leaves as the back button does.
     bool handleBackKey() override;
+    // The dialog's first button; else the first gadget the wallet pays for; else the back button.
+    engine::MenuItem* mainAction() const override;
     void itemPressed(BoxItem* box, int index);
     void dialogBack();
     void buyElement(BoxItem* box);

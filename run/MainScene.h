@@ -62,6 +62,8 @@ class MainScene : public engine::Layer, public BackKeyHandler {
     void pauseGame();
     // In play, pauses as the pause button does.
     bool handleBackKey() override { return isLive() && back_key::pressButton(pausePicture.get()); }
+    // Enter and A fly here; the pause dialog and the card game over the run take focus.
+    bool keysFly() const override { return true; }
     void continueGame();
 
     // The four run notifications.

@@ -17,6 +17,7 @@ class PauseDialog : public engine::Layer, public BackKeyHandler {
     std::string getDescription() const override { return "PauseDialog"; }
     // Continues the run, as the continue button does.
     bool handleBackKey() override { return back_key::pressButton(continueButton.get()); }
+    engine::MenuItem* mainAction() const override { return continueButton.get(); }
 
     bool open = false;
     engine::RefPtr<engine::LayerColor> dimmer;

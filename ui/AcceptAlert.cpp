@@ -45,6 +45,7 @@ AcceptAlert::AcceptAlert() {
     auto accept = ui::labelledButton("Menu_PlayVuoto.png", LocalizedString("t1131", "Accept"),
                                      black, [this] { acceptAlert(1); });
     accept->setPosition(0.5f * w, 0.2f * h);
+    accept_ = accept;
     buttons_ = Menu::create(terms.get(), policy.get(), accept.get());
     buttons_->setPosition(0, 0);
     panel_->addChild(buttons_.get());

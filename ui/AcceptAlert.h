@@ -18,6 +18,7 @@ class AcceptAlert : public engine::Layer, public BackKeyHandler {
     // Only Accept closes this alert: the key is taken and nothing happens, as for a tap on its
     // background.
     bool handleBackKey() override { return true; }
+    engine::MenuItem* mainAction() const override { return accept_.get(); }
 
     bool isShown() const { return shown_; }
     bool isClosing() const { return closing_; }
@@ -31,6 +32,7 @@ class AcceptAlert : public engine::Layer, public BackKeyHandler {
     engine::RefPtr<engine::MenuItem> dim_;
     engine::RefPtr<engine::Layer> panel_;
     engine::RefPtr<engine::Menu> buttons_;
+    engine::RefPtr<engine::MenuItem> accept_;
     engine::RefPtr<engine::Menu> ownMenu_;
     bool shown_ = false;
     bool closing_ = false;

@@ -158,6 +158,10 @@ void LevelSelectionScene::refreshScene() {
         Sequence::create(DelayTime::create(0.05f * float(last + 1) + 0.5f), Show::create()));
 }
 
+MenuItem* LevelSelectionScene::mainAction() const {
+    return dynamic_cast<MenuItem*>(buttons_->getChildByTag(saved::get(saved::levels)));
+}
+
 void LevelSelectionScene::gotoLevel(int level) {
     if (!Utils::sharedUtils()->clickDelayer())
         return; // a double tap starts one level

@@ -34,6 +34,8 @@ class LevelSelectionScene : public engine::Layer, public AdsListener, public Bac
     void onRewardLoaded(bool) override {}
     // As the back button: the first page of levels, or back to the menu from it.
     bool handleBackKey() override { return back_key::pressButton(back_.get()); }
+    // The newest open level, when this page shows it.
+    engine::MenuItem* mainAction() const override;
     void onRewardResult(bool rewarded) override;
 
     // Where a level's button sits on a window of this size.

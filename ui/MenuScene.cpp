@@ -308,6 +308,7 @@ void MenuScene::showConfirm() {
     auto no = ui::labelledButton("Menu_PlayVuoto.png", LocalizedString("t1038", "No"),
                                  Color4B::BLACK, [this] { closeConfirm(); });
     no->setPosition(w - 300, h / 4);
+    confirmNo_ = no;
     confirmMenu_ = Menu::create(yes.get(), no.get());
     confirmMenu_->setPosition(0, 0);
     overlay->addChild(confirmMenu_.get());
@@ -323,6 +324,10 @@ bool MenuScene::handleBackKey() {
         return back_key::pressButton(exitButton_.get());
     closeConfirm();
     return true;
+}
+
+MenuItem* MenuScene::mainAction() const {
+    return isConfirmShown() ? confirmNo_.get() : play_.get();
 }
 
 bool MenuScene::isConfirmShown() const {

@@ -26,6 +26,8 @@ class MenuScene : public engine::Layer, public AdsListener, public BackKeyHandle
     void onRewardLoaded(bool) override {}
     // Closes the exit confirmation, or opens it as the exit button does.
     bool handleBackKey() override;
+    // PLAY; No while the exit confirmation asks.
+    engine::MenuItem* mainAction() const override;
 
     void gotoGame();
     void gotoGameNow();
@@ -68,6 +70,7 @@ class MenuScene : public engine::Layer, public AdsListener, public BackKeyHandle
     engine::RefPtr<engine::Menu> playMenu_, barMenu_;
     engine::RefPtr<engine::Node> confirm_;
     engine::RefPtr<engine::Menu> confirmMenu_;
+    engine::RefPtr<engine::MenuItem> confirmNo_;
     engine::RefPtr<engine::LayerColor> loading_;
     engine::RefPtr<engine::Sprite> loadingLogo_;
     engine::RefPtr<engine::MenuItemSprite> kivButton_;

@@ -36,6 +36,9 @@ struct PlatformHooks {
     // SDL keycodes as plain ints (space = 32); alt: an Alt key is held with it.
     std::function<void(int key, bool down, bool alt)> key;
     std::function<void()> quitRequested; // window closed
+    // A gamepad's button (SDL_GameControllerButton as a plain int; the left stick comes as the
+    // d-pad), from any gamepad connected.
+    std::function<void(int button, bool down)> padButton;
     // Touches converted to design points, for a recorder; called before dispatch.
     std::function<void(int phase, int id, Vec2 location)> touchObserved; // 0 down 1 move 2 up
 };

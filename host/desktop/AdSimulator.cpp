@@ -146,6 +146,13 @@ void AdSimulator::openOverlay(Kind kind) {
     refreshCountdown();
 }
 
+bool AdSimulator::closeAsItsControl() {
+    if (!overlay_)
+        return false;
+    closeOverlay(false);
+    return true;
+}
+
 void AdSimulator::refreshCountdown() {
     if (!overlay_ || overlayKind_ != Kind::Video)
         return;

@@ -20,6 +20,10 @@ class AdSimulator {
     void showInterstitial();
     void showVideo();
     void update(float dt);
+    bool isShown() const { return overlay_ != nullptr; }
+    // Closes the interstitial or skips the video as a tap on the corner control does; false
+    // when no ad is shown.
+    bool closeAsItsControl();
     // Told true just before an ad covers the app and false right after it has gone, before
     // the game hears how the ad ended.
     void setCoverHook(std::function<void(bool covered)> hook) { coverHook_ = std::move(hook); }

@@ -120,6 +120,14 @@ void DesktopActivity::update(float dt) {
     simulator_->update(dt);
 }
 
+bool DesktopActivity::isAdShown() const {
+    return simulator_->isShown();
+}
+
+bool DesktopActivity::closeAdAsItsControl() {
+    return simulator_->closeAsItsControl();
+}
+
 void DesktopActivity::setAdCoverHook(std::function<void(bool covered)> hook) {
     simulator_->setCoverHook(std::move(hook));
 }

@@ -41,6 +41,10 @@ class DesktopActivity : public FullActivity {
     void update(float dt);
     // Told when a full-screen ad comes over the app (true) and when it has gone (false).
     void setAdCoverHook(std::function<void(bool covered)> hook);
+    // A simulated ad covers the game.
+    bool isAdShown() const;
+    // Closes (or skips) the ad shown as its corner control does; false when none is shown.
+    bool closeAdAsItsControl();
 
     const std::vector<HostCall>& calls() const { return calls_; }
     const std::vector<AnalyticsEvent>& analytics() const { return analytics_; }

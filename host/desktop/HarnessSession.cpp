@@ -4,6 +4,7 @@
 #include "app/GameApplication.h"
 #include "common/BackKey.h"
 #include "common/LaunchOptions.h"
+#include "common/MenuFocus.h"
 #include "engine/backend/ImageCodec.h"
 #include "engine/director/Director.h"
 #include "engine/io/HttpClient.h"
@@ -15,6 +16,8 @@
 #include "host/desktop/WindowSettings.h"
 #include "pilot/Pilots.h"
 #include "platform/WrapperX.h"
+
+#include <SDL_keyboard.h>
 
 #include <charconv>
 #include <cstdio>
@@ -28,6 +31,8 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60;
 constexpr int kScriptTouchId = 0;
 constexpr int kKeyTouchId = 1000;
+// Pad buttons are told apart from keycodes among the held sources by this offset.
+constexpr int kPadSource = 1 << 30;
 // Headless runs without --frames or a quit line stop here at the latest (about 46 hours).
 constexpr uint64_t kHeadlessFrameCap = 10'000'000;
 constexpr double kNetworkWaitSeconds = 120;
@@ -88,6 +93,7 @@ HarnessSession::HarnessSession(CommandLine options, std::vector<ScriptEvent> scr
           }) {}
 
 HarnessSession::~HarnessSession() {
+    menu_focus::reset();
     hostShutdown();
     WrapperX::setActivity(nullptr);
     Director::destroyInstance();
@@ -210,8 +216,13 @@ bool HarnessSession::start() {
                     : phase == 1 ? ScriptEvent::Kind::Move
                                  : ScriptEvent::Kind::Up;
         recorder_.record(framesRun_, kind, p.x, p.y);
+        if (phase == 0)
+            menu_focus::hide(); // a pointer player sees no focus mark
     };
-    hooks.key = [this](int key, bool down, bool alt) { keyChanged(key, down, alt); };
+    hooks.key = [this](int key, bool down, bool alt) {
+        keyChanged(key, down, alt, (SDL_GetModState() & KMOD_SHIFT) != 0);
+    };
+    hooks.padButton = [this](int button, bool down) { padChanged(button, down); };
     platform_->setHooks(std::move(hooks));
 
     activity_ = std::make_unique<DesktopActivity>(options_.adsMode(), options_.dataDir,
@@ -238,34 +249,75 @@ bool HarnessSession::start() {
     return true;
 }
 
-void HarnessSession::keyChanged(int keycode, bool down, bool alt) {
-    switch (desktop_keys::roleOf(keycode, alt)) {
-    case desktop_keys::Role::Back:
-        if (down)
+void HarnessSession::keyChanged(int keycode, bool down, bool alt, bool shift) {
+    act(desktop_keys::roleOf(keycode, alt, shift), keycode, down);
+}
+
+void HarnessSession::padChanged(int button, bool down) {
+    act(desktop_keys::padRoleOf(button), kPadSource + button, down);
+}
+
+void HarnessSession::act(desktop_keys::Role role, int source, bool down) {
+    using desktop_keys::Role;
+    // An ad covers the game: its close control is all a key reaches.
+    bool adUp = activity_->isAdShown();
+    switch (role) {
+    case Role::Back:
+        if (down && !activity_->closeAdAsItsControl())
             back_key::press();
         break;
-    case desktop_keys::Role::Fly: {
-        // Fly keys held together are one finger: down with the first, up with the last.
-        bool wasHeld = !flyKeysHeld_.empty();
-        if (down)
-            flyKeysHeld_.insert(keycode);
-        else
-            flyKeysHeld_.erase(keycode);
-        if (wasHeld == !flyKeysHeld_.empty())
-            break;
-        Vec2 p = keyTouchPoint();
-        touch(wasHeld ? ScriptEvent::Kind::Up : ScriptEvent::Kind::Down, kKeyTouchId, p.x, p.y);
+    case Role::Fly:
+        fly(source, down);
         break;
-    }
-    case desktop_keys::Role::FullScreen:
+    case Role::Press:
+        if (!down && pressesHeld_.erase(source))
+            break;
+        if (down && !adUp && menu_focus::press()) {
+            pressesHeld_.insert(source);
+            break;
+        }
+        fly(source, down);
+        break;
+    case Role::Pause:
+        if (down && !adUp && !menu_focus::press())
+            back_key::press();
+        break;
+    case Role::FullScreen:
         if (!down)
             break;
         platform_->setFullscreen(!platform_->isFullscreen());
         rememberWindow();
         break;
-    case desktop_keys::Role::None:
+    case Role::FocusUp:
+    case Role::FocusDown:
+    case Role::FocusLeft:
+    case Role::FocusRight:
+    case Role::FocusNext:
+    case Role::FocusPrevious:
+        if (down && !adUp)
+            menu_focus::move(role == Role::FocusUp      ? menu_focus::Step::Up
+                             : role == Role::FocusDown  ? menu_focus::Step::Down
+                             : role == Role::FocusLeft  ? menu_focus::Step::Left
+                             : role == Role::FocusRight ? menu_focus::Step::Right
+                             : role == Role::FocusNext  ? menu_focus::Step::Next
+                                                        : menu_focus::Step::Previous);
+        break;
+    case Role::None:
         break;
     }
+}
+
+// Fly keys and buttons held together are one finger: down with the first, up with the last.
+void HarnessSession::fly(int source, bool down) {
+    bool wasHeld = !flyKeysHeld_.empty();
+    if (down)
+        flyKeysHeld_.insert(source);
+    else
+        flyKeysHeld_.erase(source);
+    if (wasHeld == !flyKeysHeld_.empty())
+        return;
+    Vec2 p = keyTouchPoint();
+    touch(wasHeld ? ScriptEvent::Kind::Up : ScriptEvent::Kind::Down, kKeyTouchId, p.x, p.y);
 }
 
 void HarnessSession::rememberWindow() {
@@ -286,6 +338,8 @@ void HarnessSession::touch(ScriptEvent::Kind kind, int id, float x, float y) {
     int phase = kind == ScriptEvent::Kind::Down ? 0 : kind == ScriptEvent::Kind::Move ? 1 : 2;
     recorder_.record(framesRun_, kind, x, y);
     (void)phase;
+    if (kind == ScriptEvent::Kind::Down && id != kKeyTouchId)
+        menu_focus::hide();
     if (kind == ScriptEvent::Kind::Down)
         dispatcher.touchBegan(id, Vec2(x, y));
     else if (kind == ScriptEvent::Kind::Move)
@@ -305,7 +359,11 @@ void HarnessSession::applyBeforeStep(uint64_t frame) {
             break;
         case ScriptEvent::Kind::KeyDown:
         case ScriptEvent::Kind::KeyUp:
-            keyChanged(e.argument, e.kind == ScriptEvent::Kind::KeyDown, false);
+            keyChanged(e.argument, e.kind == ScriptEvent::Kind::KeyDown, false, false);
+            break;
+        case ScriptEvent::Kind::PadDown:
+        case ScriptEvent::Kind::PadUp:
+            padChanged(e.argument, e.kind == ScriptEvent::Kind::PadDown);
             break;
         case ScriptEvent::Kind::Host:
             if (e.text == "interstitialMsg")
@@ -354,6 +412,7 @@ void HarnessSession::beforeStep(uint64_t frame) {
     framesRun_ = frame;
     applyBeforeStep(frame);
     activity_->update(kFrameSeconds);
+    menu_focus::refresh();
 }
 
 void HarnessSession::afterStep(uint64_t frame) {

@@ -5,6 +5,7 @@
 #include "host/desktop/CommandLine.h"
 #include "host/desktop/DataDirLock.h"
 #include "host/desktop/DesktopActivity.h"
+#include "host/desktop/DesktopKeys.h"
 #include "host/desktop/Script.h"
 #include "host/desktop/TouchRecorder.h"
 
@@ -37,7 +38,11 @@ class HarnessSession {
     bool finished(uint64_t frame) const;
     void takeScreenshot(const std::string& path);
     engine::Vec2 keyTouchPoint() const;
-    void keyChanged(int keycode, bool down, bool alt);
+    void keyChanged(int keycode, bool down, bool alt, bool shift);
+    void padChanged(int button, bool down);
+    // What a key or pad button does; `source` tells held keys and buttons apart.
+    void act(desktop_keys::Role role, int source, bool down);
+    void fly(int source, bool down);
     // Writes the window's size and full-screen state to the store (windowed sessions only).
     void rememberWindow();
 
@@ -52,5 +57,7 @@ class HarnessSession {
     TouchRecorder recorder_;
     uint64_t framesRun_ = 0;
     std::set<int> flyKeysHeld_;
+    // Keys and buttons whose press went to a focused button: their release does nothing.
+    std::set<int> pressesHeld_;
     AppLifecycle lifecycle_;
 };

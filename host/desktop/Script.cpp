@@ -80,17 +80,20 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
                 up.frame = e.frame + 1;
                 parsed.push_back(up);
             }
-        } else if (cmd == "key") {
-            std::optional<int> keycode =
-                w.size() == 3 ? desktop_keys::keycodeNamed(w[2]) : std::nullopt;
-            if (!keycode)
-                return fail("key needs one of escape, space, enter, f11");
-            e.kind = ScriptEvent::Kind::KeyDown;
+        } else if (cmd == "key" || cmd == "pad") {
+            bool key = cmd == "key";
+            std::optional<int> code = w.size() != 3 ? std::nullopt
+                                      : key         ? desktop_keys::keycodeNamed(w[2])
+                                                    : desktop_keys::padButtonNamed(w[2]);
+            if (!code)
+                return fail(cmd + " needs one of " +
+                            (key ? desktop_keys::kKeyNames : desktop_keys::kPadNames));
+            e.kind = key ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::PadDown;
             e.text = w[2];
-            e.argument = *keycode;
+            e.argument = *code;
             parsed.push_back(e);
             ScriptEvent up = e;
-            up.kind = ScriptEvent::Kind::KeyUp;
+            up.kind = key ? ScriptEvent::Kind::KeyUp : ScriptEvent::Kind::PadUp;
             up.frame = e.frame + 1;
             parsed.push_back(up);
         } else if (cmd == "host") {

@@ -3,8 +3,12 @@
 //   <frame> down|move|up|tap <x> <y>      design points, origin bottom left
 //   <frame> host <callback> [<int>]       interstitialMsg, videoMsg, rewardedVideoCallBack,
 //                                         closeInterstitialCallBack
-//   <frame> key <name>                    escape, space, enter or f11: pressed, released a frame
-//   later <frame> background | foreground | quit <frame> screenshot <file.png> | dump <file.json>
+//   <frame> key <name>                    escape, space, enter, f11, up, down, left, right or
+//                                         tab: pressed, released a frame later
+//   <frame> pad <button>                  a gamepad's a, b, back, start, up, down, left or right
+//                                         (the d-pad): pressed, released a frame later
+//   <frame> background | foreground | quit
+//   <frame> screenshot <file.png> | dump <file.json>
 // "#" starts a comment. Frames count from 0, the first frame after launch.
 #include <cstdint>
 #include <string>
@@ -17,6 +21,8 @@ struct ScriptEvent {
         Up,
         KeyDown,
         KeyUp,
+        PadDown,
+        PadUp,
         Host,
         Background,
         Foreground,
@@ -29,7 +35,7 @@ struct ScriptEvent {
     float x = 0, y = 0;
     std::string text; // callback name or file
     bool hasArgument = false;
-    int argument = 0; // a callback's argument, or a key's keycode
+    int argument = 0; // a callback's argument, a key's keycode or a pad's button
     int line = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "host/desktop/StateDump.h"
 
+#include "common/MenuFocus.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/io/UserDefault.h"
@@ -93,6 +94,17 @@ JsonValue buildStateDump(uint64_t frame, const DesktopActivity& activity) {
     for (auto* scene : stack)
         scenes.push(mainLayerName(scene));
     dump["scenes"] = scenes;
+
+    // The box the focus mark rings, in design points; null while no mark shows.
+    JsonValue focus;
+    if (auto box = menu_focus::markedBox()) {
+        focus = JsonValue::object();
+        focus["x"] = double(box->origin.x);
+        focus["y"] = double(box->origin.y);
+        focus["width"] = double(box->size.width);
+        focus["height"] = double(box->size.height);
+    }
+    dump["focus"] = focus;
 
     JsonValue saved = JsonValue::object();
     for (auto& [key, value] : engine::UserDefault::getInstance().allEntries()) {

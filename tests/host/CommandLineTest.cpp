@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
@@ -121,6 +123,42 @@ TEST(Script, AKeyIsPressedAndReleasedOnTheNextFrame) {
     EXPECT_EQ(events[2].kind, ScriptEvent::Kind::KeyDown);
     EXPECT_NE(events[2].argument, events[0].argument);
     EXPECT_EQ(events[3].frame, 9u);
+}
+
+// Every name of the key and pad lines parses, each to a code of its own within its line.
+TEST(Script, EveryKeyAndPadButtonNameIsPressedAndReleasedOnTheNextFrame) {
+    struct Line {
+        const char* command;
+        std::vector<const char*> names;
+        ScriptEvent::Kind down, up;
+    };
+    const Line lines[] = {
+        {"key",
+         {"escape", "space", "enter", "f11", "up", "down", "left", "right", "tab"},
+         ScriptEvent::Kind::KeyDown,
+         ScriptEvent::Kind::KeyUp},
+        {"pad",
+         {"a", "b", "back", "start", "up", "down", "left", "right"},
+         ScriptEvent::Kind::PadDown,
+         ScriptEvent::Kind::PadUp},
+    };
+    for (const Line& line : lines) {
+        std::set<int> codes;
+        for (const char* name : line.names) {
+            SCOPED_TRACE(std::string(line.command) + " " + name);
+            std::vector<ScriptEvent> events;
+            std::string error;
+            ASSERT_TRUE(parseScript(std::string("4 ") + line.command + " " + name, events, error))
+                << error;
+            ASSERT_EQ(events.size(), 2u);
+            EXPECT_EQ(events[0].kind, line.down);
+            EXPECT_EQ(events[1].kind, line.up);
+            EXPECT_EQ(events[1].frame, 5u);
+            EXPECT_EQ(events[1].argument, events[0].argument);
+            codes.insert(events[0].argument);
+        }
+        EXPECT_EQ(codes.size(), line.names.size());
+    }
 }
 
 } // namespace

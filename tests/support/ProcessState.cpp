@@ -4,6 +4,7 @@
 
 #include "common/LaunchOptions.h"
 #include "common/LocalizedString.h"
+#include "common/MenuFocus.h"
 #include "common/Utils.h"
 #include "platform/AdsHandler.h"
 #include "platform/WrapperX.h"
@@ -17,6 +18,7 @@ void resetProcessState() {
     WrapperX::setActivity(nullptr);
     launchOptions() = LaunchOptions{};
     forgetLoadedTexts();
+    menu_focus::reset();
 }
 
 } // namespace testsupport

@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/backend/sdl/SdlGamepads.h"
 #include "engine/backend/sdl/SdlMixerAudioDevice.h"
 #include "engine/backend/sdl/SdlRenderDevice.h"
 #include "engine/backend/soft/SoftwareRenderDevice.h"
@@ -20,6 +21,9 @@ const char* const kTag = "platform";
 constexpr int kMaxCatchUpSteps = 4;
 
 } // namespace
+
+SdlPlatform::SdlPlatform(const PlatformConfig& config)
+    : config_(config), windowSize_(float(config.widthPixels), float(config.heightPixels)) {}
 
 std::unique_ptr<SdlPlatform> SdlPlatform::create(const PlatformConfig& config, std::string& error) {
     std::unique_ptr<SdlPlatform> p(new SdlPlatform(config));
@@ -52,6 +56,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const PlatformConfig& config, s
             return nullptr;
         p->vsync_ = device->presentsWithVsync();
         p->device_ = std::move(device);
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+            p->gamepads_ = std::make_unique<SdlGamepads>();
+        else
+            logWarn(kTag, std::string("no gamepads: ") + SDL_GetError());
         break;
     }
     case VideoMode::Offscreen: {
@@ -96,6 +104,10 @@ SdlPlatform::~SdlPlatform() {
         setCurrentRenderDevice(nullptr);
     renderer_.reset();
     device_.reset();
+    if (gamepads_) {
+        gamepads_.reset();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     if (window_)
         SDL_DestroyWindow(window_);
     // The video subsystem stays up once started: quitting it unloads the GL driver, which
@@ -295,6 +307,8 @@ void SdlPlatform::handleEvent(const SDL_Event& e) {
                        (e.key.keysym.mod & KMOD_ALT) != 0);
         break;
     default:
+        if (gamepads_)
+            gamepads_->handle(e, hooks_.padButton);
         break;
     }
 }

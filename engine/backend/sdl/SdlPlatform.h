@@ -12,6 +12,8 @@ union SDL_Event;
 
 namespace engine {
 
+class SdlGamepads;
+
 class SdlPlatform : public Platform {
   public:
     static std::unique_ptr<SdlPlatform> create(const PlatformConfig& config, std::string& error);
@@ -41,8 +43,7 @@ class SdlPlatform : public Platform {
     static int stepsDue(double& pending, double elapsedSeconds, double step, int maxSteps);
 
   private:
-    explicit SdlPlatform(const PlatformConfig& config)
-        : config_(config), windowSize_(float(config.widthPixels), float(config.heightPixels)) {}
+    explicit SdlPlatform(const PlatformConfig& config);
     void drawFrame();
     void updateFrameSize();
     Vec2 toDesign(float windowX, float windowY) const;
@@ -59,7 +60,8 @@ class SdlPlatform : public Platform {
     bool sdlStarted_ = false;
     bool background_ = false;
     bool mouseDown_ = false;
-    std::map<long long, int> fingers_; // SDL finger id -> touch id
+    std::map<long long, int> fingers_;      // SDL finger id -> touch id
+    std::unique_ptr<SdlGamepads> gamepads_; // windows only
     bool vsync_ = false;
 };
 

@@ -70,6 +70,7 @@ TEST(StartupFlow, BadCommandLinesAndScriptsExitWithStatusTwo) {
         {{}, {"5 jump"}, "unknown command"},
         {{}, {"5 key f5"}, "key needs one of escape, space, enter, f11"},
         {{}, {"5 key escape space"}, "line 1"},
+        {{}, {"5 pad x"}, "pad needs one of a, b, back, start, up, down, left, right"},
     };
     for (const auto& c : cases) {
         FlowRun game;

@@ -1,0 +1,246 @@
+#include "common/MenuFocus.h"
+
+#include "common/BackKey.h"
+#include "common/FocusOrder.h"
+#include "common/TopmostFirst.h"
+#include "engine/director/Director.h"
+#include "engine/scene/DrawNode.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+using namespace engine;
+
+namespace menu_focus {
+
+namespace {
+
+constexpr const char* kMarkName = "menu-focus-mark";
+// Over every screen and dialog, under the host's ad overlays.
+constexpr int kMarkZ = 1 << 19;
+// Drawn as the game draws its buttons: a rounded outline of its dark ink between a soft
+// glow and a bright rim of the gold of its titles.
+constexpr Color4F kGlowColour(1.0f, 0.86f, 0.3f, 0.4f);
+constexpr Color4F kInkColour(0.16f, 0.11f, 0.25f, 0.95f);
+constexpr Color4F kRimColour(1.0f, 0.84f, 0.2f, 1.0f);
+struct Stroke {
+    float width;
+    Color4F colour;
+};
+constexpr std::array kStrokes{Stroke{18, kGlowColour}, Stroke{9, kInkColour}, Stroke{4, kRimColour}};
+constexpr float kMarkInset = 4;
+constexpr int kCornerSegments = 8;
+// A button this much of the window wide and high is a backdrop (an alert's dimmed veil).
+constexpr float kBackdropShare = 0.95f;
+
+struct State {
+    bool shown = false;
+    // Compared only, never followed: a focused button is found again among the live ones.
+    const MenuItem* item = nullptr;
+    const Node* scope = nullptr;
+    const Scene* scene = nullptr;
+};
+State state;
+
+// Menus are scaled and moved, never turned: two opposite corners settle the box.
+Rect worldBox(const MenuItem* item) {
+    Rect box = item->rect();
+    Node* parent = item->getParent();
+    if (!parent)
+        return box;
+    Vec2 a = parent->convertToWorldSpace(box.origin);
+    Vec2 b = parent->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY()));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                std::fabs(b.y - a.y));
+}
+
+struct Reach {
+    Scene* scene = nullptr;
+    Node* scope = nullptr;
+    std::vector<MenuItem*> items; // reading order
+    std::vector<Rect> boxes;      // theirs, in the same order
+};
+
+Reach look() {
+    Reach reach;
+    auto& director = Director::getInstance();
+    reach.scene = director.getRunningScene();
+    if (!reach.scene || director.isTransitionRunning())
+        return reach;
+    topmost_first::walk(reach.scene, [&](Node* node) {
+        if (!dynamic_cast<FocusScope*>(node))
+            return false;
+        reach.scope = node;
+        return true;
+    });
+    if (!reach.scope)
+        reach.scope = reach.scene;
+    if (auto* scope = dynamic_cast<FocusScope*>(reach.scope); scope && scope->keysFly())
+        return reach;
+    const Size visible = director.getVisibleSize();
+    const Rect screen(0, 0, visible.width, visible.height);
+    std::vector<MenuItem*> found;
+    std::vector<Rect> boxes;
+    topmost_first::walk(reach.scope, [&](Node* node) {
+        auto* item = dynamic_cast<MenuItem*>(node);
+        auto* menu = item ? dynamic_cast<Menu*>(item->getParent()) : nullptr;
+        if (!menu || !menu->isEnabled() || !item->isEnabled())
+            return false;
+        Rect box = worldBox(item);
+        if (box.size.width >= kBackdropShare * visible.width &&
+            box.size.height >= kBackdropShare * visible.height)
+            return true; // what lies beneath a backdrop is out of reach
+        if (box.size.width > 0 && box.size.height > 0 && box.intersectsRect(screen)) {
+            found.push_back(item);
+            boxes.push_back(box);
+        }
+        return false;
+    });
+    for (size_t i : focus_order::readingOrder(boxes)) {
+        reach.items.push_back(found[i]);
+        reach.boxes.push_back(boxes[i]);
+    }
+    return reach;
+}
+
+size_t indexOf(const Reach& reach, const MenuItem* item) {
+    return size_t(std::find(reach.items.begin(), reach.items.end(), item) - reach.items.begin());
+}
+
+// The reach with the focus settled: kept on its button while that is still reachable on the
+// same screen and dialog, otherwise on the main action.
+Reach settle() {
+    Reach reach = look();
+    bool sameTop = reach.scene == state.scene && reach.scope == state.scope;
+    if (!sameTop || indexOf(reach, state.item) == reach.items.size()) {
+        const MenuItem* main = nullptr;
+        if (auto* scope = dynamic_cast<FocusScope*>(reach.scope))
+            main = scope->mainAction();
+        state.item = indexOf(reach, main) < reach.items.size() ? main
+                     : reach.items.empty()                      ? nullptr
+                                                                : reach.items.front();
+    }
+    state.scene = reach.scene;
+    state.scope = reach.scope;
+    return reach;
+}
+
+// Takes the mark off every kept scene but `keep`: a screen pushed or popped leaves it behind.
+void removeMarks(const Scene* keep) {
+    for (Scene* scene : Director::getInstance().getSceneStack())
+        if (scene != keep)
+            if (Node* mark = scene->getChildByName(kMarkName))
+                mark->removeFromParent();
+}
+
+void drawMark(Scene* scene, const Rect& box) {
+    auto* mark = dynamic_cast<DrawNode*>(scene->getChildByName(kMarkName));
+    if (!mark) {
+        auto created = DrawNode::create();
+        created->setName(kMarkName);
+        scene->addChild(created.get(), kMarkZ);
+        mark = created.get();
+    }
+    mark->clear();
+    // Round ends for pill-shaped buttons, a circle for round ones.
+    const float w = box.size.width + 2 * kMarkInset, h = box.size.height + 2 * kMarkInset;
+    const float radius = std::min(w, h) / 2;
+    const Vec2 centre(box.getMidX(), box.getMidY());
+    const float dx = w / 2 - radius, dy = h / 2 - radius;
+    const std::array<Vec2, 4> corners{Vec2(dx, dy), Vec2(-dx, dy), Vec2(-dx, -dy), Vec2(dx, -dy)};
+    std::vector<Vec2> outline;
+    for (size_t c = 0; c < corners.size(); ++c)
+        for (int i = 0; i <= kCornerSegments; ++i) {
+            float angle = float(M_PI) / 2 * (float(c) + float(i) / kCornerSegments);
+            outline.push_back(centre + corners[c] +
+                              Vec2(radius * std::cos(angle), radius * std::sin(angle)));
+        }
+    for (const Stroke& stroke : kStrokes)
+        for (size_t i = 0; i < outline.size(); ++i)
+            mark->drawSegment(outline[i], outline[(i + 1) % outline.size()], stroke.width / 2,
+                              stroke.colour);
+}
+
+} // namespace
+
+std::vector<MenuItem*> reachable() {
+    return settle().items;
+}
+
+bool move(Step step) {
+    Reach reach = settle();
+    if (reach.items.empty())
+        return false;
+    if (!state.shown) {
+        state.shown = true; // the first key shows where focus is
+        refresh();
+        return true;
+    }
+    size_t at = indexOf(reach, state.item), count = reach.items.size();
+    switch (step) {
+    case Step::Next:
+        at = (at + 1) % count;
+        break;
+    case Step::Previous:
+        at = (at + count - 1) % count;
+        break;
+    default: {
+        auto direction = step == Step::Up     ? focus_order::Direction::Up
+                         : step == Step::Down ? focus_order::Direction::Down
+                         : step == Step::Left ? focus_order::Direction::Left
+                                              : focus_order::Direction::Right;
+        at = focus_order::nearest(reach.boxes, at, direction).value_or(at);
+    }
+    }
+    state.item = reach.items[at];
+    refresh();
+    return true;
+}
+
+bool press() {
+    Reach reach = settle();
+    size_t at = indexOf(reach, state.item);
+    if (at == reach.items.size())
+        return false;
+    state.shown = true;
+    refresh();
+    back_key::pressButton(reach.items[at]);
+    return true;
+}
+
+void hide() {
+    state.shown = false;
+    refresh();
+}
+
+void refresh() {
+    if (!state.shown) {
+        removeMarks(nullptr);
+        return;
+    }
+    Reach reach = settle();
+    size_t at = indexOf(reach, state.item);
+    bool marked = at < reach.items.size();
+    removeMarks(marked ? reach.scene : nullptr);
+    if (marked)
+        drawMark(reach.scene, reach.boxes[at]);
+}
+
+std::optional<Rect> markedBox() {
+    if (!state.shown)
+        return std::nullopt;
+    Reach reach = settle();
+    size_t at = indexOf(reach, state.item);
+    if (at == reach.items.size())
+        return std::nullopt;
+    return reach.boxes[at];
+}
+
+void reset() {
+    state = State{};
+}
+
+} // namespace menu_focus
