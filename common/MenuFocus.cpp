@@ -30,7 +30,8 @@ struct Stroke {
     float width;
     Color4F colour;
 };
-constexpr std::array kStrokes{Stroke{18, kGlowColour}, Stroke{9, kInkColour}, Stroke{4, kRimColour}};
+constexpr std::array kStrokes{Stroke{18, kGlowColour}, Stroke{9, kInkColour},
+                              Stroke{4, kRimColour}};
 constexpr float kMarkInset = 4;
 constexpr int kCornerSegments = 8;
 // A button this much of the window wide and high is a backdrop (an alert's dimmed veil).
@@ -53,8 +54,7 @@ Rect worldBox(const MenuItem* item) {
         return box;
     Vec2 a = parent->convertToWorldSpace(box.origin);
     Vec2 b = parent->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY()));
-    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
-                std::fabs(b.y - a.y));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
 }
 
 struct Reach {
@@ -120,8 +120,8 @@ Reach settle() {
         if (auto* scope = dynamic_cast<FocusScope*>(reach.scope))
             main = scope->mainAction();
         state.item = indexOf(reach, main) < reach.items.size() ? main
-                     : reach.items.empty()                      ? nullptr
-                                                                : reach.items.front();
+                     : reach.items.empty()                     ? nullptr
+                                                               : reach.items.front();
     }
     state.scene = reach.scene;
     state.scope = reach.scope;

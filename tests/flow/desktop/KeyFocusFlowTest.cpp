@@ -59,10 +59,13 @@ TEST(KeyFocusFlow, TheGameIsPlayedFromTheLogoToTheResultsWithoutAPointer) {
         FlowRun game;
         game.frames = 2570;
         game.script = {at(430, c.press), // Accept, where focus starts
-                       at(452, c.down),  at(455, "dump {dir}/shop.json"), // the terms gone
-                       at(458, c.up),    at(461, "dump {dir}/play.json"),
+                       at(452, c.down),
+                       at(455, "dump {dir}/shop.json"), // the terms gone
+                       at(458, c.up),
+                       at(461, "dump {dir}/play.json"),
                        at(470, c.press), // PLAY
-                       at(599, "dump {dir}/map.json"), at(600, c.press)}; // Intro
+                       at(599, "dump {dir}/map.json"),
+                       at(600, c.press)}; // Intro
         for (int f = 650; f <= 770; f += 20)
             game.script.push_back(at(f, c.press)); // the intro's pages
         game.script.push_back(at(799, "dump {dir}/map-again.json"));

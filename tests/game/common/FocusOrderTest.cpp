@@ -11,9 +11,9 @@ using focus_order::Direction;
 // A menu as the game lays one out: a wide button over another, and a bar of round buttons
 // below, the bar's middle a little lower than its neighbours.
 const std::vector<Rect> kMenu = {
-    Rect(660, 60, 110, 110), // 0: bar, left
+    Rect(660, 60, 110, 110),  // 0: bar, left
     Rect(523, 324, 320, 120), // 1: PLAY
-    Rect(840, 50, 110, 110), // 2: bar, middle, lower
+    Rect(840, 50, 110, 110),  // 2: bar, middle, lower
     Rect(523, 204, 320, 120), // 3: SHOP
     Rect(1020, 60, 110, 110), // 4: bar, right
 };
@@ -30,13 +30,13 @@ TEST(FocusOrder, AnArrowGoesToTheNearestButtonThatWayPreferringOneInLine) {
         std::optional<size_t> to;
     };
     const Case cases[] = {
-        {1, Direction::Down, 3},           // PLAY to SHOP, straight below
-        {3, Direction::Down, 0},           // SHOP to the bar button most in line
+        {1, Direction::Down, 3}, // PLAY to SHOP, straight below
+        {3, Direction::Down, 0}, // SHOP to the bar button most in line
         {3, Direction::Up, 1},
         {0, Direction::Right, 2},
         {2, Direction::Right, 4},
         {4, Direction::Left, 2},
-        {1, Direction::Up, std::nullopt},  // nothing above: focus stays
+        {1, Direction::Up, std::nullopt}, // nothing above: focus stays
         {0, Direction::Left, std::nullopt},
     };
     for (const Case& c : cases) {
