@@ -1,10 +1,10 @@
 // Which renderer a window gets, and what a machine without an accelerated one still sees.
+#include "../scene/EngineTestSupport.h"
 #include "engine/backend/Platform.h"
 #include "engine/backend/sdl/SdlRenderDevice.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
 #include "support/EngineState.h"
-#include "tests/engine/scene/EngineTestSupport.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

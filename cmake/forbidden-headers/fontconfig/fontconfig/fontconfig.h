@@ -1,0 +1,1 @@
+#error "fontconfig is engine_backend's alone: this library may not include it"

@@ -1,0 +1,1 @@
+#error "JSON is engine_io's alone: this library may not include it"

@@ -1,0 +1,1 @@
+#error "SDL is engine_backend's alone: this library may not include it"

@@ -1,0 +1,1 @@
+#error "SQLite is engine_io's alone: this library may not include it"
