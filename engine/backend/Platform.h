@@ -21,7 +21,7 @@ struct PlatformConfig {
     bool audio = true; // false: the null audio device (records what was played)
     int widthPixels = 1366, heightPixels = 768; // the window's size in window coordinates
     bool fullscreen = false;                    // a window that covers its display
-    std::string title = "Skyvane";
+    std::string title;                          // the host names its window
     // Bits per channel, depth and stencil asked of the window's GL context (0: the driver's
     // choice); renderers that do not draw through GL ignore them.
     struct ContextBits {

@@ -79,11 +79,10 @@ std::string parentDir(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// The engine knows no product, so it has no per-user directory of its own: the host names
+// one. Until then the working directory, so that a tool or a test never writes among a
+// player's saves.
 std::string defaultWritablePath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return withTrailingSlash(xdg) + "skyvane/";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return withTrailingSlash(home) + ".local/share/skyvane/";
     // Absolute, so that a path made from it never goes through the asset search path.
     std::error_code ec;
     std::filesystem::path here = std::filesystem::current_path(ec);

@@ -28,7 +28,8 @@ class FileUtils {
     // At most the first `maxBytes` of a file (a header), without reading the rest.
     std::optional<std::vector<uint8_t>> getFileHead(const std::string& name, size_t maxBytes) const;
 
-    // The directory for saves and downloads (ends with '/'); created on first use.
+    // The directory for saves and downloads (ends with '/'); created on first use. The host
+    // sets it; until then it is the working directory.
     void setWritablePath(const std::string& dir);
     std::string getWritablePath() const;
 
@@ -45,7 +46,7 @@ class FileUtils {
   private:
     std::vector<std::string> searchPaths_;
     unsigned searchPathsRevision_ = 0;
-    // Filled with a per-user default and created lazily by getWritablePath().
+    // Filled with the default and created lazily by getWritablePath().
     mutable std::string writablePath_;
     mutable bool writableReady_ = false;
 };

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
 
 using engine::FileUtils;
 using namespace iotest;
@@ -92,6 +96,38 @@ TEST_F(FileUtilsTest, CreatesTheWritableDirectoryOnFirstUse) {
     EXPECT_FALSE(std::filesystem::exists(dir));
     EXPECT_EQ(files.getWritablePath(), dir + "/");
     EXPECT_TRUE(std::filesystem::is_directory(dir));
+}
+
+// Sets an environment variable for one scope, then puts back what was there.
+class EnvironmentOverride {
+  public:
+    EnvironmentOverride(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvironmentOverride() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The engine knows no product, so only the host can name the player's data directory; a
+// program that names none (a tool, a test) works in its own directory.
+TEST_F(FileUtilsTest, WithoutAWritableDirectoryFromTheHostNothingIsWrittenInTheUserDataHome) {
+    std::string home = scratch / "home";
+    std::filesystem::create_directories(home + "/data");
+    EnvironmentOverride xdg("XDG_DATA_HOME", home + "/data");
+    EnvironmentOverride user("HOME", home);
+    EXPECT_EQ(files.getWritablePath(), std::filesystem::current_path().string() + "/");
+    EXPECT_TRUE(std::filesystem::is_empty(home + "/data"));
+    EXPECT_EQ(listDir(home), std::set<std::string>{"data"});
 }
 
 struct AtomicWriteTest : ::testing::Test {
