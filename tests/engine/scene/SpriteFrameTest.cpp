@@ -1,11 +1,16 @@
 #include "EngineTestSupport.h"
 
+#include "engine/backend/BackendCodecs.h"
 #include "engine/backend/ImageCodec.h"
+#include "engine/render/PictureCodec.h"
+#include "engine/render/TextLayout.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/system/FileUtils.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -525,6 +530,32 @@ TEST_F(AtlasFiles, BrokenAtlasesAreLeftOutWithOneLogLine) {
         EXPECT_TRUE(mentioned) << c.file;
     }
     EXPECT_EQ(cache.frameCount(), 0u);
+}
+
+// The core knows the codecs only by their interfaces: a program without the backend's loads
+// no picture and sets no text, and says why once each; the same file loads once they are back.
+TEST_F(AtlasFiles, WithoutTheBackendsCodecsPicturesAndTextsFailWithAMessageEach) {
+    struct BackendCodecsBack {
+        ~BackendCodecsBack() { installBackendCodecs(); }
+    } restore;
+    setCurrentPictureCodec(nullptr);
+    setCurrentTextRasterizer(nullptr);
+    auto& textures = TextureCache::getInstance();
+    EXPECT_EQ(textures.addImage("ui/sheet.png"), nullptr);
+    auto label = Label::createWithTTF("words", "fonts/set-by-no-one.ttf", 20);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->getContentSize(), Size(0, 0));
+    auto said = [&](const std::string& why) {
+        return std::count_if(log.begin(), log.end(), [&](const enginetest::LogLine& line) {
+            return line.priority == LogPriority::Error &&
+                   line.message.find(why) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(said("no picture codec is installed"), 1);
+    EXPECT_EQ(said("no text rasterizer is installed"), 1);
+
+    installBackendCodecs();
+    EXPECT_NE(textures.addImage("ui/sheet.png"), nullptr);
 }
 
 } // namespace
