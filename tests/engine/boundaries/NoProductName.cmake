@@ -1,0 +1,20 @@
+# Fails when a source file of the engine names the product (any case): its window title, data
+# directory and every other product name come from the host.
+#   cmake -DNAME=<product> -DENGINE=<engine source folder> -P NoProductName.cmake
+string(TOLOWER "${NAME}" name)
+file(GLOB_RECURSE sources ${ENGINE}/*.h ${ENGINE}/*.cpp)
+set(naming)
+foreach(source IN LISTS sources)
+  file(READ ${source} text)
+  string(TOLOWER "${text}" text)
+  string(FIND "${text}" "${name}" at)
+  if(NOT at EQUAL -1)
+    list(APPEND naming ${source})
+  endif()
+endforeach()
+if(naming)
+  list(JOIN naming "\n  " list)
+  message(FATAL_ERROR "the engine may not name the product \"${NAME}\":\n  ${list}")
+endif()
+list(LENGTH sources count)
+message(STATUS "${count} engine files, none names the product")
