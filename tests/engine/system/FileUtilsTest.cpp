@@ -1,7 +1,7 @@
 #include "engine/system/FileUtils.h"
 
-#include "ChildProcess.h"
-#include "ScratchDir.h"
+#include "../io/ChildProcess.h"
+#include "../io/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
