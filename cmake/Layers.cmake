@@ -18,3 +18,26 @@ function(skyvane_include_roots target)
   endforeach()
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}>)
 endfunction()
+
+# skyvane_include_probes(<test prefix> <case>...)
+#
+# One test a case, each compiling a file that holds one #include with a library's include
+# path. A case is "library|the include|compiles", or the message its refusal must match.
+function(skyvane_include_probes prefix)
+  set(number 0)
+  foreach(case IN LISTS ARGN)
+    string(REPLACE "|" ";" fields "${case}")
+    list(GET fields 0 library)
+    list(GET fields 1 header)
+    list(GET fields 2 expect)
+    string(REGEX REPLACE "[<>\"]" "" name "${header}")
+    math(EXPR number "${number} + 1")
+    add_test(NAME ${prefix}.${library}.${name}
+      COMMAND ${CMAKE_COMMAND}
+        -DCOMPILER=${CMAKE_CXX_COMPILER}
+        "-DINCLUDES=$<JOIN:$<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>,|>"
+        "-DHEADER=${header}" "-DEXPECT=${expect}"
+        -DPROBE=${CMAKE_CURRENT_BINARY_DIR}/probe-${number}.cpp
+        -P ${CMAKE_SOURCE_DIR}/tests/engine/boundaries/CompileProbe.cmake)
+  endforeach()
+endfunction()
