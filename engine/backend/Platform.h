@@ -67,6 +67,11 @@ class Platform {
     // a quit. `beforeStep` runs before every fixed step, also while the Director's animation
     // is stopped and the window shown (the step itself is then skipped).
     virtual void runRealTime(const std::function<void(uint64_t frame)>& beforeStep) = 0;
+    // One pass of that loop, for a host whose frames come from outside (a browser's animation
+    // frames): events, the fixed steps due since the previous pass, one render. Returns the
+    // seconds until the next pass is due, or a negative value once the Director's end() or a
+    // quit has come.
+    virtual double realTimePass(const std::function<void(uint64_t frame)>& beforeStep) = 0;
 };
 
 } // namespace engine

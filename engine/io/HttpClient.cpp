@@ -1,12 +1,11 @@
 #include "engine/io/HttpClient.h"
 #include "engine/core/MainThreadQueue.h"
-#include "engine/system/Services.h"
+#include "engine/io/HttpRules.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -15,35 +14,6 @@
 
 namespace engine {
 namespace {
-
-constexpr const char* kTag = "HttpClient";
-constexpr long kMaxRedirects = 3;
-
-bool hasAllowedScheme(const std::string& url) {
-    auto startsWith = [&](const char* prefix) {
-        size_t n = std::char_traits<char>::length(prefix);
-        if (url.size() < n)
-            return false;
-        for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i])
-                return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
-
-// Completion always goes through the main-thread queue, failures with one log line there
-// (the log sink need not be thread-safe).
-void deliver(HttpClient::Callback callback, HttpResponse response) {
-    MainThreadQueue::shared().post([callback = std::move(callback),
-                                    response = std::move(response)] {
-        if (!response.succeeded)
-            logWarn(kTag,
-                    "GET " + response.url + " [" + response.tag + "] failed: " + response.error);
-        if (callback)
-            callback(response);
-    });
-}
 
 struct Transfer {
     std::vector<uint8_t> body;
@@ -128,14 +98,8 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::send(const HttpRequest& request, Callback callback) {
-    if (!hasAllowedScheme(request.url)) {
-        HttpResponse response;
-        response.tag = request.tag;
-        response.url = request.url;
-        response.error = "scheme not allowed: only http and https";
-        deliver(std::move(callback), std::move(response));
+    if (http_rules::refusedScheme(request, callback))
         return;
-    }
     std::lock_guard lock(impl_->mutex);
     ++impl_->inFlight;
     impl_->queue.push_back({request, std::move(callback)});
@@ -198,7 +162,7 @@ void HttpClient::Impl::run() {
         } else {
             response = perform(curl, job.request);
         }
-        deliver(std::move(job.callback), std::move(response));
+        http_rules::deliver(std::move(job.callback), std::move(response));
         --inFlight;
     }
     if (curl)
@@ -221,7 +185,7 @@ HttpResponse HttpClient::Impl::perform(CURL* curl, const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, http_rules::kMaxRedirects);
     // Zero would mean "no limit" to curl; every request stays bounded in time.
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, std::max(1L, request.connectTimeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, std::max(1L, request.totalTimeoutSeconds));

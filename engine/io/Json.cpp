@@ -5,6 +5,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <version>
 
 namespace engine {
 namespace {
@@ -144,6 +148,24 @@ void JsonValue::push(JsonValue v) {
 
 namespace {
 
+#if defined(__cpp_lib_to_chars)
+char* shortestDouble(char* first, char* last, double number) {
+    return std::to_chars(first, last, number).ptr; // shortest form that reads back equal
+}
+#else
+// A standard library without floating-point to_chars (the browser build's): the fewest
+// significant digits that read back equal.
+char* shortestDouble(char* first, char* last, double number) {
+    int n = 0;
+    for (int digits = 1; digits <= std::numeric_limits<double>::max_digits10; ++digits) {
+        n = std::snprintf(first, size_t(last - first), "%.*g", digits, number);
+        if (std::strtod(first, nullptr) == number)
+            break;
+    }
+    return first + n;
+}
+#endif
+
 // Whole numbers print without a decimal point, whether they were built from an int or read
 // as "3.0".
 void appendNumber(std::string& out, double number) {
@@ -153,12 +175,10 @@ void appendNumber(std::string& out, double number) {
     }
     char buf[32];
     constexpr double kExactIntegers = 9007199254740992.0; // 2^53
-    std::to_chars_result r;
-    if (std::trunc(number) == number && std::fabs(number) <= kExactIntegers)
-        r = std::to_chars(buf, buf + sizeof buf, int64_t(number));
-    else
-        r = std::to_chars(buf, buf + sizeof buf, number); // shortest form that reads back equal
-    out.append(buf, r.ptr);
+    char* end = std::trunc(number) == number && std::fabs(number) <= kExactIntegers
+                    ? std::to_chars(buf, buf + sizeof buf, int64_t(number)).ptr
+                    : shortestDouble(buf, buf + sizeof buf, number);
+    out.append(buf, end);
 }
 
 // Valid UTF-8 passes through as it is; control characters, quotes and backslashes are escaped

@@ -19,6 +19,11 @@ bool launchUrlOpener(const std::string& program, const std::string& address) {
         engine::logWarn("host", "refused to open an address that is not a plain http(s) address");
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // A page starts no programs; the browser's host opens pages itself (openPage).
+    engine::logWarn("host", "cannot start " + program + " in a browser");
+    return false;
+#else
     // An argument vector and no shell: the address reaches the opener as one argument.
     std::string prog = program, arg = address;
     char* argv[] = {prog.data(), arg.data(), nullptr};
@@ -34,6 +39,7 @@ bool launchUrlOpener(const std::string& program, const std::string& address) {
         }
     }).detach();
     return true;
+#endif
 }
 
 DesktopActivity::DesktopActivity(AdsMode mode, std::string dataDir, int fillPercent,
@@ -82,8 +88,12 @@ void DesktopActivity::openUrl(const std::string& address) {
         writeHostLog((isOpenableUrl(address) ? "would open " : "refused to open ") + address);
         return;
     }
-    if (launchUrlOpener("xdg-open", address))
+    if (openPage(address))
         writeHostLog("opened " + address);
+}
+
+bool DesktopActivity::openPage(const std::string& address) {
+    return launchUrlOpener("xdg-open", address);
 }
 
 void DesktopActivity::invite() {
@@ -101,17 +111,22 @@ void DesktopActivity::consentGDPR() {
     writeHostLog("consent requested");
 }
 
-void DesktopActivity::sendFlurryMap(const std::string& name, const Parameters& parameters) {
-    analytics_.push_back({name, parameters});
+std::string analyticsEventLine(const std::string& name,
+                               const FullActivity::Parameters& parameters) {
     engine::JsonValue event = engine::JsonValue::object();
     event["name"] = name;
     engine::JsonValue params = engine::JsonValue::object();
     for (auto& [key, value] : parameters)
         params[key] = value;
     event["params"] = params;
+    return event.dump();
+}
+
+void DesktopActivity::sendFlurryMap(const std::string& name, const Parameters& parameters) {
+    analytics_.push_back({name, parameters});
     std::ofstream out(dataDir_ + "/analytics.jsonl", std::ios::app);
     if (out)
-        out << event.dump() << '\n';
+        out << analyticsEventLine(name, parameters) << '\n';
     else
         engine::logWarn("host", "cannot write analytics.jsonl in " + dataDir_);
 }

@@ -49,6 +49,10 @@ class DesktopActivity : public FullActivity {
     const std::vector<HostCall>& calls() const { return calls_; }
     const std::vector<AnalyticsEvent>& analytics() const { return analytics_; }
 
+  protected:
+    // Opens a page that openUrl passed (true when it did); the desktop's opener by default.
+    virtual bool openPage(const std::string& address);
+
   private:
     void record(const std::string& call, const std::string* arg = nullptr);
     void writeHostLog(const std::string& line);
@@ -60,6 +64,9 @@ class DesktopActivity : public FullActivity {
     std::vector<AnalyticsEvent> analytics_;
     AdSimulator* simulator_ = nullptr; // owned
 };
+
+// One analytics event as the JSON object analytics.jsonl holds on a line: name and params.
+std::string analyticsEventLine(const std::string& name, const FullActivity::Parameters& parameters);
 
 // Starts `program address` without a shell; false when the address is refused or the
 // program cannot be started.

@@ -225,9 +225,7 @@ bool HarnessSession::start() {
     hooks.padButton = [this](int button, bool down) { padChanged(button, down); };
     platform_->setHooks(std::move(hooks));
 
-    activity_ = std::make_unique<DesktopActivity>(options_.adsMode(), options_.dataDir,
-                                                  options_.adFillPercent, options_.adLatencySeconds,
-                                                  !options_.headless);
+    activity_ = makeActivity();
     WrapperX::setActivity(activity_.get());
     activity_->setAdCoverHook([this](bool covered) {
         if (covered)
@@ -442,29 +440,51 @@ int HarnessSession::run() {
             afterStep(frame);
         }
     } else {
-        uint64_t lastStepped = 0;
-        bool anyStep = false;
-        platform_->runRealTime([&](uint64_t frame) {
-            if (anyStep)
-                afterStep(lastStepped);
-            if (finished(frame)) {
-                director.end();
-                return;
-            }
-            beforeStep(frame);
-            lastStepped = frame;
-            anyStep = true;
-            // Touches read after this step belong to the next one, as they do when replayed.
-            framesRun_ = frame + 1;
-        });
-        if (anyStep)
-            afterStep(lastStepped);
-        rememberWindow();
+        platform_->runRealTime([this](uint64_t frame) { realTimeStep(frame); });
+        endRealTime();
     }
+    return finish();
+}
+
+bool HarnessSession::realTimePass() {
+    if (platform_->realTimePass([this](uint64_t frame) { realTimeStep(frame); }) >= 0)
+        return true;
+    endRealTime();
+    return false;
+}
+
+void HarnessSession::realTimeStep(uint64_t frame) {
+    if (anyStep_)
+        afterStep(lastStepped_);
+    if (finished(frame)) {
+        Director::getInstance().end();
+        return;
+    }
+    beforeStep(frame);
+    lastStepped_ = frame;
+    anyStep_ = true;
+    // Touches read after this step belong to the next one, as they do when replayed.
+    framesRun_ = frame + 1;
+}
+
+void HarnessSession::endRealTime() {
+    if (anyStep_)
+        afterStep(lastStepped_);
+    anyStep_ = false;
+    rememberWindow();
+}
+
+int HarnessSession::finish() {
     if (!options_.dumpStatePath.empty() &&
         !writeStateDump(options_.dumpStatePath, framesRun_, *activity_))
         return 1;
     // No flush here: a phone's host ends the game without one, so a value a screen forgot to
     // flush must be lost here too, where a test reopening the store sees it.
     return 0;
+}
+
+std::unique_ptr<DesktopActivity> HarnessSession::makeActivity() {
+    return std::make_unique<DesktopActivity>(options_.adsMode(), options_.dataDir,
+                                             options_.adFillPercent, options_.adLatencySeconds,
+                                             !options_.headless);
 }

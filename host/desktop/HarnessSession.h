@@ -19,16 +19,30 @@
 class HarnessSession {
   public:
     HarnessSession(CommandLine options, std::vector<ScriptEvent> script);
-    ~HarnessSession();
+    virtual ~HarnessSession();
     // Sets everything up; false (with a message already printed) when it cannot start.
     bool start();
     // Runs until --frames, a quit line, the game's own exit or the window closing. Returns
     // the process exit status.
     int run();
+    // One pass of the windowed loop, for a host whose frames come from outside (a browser's
+    // animation frames); false once the game has ended, after its last step's work.
+    bool realTimePass();
+    const DesktopActivity& activity() const { return *activity_; }
+    uint64_t framesRun() const { return framesRun_; }
+
+  protected:
+    // The host's stand-in for the phone's activity (a browser host brings its own).
+    virtual std::unique_ptr<DesktopActivity> makeActivity();
+    // Clocks, random numbers and language, before the game starts.
+    virtual void installServices();
+    const CommandLine& options() const { return options_; }
 
   private:
     bool setUpDirectories();
-    void installServices();
+    void realTimeStep(uint64_t frame);
+    void endRealTime();
+    int finish();
     void applySettings();
     void touch(ScriptEvent::Kind kind, int id, float x, float y);
     void applyBeforeStep(uint64_t frame);
@@ -56,6 +70,8 @@ class HarnessSession {
     std::unique_ptr<engine::Platform> platform_;
     TouchRecorder recorder_;
     uint64_t framesRun_ = 0;
+    uint64_t lastStepped_ = 0; // the real-time loop's latest step, whose after-work is due
+    bool anyStep_ = false;
     std::set<int> flyKeysHeld_;
     // Keys and buttons whose press went to a focused button: their release does nothing.
     std::set<int> pressesHeld_;

@@ -107,7 +107,9 @@ JsonValue buildStateDump(uint64_t frame, const DesktopActivity& activity) {
     dump["focus"] = focus;
 
     JsonValue saved = JsonValue::object();
-    for (auto& [key, value] : engine::UserDefault::getInstance().allEntries()) {
+    for (auto& entry : engine::UserDefault::getInstance().allEntries()) {
+        const std::string& key =
+            entry.first; // named outside: the browser build's compiler cannot capture a binding
         std::visit(
             [&](auto&& v) {
                 using T = std::decay_t<decltype(v)>;
@@ -118,7 +120,7 @@ JsonValue buildStateDump(uint64_t frame, const DesktopActivity& activity) {
                 else
                     saved[key] = std::string(v);
             },
-            value);
+            entry.second);
     }
     dump["saved"] = saved;
     // Written but not committed: lost if the process died now.

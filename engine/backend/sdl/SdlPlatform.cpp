@@ -19,6 +19,15 @@ namespace {
 
 const char* const kTag = "platform";
 constexpr int kMaxCatchUpSteps = 4;
+#ifdef __EMSCRIPTEN__
+// A page's renderer draws through WebGL: a canvas made without GL would be made again for the
+// renderer, which SDL reports as the window hidden and shown, sending a fresh game away.
+constexpr Uint32 kWindowFlags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL;
+#else
+constexpr Uint32 kWindowFlags = SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+// How often a loop in the background looks for the window to come back.
+constexpr double kBackgroundWaitSeconds = 0.016;
 
 } // namespace
 
@@ -45,7 +54,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const PlatformConfig& config, s
                 SDL_GL_SetAttribute(attribute, value);
         p->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, w, h,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                      SDL_WINDOW_RESIZABLE | kWindowFlags |
                                           (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         if (!p->window_) {
             error = std::string("cannot create window: ") + SDL_GetError();
@@ -348,48 +357,56 @@ int SdlPlatform::stepsDue(double& pending, double elapsedSeconds, double step, i
 }
 
 void SdlPlatform::runRealTime(const std::function<void(uint64_t frame)>& beforeStep) {
+    for (;;) {
+        double wait = realTimePass(beforeStep);
+        if (wait < 0)
+            break;
+        if (wait > 0.001)
+            SDL_Delay(Uint32(wait * 1000));
+    }
+}
+
+double SdlPlatform::realTimePass(const std::function<void(uint64_t frame)>& beforeStep) {
     Director& director = Director::getInstance();
     const double frequency = double(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    double pending = 0;
-    uint64_t frame = 0;
-    while (!director.isEndRequested()) {
-        pollEvents();
-        if (director.isEndRequested())
-            break;
-        Uint64 now = SDL_GetPerformanceCounter();
-        double elapsed = double(now - last) / frequency;
-        last = now;
-        double step = director.getAnimationInterval();
-        if (background_) {
-            pending = 0;
-            SDL_Delay(16);
-            continue;
-        }
-        // A display at 60 Hz presents every ~16.7 ms with jitter; snapping keeps one step
-        // per frame instead of alternating 0 and 2.
-        if (std::abs(elapsed - step) < 0.0005)
-            elapsed = step;
-        int due = stepsDue(pending, elapsed, step, kMaxCatchUpSteps);
-        for (int i = 0; i < due && !director.isEndRequested(); ++i) {
-            if (beforeStep)
-                beforeStep(frame);
-            // A game its host sent away while the window stays up (an ad over it) takes no
-            // steps, but the host's frames and the picture go on.
-            if (director.isAnimating())
-                director.stepFrame();
-            ++frame;
-        }
-        Uint64 renderStart = SDL_GetPerformanceCounter();
-        render();
-        double renderTime = double(SDL_GetPerformanceCounter() - renderStart) / frequency;
-        // Without vsync (or when the driver ignores it) wait for the next step instead of spinning.
-        if (!vsync_ || renderTime < 0.002) {
-            double wait = step - pending - renderTime;
-            if (wait > 0.001)
-                SDL_Delay(Uint32(wait * 1000));
-        }
+    if (!loop_.started) {
+        loop_.started = true;
+        loop_.last = SDL_GetPerformanceCounter();
     }
+    if (director.isEndRequested())
+        return -1;
+    pollEvents();
+    if (director.isEndRequested())
+        return -1;
+    uint64_t now = SDL_GetPerformanceCounter();
+    double elapsed = double(now - loop_.last) / frequency;
+    loop_.last = now;
+    double step = director.getAnimationInterval();
+    if (background_) {
+        loop_.pending = 0;
+        return kBackgroundWaitSeconds;
+    }
+    // A display at 60 Hz presents every ~16.7 ms with jitter; snapping keeps one step
+    // per frame instead of alternating 0 and 2.
+    if (std::abs(elapsed - step) < 0.0005)
+        elapsed = step;
+    int due = stepsDue(loop_.pending, elapsed, step, kMaxCatchUpSteps);
+    for (int i = 0; i < due && !director.isEndRequested(); ++i) {
+        if (beforeStep)
+            beforeStep(loop_.frame);
+        // A game its host sent away while the window stays up (an ad over it) takes no
+        // steps, but the host's frames and the picture go on.
+        if (director.isAnimating())
+            director.stepFrame();
+        ++loop_.frame;
+    }
+    uint64_t renderStart = SDL_GetPerformanceCounter();
+    render();
+    double renderTime = double(SDL_GetPerformanceCounter() - renderStart) / frequency;
+    // Without vsync (or when the driver ignores it) wait for the next step instead of spinning.
+    if (!vsync_ || renderTime < 0.002)
+        return std::max(0.0, step - loop_.pending - renderTime);
+    return 0;
 }
 
 } // namespace engine

@@ -28,6 +28,7 @@ class SdlPlatform : public Platform {
     void render() override;
     bool screenshot(Image& out) override;
     void runRealTime(const std::function<void(uint64_t frame)>& beforeStep) override;
+    double realTimePass(const std::function<void(uint64_t frame)>& beforeStep) override;
 
     // Handles one polled SDL event.
     void handleEvent(const SDL_Event& event);
@@ -63,6 +64,12 @@ class SdlPlatform : public Platform {
     std::map<long long, int> fingers_;      // SDL finger id -> touch id
     std::unique_ptr<SdlGamepads> gamepads_; // windows only
     bool vsync_ = false;
+    struct RealTimeLoop {
+        bool started = false;
+        uint64_t last = 0;  // performance counter at the previous pass
+        double pending = 0; // real time not yet stepped
+        uint64_t frame = 0; // fixed steps taken
+    } loop_;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Finds font files for the system-font path: a name is first tried as an asset file, then
-// matched by fontconfig; glyphs the chosen font lacks are looked for in other installed fonts.
+// looked up past the assets (FontLookup.h: fontconfig on a desktop); glyphs the chosen font
+// lacks are looked for in other fonts there.
 #include <map>
 #include <string>
 

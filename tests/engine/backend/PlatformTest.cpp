@@ -114,6 +114,31 @@ TEST_F(PlatformModes, RealTimeLoopStepsTheDirectorUntilEnd) {
     EXPECT_EQ(director.getTotalFrames() - startFrames, 5u);
 }
 
+// A browser drives the loop one pass per animation frame: the steps' numbering carries on
+// from pass to pass, and once the game ends every pass says so and steps no more.
+TEST_F(PlatformModes, PassesDrivenFromOutsideNumberTheirStepsOnAndStopAtTheEnd) {
+    auto platform = startBlank(VideoMode::None);
+    ASSERT_TRUE(platform);
+    Director& director = Director::getInstance();
+    std::vector<uint64_t> seen;
+    auto step = [&](uint64_t frame) {
+        seen.push_back(frame);
+        if (seen.size() == 6)
+            director.end();
+    };
+    double wait = 0;
+    for (int pass = 0; pass < 200 && wait >= 0; ++pass) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(9));
+        wait = platform->realTimePass(step);
+    }
+    EXPECT_LT(wait, 0);
+    ASSERT_EQ(seen.size(), 6u);
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], i);
+    EXPECT_LT(platform->realTimePass(step), 0);
+    EXPECT_EQ(seen.size(), 6u);
+}
+
 // The host sends the game away while its window stays up (a full-screen ad over it): the
 // game takes no steps, yet the host keeps its frames, so the ad can count down and close.
 TEST_F(PlatformModes, AGameSentAwayUnderAShownWindowTakesNoStepsButTheHostKeepsItsFrames) {
