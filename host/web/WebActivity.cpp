@@ -7,18 +7,24 @@
 
 namespace {
 
+// JavaScript, which the C++ layout would break.
+// clang-format off
+
 // noopener: the opened page gets no handle on the game's window.
-EM_JS(void, pageOpenUrl, (const char* address),
-      { window.open(UTF8ToString(address), "_blank", "noopener"); });
+EM_JS(void, pageOpenUrl, (const char* address), {
+    window.open(UTF8ToString(address), "_blank", "noopener");
+});
 
 // The page keeps every event in window.skyvaneAnalytics and tells window.onSkyvaneAnalytics.
 EM_JS(void, pageAnalytics, (const char* json), {
     const event = JSON.parse(UTF8ToString(json));
     console.log("analytics", event.name, JSON.stringify(event.params));
     (window.skyvaneAnalytics = window.skyvaneAnalytics || []).push(event);
-    if (typeof window.onSkyvaneAnalytics == = "function")
+    if (typeof window.onSkyvaneAnalytics === "function")
         window.onSkyvaneAnalytics(event);
 });
+
+// clang-format on
 
 } // namespace
 

@@ -19,18 +19,24 @@ constexpr const char* kAssetDir = "/assets";
 
 WebSession* session = nullptr;
 
+// JavaScript, which the C++ layout would break.
+// clang-format off
+
 // The page shows why the game cannot run, in place of the canvas.
-EM_JS(void, pageFailed, (const char* message),
-      { Module.skyvanePage.failed(UTF8ToString(message)); });
+EM_JS(void, pageFailed, (const char* message), {
+    Module.skyvanePage.failed(UTF8ToString(message));
+});
 EM_JS(void, pageEnded, (), { Module.skyvanePage.ended(); });
 EM_JS(void, pageAfterFrame, (), { Module.skyvaneStorage.afterFrame(); });
 // How long each pass took (its steps and its drawing), for the page's figures.
 EM_JS(void, pageFrameTime, (double milliseconds), {
-    const f = Module.skyvaneFrames = Module.skyvaneFrames || {count : 0, busiest : 0, total : 0};
+    const f = Module.skyvaneFrames = Module.skyvaneFrames || {count: 0, busiest: 0, total: 0};
     f.count++;
     f.total += milliseconds;
     f.busiest = Math.max(f.busiest, milliseconds);
 });
+
+// clang-format on
 
 void frame() {
     double started = emscripten_get_now();
