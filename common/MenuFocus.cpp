@@ -30,15 +30,18 @@ struct Stroke {
     float width;
     Color4F colour;
 };
-constexpr std::array kStrokes{Stroke{18, kGlowColour}, Stroke{9, kInkColour},
+constexpr float kInkWidth = 9;
+constexpr std::array kStrokes{Stroke{18, kGlowColour}, Stroke{kInkWidth, kInkColour},
                               Stroke{4, kRimColour}};
-constexpr float kMarkInset = 4;
+// How far out of the button's box the ring runs.
+constexpr float kMarkOutset = 4;
 constexpr int kCornerSegments = 8;
 // A button this much of the window wide and high is a backdrop (an alert's dimmed veil).
 constexpr float kBackdropShare = 0.95f;
 
 struct State {
     bool shown = false;
+    bool drawn = false; // the mark rings a button on screen now
     // Compared only, never followed: a focused button is found again among the live ones.
     const MenuItem* item = nullptr;
     const Node* scope = nullptr;
@@ -146,9 +149,16 @@ void drawMark(Scene* scene, const Rect& box) {
     }
     mark->clear();
     // Round ends for pill-shaped buttons, a circle for round ones.
-    const float w = box.size.width + 2 * kMarkInset, h = box.size.height + 2 * kMarkInset;
+    // A button in a corner keeps its whole ring on the screen.
+    const Size visible = Director::getInstance().getVisibleSize();
+    const float edge = kInkWidth / 2;
+    const float x0 = std::max(edge, box.getMinX() - kMarkOutset);
+    const float x1 = std::min(visible.width - edge, box.getMaxX() + kMarkOutset);
+    const float y0 = std::max(edge, box.getMinY() - kMarkOutset);
+    const float y1 = std::min(visible.height - edge, box.getMaxY() + kMarkOutset);
+    const float w = std::max(0.f, x1 - x0), h = std::max(0.f, y1 - y0);
     const float radius = std::min(w, h) / 2;
-    const Vec2 centre(box.getMidX(), box.getMidY());
+    const Vec2 centre((x0 + x1) / 2, (y0 + y1) / 2);
     const float dx = w / 2 - radius, dy = h / 2 - radius;
     const std::array<Vec2, 4> corners{Vec2(dx, dy), Vec2(-dx, dy), Vec2(-dx, -dy), Vec2(dx, -dy)};
     std::vector<Vec2> outline;
@@ -174,8 +184,8 @@ bool move(Step step) {
     Reach reach = settle();
     if (reach.items.empty())
         return false;
-    if (!state.shown) {
-        state.shown = true; // the first key shows where focus is
+    if (!state.drawn) {
+        state.shown = true; // the first key shows where focus is, once there is a button
         refresh();
         return true;
     }
@@ -217,6 +227,7 @@ void hide() {
 }
 
 void refresh() {
+    state.drawn = false;
     if (!state.shown) {
         removeMarks(nullptr);
         return;
@@ -227,6 +238,7 @@ void refresh() {
     removeMarks(marked ? reach.scene : nullptr);
     if (marked)
         drawMark(reach.scene, reach.boxes[at]);
+    state.drawn = marked;
 }
 
 std::optional<Rect> markedBox() {

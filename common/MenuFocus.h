@@ -25,7 +25,8 @@ enum class Step { Up, Down, Left, Right, Next, Previous };
 // The buttons focus can reach now, in reading order: those of the topmost scope, in front of
 // any window-covering backdrop; none while a transition plays or the scope's keys fly.
 std::vector<engine::MenuItem*> reachable();
-// Shows the mark; once shown, moves it. false when no button can take focus.
+// Shows the mark where focus is; once it rings a button, moves it. false when no button can
+// take focus.
 bool move(Step step);
 // Presses the focused button (the main action when the mark was hidden) and shows the mark.
 // false when no button can take focus, so the key does what it does without one.
