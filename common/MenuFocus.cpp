@@ -41,7 +41,8 @@ constexpr float kBackdropShare = 0.95f;
 
 struct State {
     bool shown = false;
-    bool drawn = false; // the mark rings a button on screen now
+    bool drawn = false;  // the mark rings a button on screen now
+    bool placed = false; // a scene holds a mark node: only then are the kept scenes looked over
     // Compared only, never followed: a focused button is found again among the live ones.
     const MenuItem* item = nullptr;
     const Node* scope = nullptr;
@@ -133,10 +134,13 @@ Reach settle() {
 
 // Takes the mark off every kept scene but `keep`: a screen pushed or popped leaves it behind.
 void removeMarks(const Scene* keep) {
+    if (!state.placed)
+        return;
     for (Scene* scene : Director::getInstance().getSceneStack())
         if (scene != keep)
             if (Node* mark = scene->getChildByName(kMarkName))
                 mark->removeFromParent();
+    state.placed = keep != nullptr;
 }
 
 void drawMark(Scene* scene, const Rect& box) {
@@ -145,6 +149,7 @@ void drawMark(Scene* scene, const Rect& box) {
         auto created = DrawNode::create();
         created->setName(kMarkName);
         scene->addChild(created.get(), kMarkZ);
+        state.placed = true;
         mark = created.get();
     }
     mark->clear();
