@@ -217,4 +217,28 @@ TEST(AdBackKeyFlow, EscapeOrBClosesAnAdAsItsCloseControlDoes) {
     }
 }
 
+// On a rewarded video the key is its Skip: the video goes unwatched, the game hears so and
+// starts the chosen level without the multiplier, and asks for the next video.
+TEST(AdBackKeyFlow, EscapeOrBSkipsARewardedVideoAsItsSkipControlDoes) {
+    for (const char* back : {"key escape", "pad b"}) {
+        SCOPED_TRACE(back);
+        FlowRun game;
+        game.frames = 650;
+        game.args = {"--ads", "sim", "--set", "saved_accept=1", "--set", "saved_levels=1"};
+        game.script = {at(kMenuReady, "key enter"), // PLAY
+                       "560 key enter",             // level 1, which offers a video
+                       "590 key enter",             // the offer's Video, where focus starts
+                       "620 dump {dir}/video.json",
+                       at(630, back),
+                       "640 dump {dir}/skipped.json"};
+        ASSERT_EQ(game.run(), 0) << game.errors();
+        auto video = game.dump("video.json");
+        ASSERT_TRUE(contains(labelTexts(video), "Rewarded video"));
+        auto skipped = game.dump("skipped.json");
+        EXPECT_FALSE(contains(labelTexts(skipped), "Rewarded video"));
+        EXPECT_EQ(sceneNames(skipped).back(), "DialogScene");
+        EXPECT_EQ(hostCalls(skipped).back(), "requestOffers");
+    }
+}
+
 } // namespace
