@@ -36,6 +36,8 @@ constexpr std::array kStrokes{Stroke{18, kGlowColour}, Stroke{kInkWidth, kInkCol
 // How far out of the button's box the ring runs.
 constexpr float kMarkOutset = 4;
 constexpr int kCornerSegments = 8;
+// The corners of a ring round a button taller than wide (a card).
+constexpr float kTallCorner = 24;
 // A button this much of the window wide and high is a backdrop (an alert's dimmed veil).
 constexpr float kBackdropShare = 0.95f;
 
@@ -153,7 +155,7 @@ void drawMark(Scene* scene, const Rect& box) {
         mark = created.get();
     }
     mark->clear();
-    // Round ends for pill-shaped buttons, a circle for round ones.
+    // Round ends for pill-shaped buttons, a circle for round ones, rounded corners for cards.
     // A button in a corner keeps its whole ring on the screen.
     const Size visible = Director::getInstance().getVisibleSize();
     const float edge = kInkWidth / 2;
@@ -162,7 +164,7 @@ void drawMark(Scene* scene, const Rect& box) {
     const float y0 = std::max(edge, box.getMinY() - kMarkOutset);
     const float y1 = std::min(visible.height - edge, box.getMaxY() + kMarkOutset);
     const float w = std::max(0.f, x1 - x0), h = std::max(0.f, y1 - y0);
-    const float radius = std::min(w, h) / 2;
+    const float radius = w >= h ? h / 2 : std::min(w / 2, kTallCorner);
     const Vec2 centre((x0 + x1) / 2, (y0 + y1) / 2);
     const float dx = w / 2 - radius, dy = h / 2 - radius;
     const std::array<Vec2, 4> corners{Vec2(dx, dy), Vec2(-dx, dy), Vec2(-dx, -dy), Vec2(dx, -dy)};
