@@ -1,13 +1,21 @@
 // Preloaded into the real program (LD_PRELOAD) to time every frame it presents, from the
-// outside and without changing it: SDL_RenderPresent is wrapped, and at exit the moments
-// are written, one per line in milliseconds since the first, to $SKYVANE_PRESENT_LOG. Texture
-// creations and pixel updates are counted too, into that path with ".textures" appended.
+// outside and without changing it: SDL_RenderPresent, texture creation, pixel uploads and
+// texture destruction are wrapped. At exit one line per presented frame is written to
+// $SKYVANE_PRESENT_LOG:
+//   end (ms since the first present) | time inside SDL_RenderPresent (ms) | time creating and
+//   uploading textures (ms) | textures created | bytes uploaded | bytes held in live textures |
+//   resident memory (kB)
+// so that a long gap can be split into the driver's drawing, our uploads and the game's work.
+// Totals go to that path with ".textures" appended: textures created, pixel updates, the
+// largest bytes held in live textures at once.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct SDL_Renderer;
@@ -18,23 +26,52 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double msBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+long residentKb() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * 4; // 4 kB pages
+}
+
+struct Frame {
+    Clock::time_point end;
+    double presentMs, uploadMs;
+    long created;
+    long long uploadedBytes, liveBytes;
+    long rssKb;
+};
+
 struct PresentLog {
-    std::vector<Clock::time_point> moments;
+    std::vector<Frame> frames;
     long created = 0, updated = 0;
-    PresentLog() { moments.reserve(1 << 20); }
+    // This frame's so far.
+    double uploadMs = 0;
+    long createdNow = 0;
+    long long uploadedNow = 0;
+    std::unordered_map<const SDL_Texture*, long long> sizes; // bytes of each live texture
+    long long liveBytes = 0, peakLiveBytes = 0;
+    PresentLog() { frames.reserve(1 << 20); }
     ~PresentLog() {
         const char* path = std::getenv("SKYVANE_PRESENT_LOG");
-        if (!path || moments.empty())
+        if (!path || frames.empty())
             return;
         std::FILE* out = std::fopen(path, "w");
         if (!out)
             return;
-        for (const auto& t : moments)
-            std::fprintf(out, "%.3f\n",
-                         std::chrono::duration<double, std::milli>(t - moments.front()).count());
+        for (const Frame& f : frames)
+            std::fprintf(out, "%.3f %.3f %.3f %ld %lld %lld %ld\n",
+                         msBetween(frames.front().end, f.end), f.presentMs, f.uploadMs, f.created,
+                         f.uploadedBytes, f.liveBytes, f.rssKb);
         std::fclose(out);
         if (std::FILE* counts = std::fopen((std::string(path) + ".textures").c_str(), "w")) {
-            std::fprintf(counts, "%ld %ld\n", created, updated);
+            std::fprintf(counts, "%ld %ld %lld\n", created, updated, peakLiveBytes);
             std::fclose(counts);
         }
     }
@@ -45,28 +82,68 @@ PresentLog& presentLog() {
     return log;
 }
 
+template <typename F> F real(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
 } // namespace
 
 extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
     using Present = void (*)(SDL_Renderer*);
-    static Present real = reinterpret_cast<Present>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
-    if (real)
-        real(renderer);
-    presentLog().moments.push_back(Clock::now());
+    static Present next = real<Present>("SDL_RenderPresent");
+    const Clock::time_point start = Clock::now();
+    if (next)
+        next(renderer);
+    PresentLog& log = presentLog();
+    const Clock::time_point end = Clock::now();
+    log.frames.push_back({end, msBetween(start, end), log.uploadMs, log.createdNow, log.uploadedNow,
+                          log.liveBytes, residentKb()});
+    log.uploadMs = 0;
+    log.createdNow = 0;
+    log.uploadedNow = 0;
 }
 
 extern "C" SDL_Texture* SDL_CreateTexture(SDL_Renderer* renderer, unsigned format, int access,
                                           int w, int h) {
     using Create = SDL_Texture* (*)(SDL_Renderer*, unsigned, int, int, int);
-    static Create real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "SDL_CreateTexture"));
-    ++presentLog().created;
-    return real ? real(renderer, format, access, w, h) : nullptr;
+    static Create next = real<Create>("SDL_CreateTexture");
+    PresentLog& log = presentLog();
+    const Clock::time_point start = Clock::now();
+    SDL_Texture* texture = next ? next(renderer, format, access, w, h) : nullptr;
+    log.uploadMs += msBetween(start, Clock::now());
+    ++log.created;
+    ++log.createdNow;
+    if (texture) {
+        const long long bytes = 4LL * w * h;
+        log.sizes[texture] = bytes;
+        log.liveBytes += bytes;
+        log.peakLiveBytes = std::max(log.peakLiveBytes, log.liveBytes);
+    }
+    return texture;
 }
 
 extern "C" int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels,
                                  int pitch) {
     using Update = int (*)(SDL_Texture*, const SDL_Rect*, const void*, int);
-    static Update real = reinterpret_cast<Update>(dlsym(RTLD_NEXT, "SDL_UpdateTexture"));
-    ++presentLog().updated;
-    return real ? real(texture, rect, pixels, pitch) : -1;
+    static Update next = real<Update>("SDL_UpdateTexture");
+    PresentLog& log = presentLog();
+    const Clock::time_point start = Clock::now();
+    const int result = next ? next(texture, rect, pixels, pitch) : -1;
+    log.uploadMs += msBetween(start, Clock::now());
+    ++log.updated;
+    if (auto it = log.sizes.find(texture); it != log.sizes.end())
+        log.uploadedNow += it->second;
+    return result;
+}
+
+extern "C" void SDL_DestroyTexture(SDL_Texture* texture) {
+    using Destroy = void (*)(SDL_Texture*);
+    static Destroy next = real<Destroy>("SDL_DestroyTexture");
+    PresentLog& log = presentLog();
+    if (auto it = log.sizes.find(texture); it != log.sizes.end()) {
+        log.liveBytes -= it->second;
+        log.sizes.erase(it);
+    }
+    if (next)
+        next(texture);
 }

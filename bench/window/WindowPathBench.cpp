@@ -5,6 +5,7 @@
 // Usage: bench_window_path [gl|software [path/to/skyvane [path/to/libskyvane_present_log.so]]]
 #include "../game/ChildProcess.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,16 @@ namespace {
 
 constexpr double kBudgetMs = 1000.0 / 60;
 constexpr int kQuitFrame = 4500; // the results screen is up from about frame 4200
+constexpr size_t kLongestShown = 10;
+constexpr double kMegabyte = 1024.0 * 1024.0;
+
+// One presented frame as the preloaded wrapper logs it (see PresentLog.cpp).
+struct Frame {
+    double end = 0, presentMs = 0, uploadMs = 0;
+    long created = 0;
+    long long uploadedBytes = 0, liveBytes = 0;
+    long rssKb = 0;
+};
 
 // Taps in design points on the default 1366 x 768 window.
 void writeScript(const std::filesystem::path& path) {
@@ -78,47 +89,80 @@ int main(int argc, char** argv) {
                                       "--dump-state",
                                       (dir / "end.json").string()});
     unsetenv("LD_PRELOAD");
-    std::vector<double> moments;
+    std::vector<Frame> frames;
     {
         std::ifstream in(log);
-        for (double t; in >> t;)
-            moments.push_back(t);
+        for (Frame f; in >> f.end >> f.presentMs >> f.uploadMs >> f.created >> f.uploadedBytes >>
+                      f.liveBytes >> f.rssKb;)
+            frames.push_back(f);
     }
     long created = 0, updated = 0;
+    long long peakTextureBytes = 0;
     {
         std::ifstream in(log.string() + ".textures");
-        in >> created >> updated;
+        in >> created >> updated >> peakTextureBytes;
     }
     const bool results = reachedResults(dir / "end.json");
     fs::remove_all(dir);
-    if (!c.ok || moments.size() < 2) {
+    if (!c.ok || frames.size() < 2) {
         std::printf("the windowed run failed (exit %s, %zu frames presented)\n",
-                    c.ok ? "ok" : "not ok", moments.size());
+                    c.ok ? "ok" : "not ok", frames.size());
         return 1;
     }
-    std::vector<std::pair<double, double>> gaps; // length, moment it ended (s)
-    for (size_t i = 1; i < moments.size(); ++i)
-        gaps.emplace_back(moments[i] - moments[i - 1], moments[i] / 1000);
-    std::vector<std::pair<double, double>> sorted = gaps;
-    std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    std::vector<size_t> order; // frames 1.. by the gap that ends at them, longest first
+    for (size_t i = 1; i < frames.size(); ++i)
+        order.push_back(i);
+    auto gap = [&](size_t i) { return frames[i].end - frames[i - 1].end; };
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return gap(a) > gap(b); });
     size_t over = 0;
-    for (auto& g : gaps)
-        over += g.first > kBudgetMs ? 1 : 0;
+    for (size_t i : order)
+        over += gap(i) > kBudgetMs ? 1 : 0;
     std::printf("window 1366 x 768, %s renderer, logo to %s: %zu frames presented in %.1f s\n",
                 renderer == "gl" ? "GL" : "software",
                 results ? "the results" : "the end (the results screen was NOT reached)",
-                moments.size(), moments.back() / 1000);
+                frames.size(), frames.back().end / 1000);
     std::printf(
         "worst gap between two presented frames %.1f ms (budget %.1f ms); %zu gaps over budget; "
         "99.9th percentile %.1f ms\n",
-        sorted.front().first, kBudgetMs, over, sorted[sorted.size() / 1000].first);
-    std::printf("gaps: median %.1f ms, 99th percentile %.1f ms\n", sorted[sorted.size() / 2].first,
-                sorted[sorted.size() / 100].first);
-    std::printf("the longest gaps (ms at s):");
-    for (size_t i = 0; i < sorted.size() && i < 8; ++i)
-        std::printf(" %.1f@%.1f", sorted[i].first, sorted[i].second);
-    std::printf("\ntextures created %ld, pixels uploaded into existing textures %ld\n", created,
-                updated - created);
+        gap(order.front()), kBudgetMs, over, gap(order[order.size() / 1000]));
+    std::printf("gaps: median %.1f ms, 99th percentile %.1f ms\n", gap(order[order.size() / 2]),
+                gap(order[order.size() / 100]));
+    // Where each long gap went: the driver's drawing of the frame (inside SDL_RenderPresent,
+    // where llvmpipe rasterises and first touches new textures), our texture creations and
+    // uploads, and the rest, the game's own work (decoding, building labels, updating).
+    std::printf("the longest gaps: frame (script frame ~ the same), ends at s, gap ms = present + "
+                "uploads + game; textures made, MB uploaded\n");
+    for (size_t k = 0; k < order.size() && k < kLongestShown; ++k) {
+        const size_t i = order[k];
+        const Frame& f = frames[i];
+        std::printf("  frame %5zu at %6.2f s: %6.1f = %6.1f + %5.1f + %6.1f; %ld made, %.1f MB\n",
+                    i, f.end / 1000, gap(i), f.presentMs, f.uploadMs,
+                    gap(i) - f.presentMs - f.uploadMs, f.created, f.uploadedBytes / kMegabyte);
+    }
+    double presentTotal = 0, uploadTotal = 0;
+    for (const Frame& f : frames) {
+        presentTotal += f.presentMs;
+        uploadTotal += f.uploadMs;
+    }
+    std::printf("over the path: %.1f s inside SDL_RenderPresent, %.2f s creating and uploading "
+                "textures\n",
+                presentTotal / 1000, uploadTotal / 1000);
+    std::printf("textures created %ld, pixels uploaded into existing textures %ld; at most %.1f MB "
+                "of texture pixels alive at once\n",
+                created, updated - created, peakTextureBytes / kMegabyte);
+    // Resident memory against the texture pixels alive, at the first frame and where each peaks.
+    size_t rssPeak = 0;
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (frames[i].rssKb > frames[rssPeak].rssKb)
+            rssPeak = i;
+    auto memoryAt = [&](const char* what, size_t i) {
+        std::printf("  %s (frame %zu, %.1f s): resident %.1f MB, texture pixels %.1f MB\n", what, i,
+                    frames[i].end / 1000, frames[i].rssKb / 1024.0,
+                    frames[i].liveBytes / kMegabyte);
+    };
+    memoryAt("first frame", 0);
+    memoryAt("resident peak", rssPeak);
+    memoryAt("last frame", frames.size() - 1);
     std::printf("peak resident memory in the window %.1f MB (goal under 200 MB)\n",
                 double(c.maxRssKb) / 1024);
     return results ? 0 : 1;
