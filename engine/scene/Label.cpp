@@ -221,6 +221,29 @@ TextRequest Label::textRequest() const {
     return request;
 }
 
+void Label::onExit() {
+    Node::onExit();
+    if (texture_) {
+        texture_.reset();
+        earlier_.clear();
+        pictureWanted_ = true;
+    }
+}
+
+void Label::showPicture(const Image& image) {
+    if (texture_)
+        earlier_.push_back(std::move(texture_));
+    // The oldest picture takes the new pixels once the turn is full; one of another size goes.
+    if (earlier_.size() >= kPicturesInTurn) {
+        RefPtr<Texture2D> oldest = std::move(earlier_.front());
+        earlier_.erase(earlier_.begin());
+        if (oldest->updateWithImage(image))
+            texture_ = std::move(oldest);
+    }
+    if (!texture_)
+        texture_ = Texture2D::createWithImage(image, "label:" + text_);
+}
+
 void Label::draw(Renderer& renderer, const AffineTransform& worldTransform) {
     layoutIfNeeded();
     if (pictureWanted_) {
@@ -233,11 +256,11 @@ void Label::draw(Renderer& renderer, const AffineTransform& worldTransform) {
             std::string error;
             if (currentTextRasterizer().rasterize(request, layout, error) &&
                 !layout.image.empty()) {
-                if (!texture_ || !texture_->updateWithImage(layout.image))
-                    texture_ = Texture2D::createWithImage(layout.image, "label:" + text_);
+                showPicture(layout.image);
                 drawnRequest_ = request;
             } else {
                 texture_.reset();
+                earlier_.clear();
             }
         }
     }

@@ -61,7 +61,15 @@ class RecordingDevice : public engine::RenderDevice {
     };
     std::shared_ptr<engine::DeviceTexture> createTexture(const engine::Image& image) override {
         ++texturesCreated;
-        return std::make_shared<RecordingTexture>(image.width, image.height);
+        auto texture = std::make_shared<RecordingTexture>(image.width, image.height);
+        made.push_back(texture);
+        return texture;
+    }
+    int texturesAlive() const {
+        int alive = 0;
+        for (const auto& texture : made)
+            alive += texture.expired() ? 0 : 1;
+        return alive;
     }
     bool updateTexture(engine::DeviceTexture& texture, const engine::Image& image) override {
         if (texture.width() != image.width || texture.height() != image.height)
@@ -85,6 +93,7 @@ class RecordingDevice : public engine::RenderDevice {
     std::vector<Triangle> triangles;
     int texturesCreated = 0;
     int texturesUpdated = 0; // pixels replaced in a texture of the same size
+    std::vector<std::weak_ptr<engine::DeviceTexture>> made;
 };
 
 // Every test starts from a fresh engine with a new Director and ends by freeing it; log lines

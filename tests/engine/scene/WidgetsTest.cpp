@@ -252,7 +252,34 @@ TEST_F(EngineTest, LabelsAreLaidOutWithoutADisplayAndRebuildOnlyOnChange) {
     EXPECT_LE(label->getWidestLineWidth(), 120);
 }
 
-TEST_F(EngineTest, ACounterInItsBoxKeepsOneTextureAndIsRedrawnOnlyWhenWhatItShowsChanges) {
+TEST_F(EngineTest, AKeptSceneLetsItsLabelPicturesGoAndDrawsThemAgainWhenItRunsAgain) {
+    if (!std::ifstream(kFont))
+        GTEST_SKIP() << "no DejaVu font on this machine";
+    auto label = Label::createWithTTF("Level 1", kFont, 24);
+    auto kept = Scene::create();
+    kept->addChild(label.get());
+    director().runWithScene(kept.get());
+    const auto shown = drawFrame();
+    ASSERT_EQ(device.texturesAlive(), 1);
+
+    director().pushScene(Scene::create().get());
+    director().stepFrame();
+    drawFrame();
+    EXPECT_EQ(device.texturesAlive(), 0) << "the kept scene's label still holds its picture";
+
+    director().popScene();
+    director().stepFrame();
+    const auto again = drawFrame();
+    EXPECT_EQ(device.texturesAlive(), 1);
+    ASSERT_EQ(again.size(), shown.size());
+    for (size_t i = 0; i < again.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(again[i].v[k].x, shown[i].v[k].x);
+            EXPECT_EQ(again[i].v[k].y, shown[i].v[k].y);
+        }
+}
+
+TEST_F(EngineTest, ACounterInItsBoxFillsThreeTexturesInTurnAndIsRedrawnOnlyWhenWhatItShowsChanges) {
     if (!std::ifstream(kFont))
         GTEST_SKIP() << "no DejaVu font on this machine";
     auto label = Label::createWithTTF("12 m", kFont, 24, Size(120, 40), TextHAlignment::CENTER,
@@ -262,18 +289,21 @@ TEST_F(EngineTest, ACounterInItsBoxKeepsOneTextureAndIsRedrawnOnlyWhenWhatItShow
     director().runWithScene(scene.get());
     auto triangles = drawFrame();
     ASSERT_FALSE(triangles.empty());
-    DeviceTexture* texture = triangles[0].texture;
+    std::vector<DeviceTexture*> drawn = {triangles[0].texture}; // one a change
     struct Step {
         const char* what;
         std::function<void()> change;
+        bool redrawn;
         int created, updated;
     } steps[] = {
-        {"the next value", [&] { label->setString("13 m"); }, 1, 1},
-        {"the same value again", [&] { label->setString("13 m"); }, 1, 1},
-        {"a setter that changes nothing", [&] { label->setTextColor(label->getTextColor()); }, 1,
-         1},
-        {"a longer value in the same box", [&] { label->setString("999 m"); }, 1, 2},
-        {"another colour", [&] { label->setTextColor(Color4B(255, 0, 0, 255)); }, 1, 3},
+        {"the next value", [&] { label->setString("13 m"); }, true, 2, 0},
+        {"the same value again", [&] { label->setString("13 m"); }, false, 2, 0},
+        {"a setter that changes nothing", [&] { label->setTextColor(label->getTextColor()); },
+         false, 2, 0},
+        {"a longer value in the same box", [&] { label->setString("999 m"); }, true, 3, 0},
+        {"another colour: the first texture's turn",
+         [&] { label->setTextColor(Color4B(255, 0, 0, 255)); }, true, 3, 1},
+        {"the next value: the second's turn", [&] { label->setString("14 m"); }, true, 3, 2},
     };
     for (const Step& step : steps) {
         step.change();
@@ -281,13 +311,23 @@ TEST_F(EngineTest, ACounterInItsBoxKeepsOneTextureAndIsRedrawnOnlyWhenWhatItShow
         EXPECT_EQ(device.texturesCreated, step.created) << step.what;
         EXPECT_EQ(device.texturesUpdated, step.updated) << step.what;
         ASSERT_FALSE(triangles.empty()) << step.what;
-        EXPECT_EQ(triangles[0].texture, texture) << step.what;
+        DeviceTexture* now = triangles[0].texture;
+        if (!step.redrawn) {
+            EXPECT_EQ(now, drawn.back()) << step.what;
+            continue;
+        }
+        // Never written while the two frames before may still be drawing from it.
+        for (size_t back = 1; back <= 2 && back <= drawn.size(); ++back)
+            EXPECT_NE(now, drawn[drawn.size() - back]) << step.what;
+        drawn.push_back(now);
     }
     label->setDimensions(200, 40); // another size: another texture
     drawFrame();
-    EXPECT_EQ(device.texturesCreated, 2);
+    EXPECT_EQ(device.texturesCreated, 4);
+    EXPECT_LE(device.texturesAlive(), 3);
     label->setString("");
     EXPECT_TRUE(drawFrame().empty());
+    EXPECT_EQ(device.texturesAlive(), 0);
 }
 
 TEST_F(EngineTest, ALabelWithAMissingFontStaysEmptyAndSaysSoOnce) {
