@@ -8,9 +8,6 @@ namespace engine {
 class NullRenderDevice : public RenderDevice {
   public:
     std::shared_ptr<DeviceTexture> createTexture(const Image& image) override;
-    bool updateTexture(DeviceTexture& texture, const Image& image) override {
-        return texture.width() == image.width && texture.height() == image.height;
-    }
     void beginFrame(const Size& designVisibleSize, const Color4B& clearColor) override;
     void drawTriangles(DeviceTexture* texture, const Vertex* vertices, int vertexCount,
                        const int* indices, int indexCount) override;

@@ -28,9 +28,6 @@ class RenderDevice {
     virtual ~RenderDevice() = default;
     // Null device: returns an object that only knows the size.
     virtual std::shared_ptr<DeviceTexture> createTexture(const Image& image) = 0;
-    // Replaces the pixels of a texture this device made with a picture of the same size;
-    // false when it cannot, and then a new texture is made instead.
-    virtual bool updateTexture(DeviceTexture&, const Image&) { return false; }
     // Design size mapped onto the output (height fixed, width following the aspect).
     virtual void beginFrame(const Size& designVisibleSize, const Color4B& clearColor) = 0;
     // Indexed triangles with one texture (nullptr = untextured colour).

@@ -225,23 +225,8 @@ void Label::onExit() {
     Node::onExit();
     if (texture_) {
         texture_.reset();
-        earlier_.clear();
         pictureWanted_ = true;
     }
-}
-
-void Label::showPicture(const Image& image) {
-    if (texture_)
-        earlier_.push_back(std::move(texture_));
-    // The oldest picture takes the new pixels once the turn is full; one of another size goes.
-    if (earlier_.size() >= kPicturesInTurn) {
-        RefPtr<Texture2D> oldest = std::move(earlier_.front());
-        earlier_.erase(earlier_.begin());
-        if (oldest->updateWithImage(image))
-            texture_ = std::move(oldest);
-    }
-    if (!texture_)
-        texture_ = Texture2D::createWithImage(image, "label:" + text_);
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& worldTransform) {
@@ -249,18 +234,19 @@ void Label::draw(Renderer& renderer, const AffineTransform& worldTransform) {
     if (pictureWanted_) {
         pictureWanted_ = false;
         TextRequest request = textRequest();
-        // Drawn again only when what it shows changes; a picture of the same size (a counter's
-        // next value in its box) replaces the old one's pixels in the same texture.
+        // Drawn again only when what it shows changes, and then into a new texture: a GL driver
+        // may still be drawing the last frames from the old one, and writing into it waits for
+        // that drawing (hundreds of milliseconds a write on a loaded software GL, against a
+        // fraction of a millisecond for a new texture). The old one goes once nothing draws it.
         if (!texture_ || !(request == drawnRequest_)) {
             TextLayout layout;
             std::string error;
             if (currentTextRasterizer().rasterize(request, layout, error) &&
                 !layout.image.empty()) {
-                showPicture(layout.image);
+                texture_ = Texture2D::createWithImage(layout.image, "label:" + text_);
                 drawnRequest_ = request;
             } else {
                 texture_.reset();
-                earlier_.clear();
             }
         }
     }

@@ -7,7 +7,6 @@
 #include "engine/scene/Texture.h"
 
 #include <string>
-#include <vector>
 
 namespace engine {
 
@@ -85,8 +84,6 @@ class Label : public Node {
     }
     void refreshContent() const override { const_cast<Label*>(this)->layoutIfNeeded(); }
     void layoutIfNeeded();
-    // Shows `image`, in the oldest earlier picture of its size where the turn allows.
-    void showPicture(const Image& image);
     TextRequest textRequest() const;
 
     std::string text_, font_;
@@ -107,13 +104,7 @@ class Label : public Node {
     bool cutWord_ = false;
     Size textSize_;
     RefPtr<Texture2D> texture_;
-    // A GL driver may still be drawing the last frames from a texture, and writing into it then
-    // waits for that drawing (hundreds of milliseconds on a loaded software GL). So a label
-    // whose text changes fills its pictures in turn: the one written was last drawn
-    // kPicturesInTurn - 1 changes ago. The oldest is at the front.
-    static constexpr size_t kPicturesInTurn = 3;
-    std::vector<RefPtr<Texture2D>> earlier_; // the pictures before texture_, for refilling
-    TextRequest drawnRequest_;               // what texture_ shows
+    TextRequest drawnRequest_;   // what texture_ shows
     bool pictureWanted_ = false; // laid out; the picture is drawn at the first draw after that
 };
 

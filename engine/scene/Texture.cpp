@@ -59,12 +59,6 @@ DeviceTexture* Texture2D::deviceTexture() const {
     return device_.get();
 }
 
-bool Texture2D::updateWithImage(const Image& image) {
-    if (!hasPixels() || !device_ || image.width != width_ || image.height != height_)
-        return false;
-    return currentRenderDevice().updateTexture(*device_, image);
-}
-
 TextureCache::TextureCache() = default;
 TextureCache::~TextureCache() = default;
 

@@ -30,9 +30,6 @@ class Texture2D : public Ref {
     // Decodes and uploads the pixels first when they were left out and the device draws.
     DeviceTexture* deviceTexture() const;
     bool hasPixels() const { return sourcePath_.empty(); }
-    // Replaces the pixels in place with a picture of the same size; false when the sizes
-    // differ or the device cannot, and the caller makes a new texture.
-    bool updateWithImage(const Image& image);
 
   private:
     int width_ = 0, height_ = 0;

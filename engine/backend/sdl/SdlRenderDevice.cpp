@@ -218,15 +218,6 @@ std::shared_ptr<DeviceTexture> SdlRenderDevice::createTexture(const Image& image
     return std::make_shared<SdlTexture>(texture, image.width, image.height, alive_, this);
 }
 
-bool SdlRenderDevice::updateTexture(DeviceTexture& texture, const Image& image) {
-    auto* own = dynamic_cast<SdlTexture*>(&texture);
-    SDL_Texture* sdlTexture = own ? own->get(this) : nullptr;
-    if (!sdlTexture || image.width != own->width() || image.height != own->height() ||
-        image.rgba.size() < size_t(image.width) * size_t(image.height) * 4)
-        return false;
-    return SDL_UpdateTexture(sdlTexture, nullptr, image.rgba.data(), image.width * 4) == 0;
-}
-
 void SdlRenderDevice::beginFrame(const Size& designVisibleSize, const Color4B& clearColor) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);

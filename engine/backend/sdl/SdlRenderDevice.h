@@ -24,7 +24,6 @@ class SdlRenderDevice : public RenderDevice {
     ~SdlRenderDevice() override;
 
     std::shared_ptr<DeviceTexture> createTexture(const Image& image) override;
-    bool updateTexture(DeviceTexture& texture, const Image& image) override;
     void beginFrame(const Size& designVisibleSize, const Color4B& clearColor) override;
     void drawTriangles(DeviceTexture* texture, const Vertex* vertices, int vertexCount,
                        const int* indices, int indexCount) override;

@@ -71,12 +71,6 @@ class RecordingDevice : public engine::RenderDevice {
             alive += texture.expired() ? 0 : 1;
         return alive;
     }
-    bool updateTexture(engine::DeviceTexture& texture, const engine::Image& image) override {
-        if (texture.width() != image.width || texture.height() != image.height)
-            return false;
-        ++texturesUpdated;
-        return true;
-    }
     void beginFrame(const engine::Size&, const engine::Color4B&) override {}
     void drawTriangles(engine::DeviceTexture* texture, const engine::Vertex* vertices, int,
                        const int* indices, int indexCount) override {
@@ -92,7 +86,6 @@ class RecordingDevice : public engine::RenderDevice {
 
     std::vector<Triangle> triangles;
     int texturesCreated = 0;
-    int texturesUpdated = 0; // pixels replaced in a texture of the same size
     std::vector<std::weak_ptr<engine::DeviceTexture>> made;
 };
 

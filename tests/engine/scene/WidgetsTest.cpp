@@ -279,7 +279,7 @@ TEST_F(EngineTest, AKeptSceneLetsItsLabelPicturesGoAndDrawsThemAgainWhenItRunsAg
         }
 }
 
-TEST_F(EngineTest, ACounterInItsBoxFillsThreeTexturesInTurnAndIsRedrawnOnlyWhenWhatItShowsChanges) {
+TEST_F(EngineTest, ACounterIsRedrawnOnlyWhenWhatItShowsChangesAndNeverIntoATextureAlreadyDrawn) {
     if (!std::ifstream(kFont))
         GTEST_SKIP() << "no DejaVu font on this machine";
     auto label = Label::createWithTTF("12 m", kFont, 24, Size(120, 40), TextHAlignment::CENTER,
@@ -289,42 +289,33 @@ TEST_F(EngineTest, ACounterInItsBoxFillsThreeTexturesInTurnAndIsRedrawnOnlyWhenW
     director().runWithScene(scene.get());
     auto triangles = drawFrame();
     ASSERT_FALSE(triangles.empty());
-    std::vector<DeviceTexture*> drawn = {triangles[0].texture}; // one a change
+    DeviceTexture* before = triangles[0].texture;
     struct Step {
         const char* what;
         std::function<void()> change;
-        bool redrawn;
-        int created, updated;
+        int created;
     } steps[] = {
-        {"the next value", [&] { label->setString("13 m"); }, true, 2, 0},
-        {"the same value again", [&] { label->setString("13 m"); }, false, 2, 0},
-        {"a setter that changes nothing", [&] { label->setTextColor(label->getTextColor()); },
-         false, 2, 0},
-        {"a longer value in the same box", [&] { label->setString("999 m"); }, true, 3, 0},
-        {"another colour: the first texture's turn",
-         [&] { label->setTextColor(Color4B(255, 0, 0, 255)); }, true, 3, 1},
-        {"the next value: the second's turn", [&] { label->setString("14 m"); }, true, 3, 2},
+        {"the next value", [&] { label->setString("13 m"); }, 2},
+        {"the same value again", [&] { label->setString("13 m"); }, 2},
+        {"a setter that changes nothing", [&] { label->setTextColor(label->getTextColor()); }, 2},
+        {"a longer value in the same box", [&] { label->setString("999 m"); }, 3},
+        {"another colour", [&] { label->setTextColor(Color4B(255, 0, 0, 255)); }, 4},
+        {"another size", [&] { label->setDimensions(200, 40); }, 5},
     };
     for (const Step& step : steps) {
+        const int createdBefore = device.texturesCreated;
         step.change();
         triangles = drawFrame();
         EXPECT_EQ(device.texturesCreated, step.created) << step.what;
-        EXPECT_EQ(device.texturesUpdated, step.updated) << step.what;
         ASSERT_FALSE(triangles.empty()) << step.what;
         DeviceTexture* now = triangles[0].texture;
-        if (!step.redrawn) {
-            EXPECT_EQ(now, drawn.back()) << step.what;
-            continue;
-        }
-        // Never written while the two frames before may still be drawing from it.
-        for (size_t back = 1; back <= 2 && back <= drawn.size(); ++back)
-            EXPECT_NE(now, drawn[drawn.size() - back]) << step.what;
-        drawn.push_back(now);
+        if (device.texturesCreated == createdBefore)
+            EXPECT_EQ(now, before) << step.what;
+        else
+            EXPECT_NE(now, before) << step.what; // a driver may still be drawing from it
+        before = now;
+        EXPECT_EQ(device.texturesAlive(), 1) << step.what; // the old picture is let go
     }
-    label->setDimensions(200, 40); // another size: another texture
-    drawFrame();
-    EXPECT_EQ(device.texturesCreated, 4);
-    EXPECT_LE(device.texturesAlive(), 3);
     label->setString("");
     EXPECT_TRUE(drawFrame().empty());
     EXPECT_EQ(device.texturesAlive(), 0);
