@@ -4,8 +4,9 @@
 // $SKYVANE_PRESENT_LOG:
 //   end (ms since the first present) | time inside SDL_RenderPresent (ms) | time creating and
 //   uploading textures (ms) | textures created | bytes uploaded | bytes held in live textures |
-//   resident memory (kB)
-// so that a long gap can be split into the driver's drawing, our uploads and the game's work.
+//   resident memory (kB) | time decoding PNG rows (ms) | time setting text (ms)
+// so that a long gap can be split into the driver's drawing, our uploads, picture decoding,
+// text and the rest of the game's work.
 // Totals go to that path with ".textures" appended: textures created, pixel updates, the
 // largest bytes held in live textures at once.
 #include <dlfcn.h>
@@ -21,6 +22,9 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Surface;
+struct _TTF_Font;
+struct png_struct_def;
 
 namespace {
 
@@ -46,13 +50,14 @@ struct Frame {
     long created;
     long long uploadedBytes, liveBytes;
     long rssKb;
+    double decodeMs, textMs;
 };
 
 struct PresentLog {
     std::vector<Frame> frames;
     long created = 0, updated = 0;
     // This frame's so far.
-    double uploadMs = 0;
+    double uploadMs = 0, decodeMs = 0, textMs = 0;
     long createdNow = 0;
     long long uploadedNow = 0;
     std::unordered_map<const SDL_Texture*, long long> sizes; // bytes of each live texture
@@ -66,9 +71,9 @@ struct PresentLog {
         if (!out)
             return;
         for (const Frame& f : frames)
-            std::fprintf(out, "%.3f %.3f %.3f %ld %lld %lld %ld\n",
+            std::fprintf(out, "%.3f %.3f %.3f %ld %lld %lld %ld %.3f %.3f\n",
                          msBetween(frames.front().end, f.end), f.presentMs, f.uploadMs, f.created,
-                         f.uploadedBytes, f.liveBytes, f.rssKb);
+                         f.uploadedBytes, f.liveBytes, f.rssKb, f.decodeMs, f.textMs);
         std::fclose(out);
         if (std::FILE* counts = std::fopen((std::string(path) + ".textures").c_str(), "w")) {
             std::fprintf(counts, "%ld %ld %lld\n", created, updated, peakLiveBytes);
@@ -97,8 +102,10 @@ extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
     PresentLog& log = presentLog();
     const Clock::time_point end = Clock::now();
     log.frames.push_back({end, msBetween(start, end), log.uploadMs, log.createdNow, log.uploadedNow,
-                          log.liveBytes, residentKb()});
+                          log.liveBytes, residentKb(), log.decodeMs, log.textMs});
     log.uploadMs = 0;
+    log.decodeMs = 0;
+    log.textMs = 0;
     log.createdNow = 0;
     log.uploadedNow = 0;
 }
@@ -146,4 +153,35 @@ extern "C" void SDL_DestroyTexture(SDL_Texture* texture) {
     }
     if (next)
         next(texture);
+}
+
+extern "C" void png_read_row(png_struct_def* png, unsigned char* row, unsigned char* display) {
+    using Read = void (*)(png_struct_def*, unsigned char*, unsigned char*);
+    static Read next = real<Read>("png_read_row");
+    const Clock::time_point start = Clock::now();
+    next(png, row, display);
+    presentLog().decodeMs += msBetween(start, Clock::now());
+}
+
+// SDL_Color's layout, passed by value.
+struct Colour {
+    unsigned char r, g, b, a;
+};
+
+extern "C" SDL_Surface* TTF_RenderUTF8_Blended(_TTF_Font* font, const char* text, Colour fg) {
+    using Render = SDL_Surface* (*)(_TTF_Font*, const char*, Colour);
+    static Render next = real<Render>("TTF_RenderUTF8_Blended");
+    const Clock::time_point start = Clock::now();
+    SDL_Surface* surface = next(font, text, fg);
+    presentLog().textMs += msBetween(start, Clock::now());
+    return surface;
+}
+
+extern "C" int TTF_SizeUTF8(_TTF_Font* font, const char* text, int* w, int* h) {
+    using Size = int (*)(_TTF_Font*, const char*, int*, int*);
+    static Size next = real<Size>("TTF_SizeUTF8");
+    const Clock::time_point start = Clock::now();
+    const int result = next(font, text, w, h);
+    presentLog().textMs += msBetween(start, Clock::now());
+    return result;
 }

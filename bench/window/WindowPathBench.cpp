@@ -27,6 +27,7 @@ struct Frame {
     long created = 0;
     long long uploadedBytes = 0, liveBytes = 0;
     long rssKb = 0;
+    double decodeMs = 0, textMs = 0;
 };
 
 // Taps in design points on the default 1366 x 768 window.
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     {
         std::ifstream in(log);
         for (Frame f; in >> f.end >> f.presentMs >> f.uploadMs >> f.created >> f.uploadedBytes >>
-                      f.liveBytes >> f.rssKb;)
+                      f.liveBytes >> f.rssKb >> f.decodeMs >> f.textMs;)
             frames.push_back(f);
     }
     long created = 0, updated = 0;
@@ -127,26 +128,30 @@ int main(int argc, char** argv) {
         gap(order.front()), kBudgetMs, over, gap(order[order.size() / 1000]));
     std::printf("gaps: median %.1f ms, 99th percentile %.1f ms\n", gap(order[order.size() / 2]),
                 gap(order[order.size() / 100]));
-    // Where each long gap went: the driver's drawing of the frame (inside SDL_RenderPresent,
-    // where llvmpipe rasterises and first touches new textures), our texture creations and
-    // uploads, and the rest, the game's own work (decoding, building labels, updating).
-    std::printf("the longest gaps: frame (script frame ~ the same), ends at s, gap ms = present + "
-                "uploads + game; textures made, MB uploaded\n");
+    // Where each long gap went: the driver's drawing of the frame (inside SDL_RenderPresent),
+    // our texture creations and uploads (where a GL driver also waits for drawing that uses the
+    // texture), PNG decoding, setting text, and the rest of the game's work.
+    std::printf("the longest gaps: frame, ends at s, gap ms = present + uploads + decoding + "
+                "text + the rest; textures made, MB uploaded\n");
     for (size_t k = 0; k < order.size() && k < kLongestShown; ++k) {
         const size_t i = order[k];
         const Frame& f = frames[i];
-        std::printf("  frame %5zu at %6.2f s: %6.1f = %6.1f + %5.1f + %6.1f; %ld made, %.1f MB\n",
-                    i, f.end / 1000, gap(i), f.presentMs, f.uploadMs,
-                    gap(i) - f.presentMs - f.uploadMs, f.created, f.uploadedBytes / kMegabyte);
+        std::printf("  frame %5zu at %6.2f s: %6.1f = %5.1f + %5.1f + %5.1f + %5.1f + %5.1f; %ld "
+                    "made, %.1f MB\n",
+                    i, f.end / 1000, gap(i), f.presentMs, f.uploadMs, f.decodeMs, f.textMs,
+                    gap(i) - f.presentMs - f.uploadMs - f.decodeMs - f.textMs, f.created,
+                    f.uploadedBytes / kMegabyte);
     }
-    double presentTotal = 0, uploadTotal = 0;
+    double presentTotal = 0, uploadTotal = 0, decodeTotal = 0, textTotal = 0;
     for (const Frame& f : frames) {
         presentTotal += f.presentMs;
         uploadTotal += f.uploadMs;
+        decodeTotal += f.decodeMs;
+        textTotal += f.textMs;
     }
     std::printf("over the path: %.1f s inside SDL_RenderPresent, %.2f s creating and uploading "
-                "textures\n",
-                presentTotal / 1000, uploadTotal / 1000);
+                "textures, %.2f s decoding pictures, %.2f s setting text\n",
+                presentTotal / 1000, uploadTotal / 1000, decodeTotal / 1000, textTotal / 1000);
     std::printf("textures created %ld, pixels uploaded into existing textures %ld; at most %.1f MB "
                 "of texture pixels alive at once\n",
                 created, updated - created, peakTextureBytes / kMegabyte);
