@@ -75,6 +75,7 @@ TEST_F(PilotPredictionTest, OverARealLevelThePilotExpectsHerAndEveryObstacleWher
             first = line;
     };
     flight::State heroineNext{};
+    flight::Load heroineLoad{}; // what she carried when her next frame was expected
     bool heroineDue = false;
     int lastSpeed = run->speed;
     bool lastWings = her.wingsOn;
@@ -88,6 +89,12 @@ TEST_F(PilotPredictionTest, OverARealLevelThePilotExpectsHerAndEveryObstacleWher
             ++frozenFrames;
             continue;
         }
+        // A slime that hits her or falls off changes her load within the frame: an event of
+        // the collision pass, not of her motion, so that frame's expectation is dropped.
+        const flight::Load load = her.flightLoad();
+        if (load.flyBlobs != heroineLoad.flyBlobs || load.downBlobs != heroineLoad.downBlobs ||
+            load.stabilizer != heroineLoad.stabilizer)
+            heroineDue = false;
         if (heroineDue) {
             ++heroineChecked;
             if (her.sprite->getPositionY() != heroineNext.y || her.velocity != heroineNext.v)
@@ -99,6 +106,7 @@ TEST_F(PilotPredictionTest, OverARealLevelThePilotExpectsHerAndEveryObstacleWher
         }
         // The finger the game will fly her by in the next frame.
         heroineNext = pilot->expectedNext(her.rising);
+        heroineLoad = load;
         heroineDue = true;
 
         // The pilot reads the scroll from the last frame's; the level's speed and the wings
