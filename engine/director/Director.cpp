@@ -2,6 +2,7 @@
 
 #include "engine/core/MainThreadQueue.h"
 #include "engine/director/Transition.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture.h"
@@ -269,8 +270,13 @@ void Director::stepFrame() {
         finishTransition(transition);
     setNextScene();
     ++totalFrames_;
-    // Pictures asked for ahead use a slice of each frame, well inside the 16.7 ms of 60 Hz.
-    TextureCache::getInstance().loadAhead(kLoadAheadSeconds);
+    // Pictures asked for ahead use a slice of each drawn frame, well inside the 16.7 ms of
+    // 60 Hz: the steps a slow frame is caught up with must not each add a slice, or a long
+    // frame makes the next longer. Where nothing is drawn, each step takes its slice.
+    if (loadAheadDue_ || !currentRenderDevice().drawsAnything()) {
+        loadAheadDue_ = false;
+        TextureCache::getInstance().loadAhead(kLoadAheadSeconds);
+    }
 }
 
 void Director::drawScene(Renderer& renderer) {
@@ -278,6 +284,7 @@ void Director::drawScene(Renderer& renderer) {
     if (scene)
         scene->visit(renderer, AffineTransform::identity());
     renderer.flush();
+    loadAheadDue_ = true;
 }
 
 void Director::pause() {

@@ -104,7 +104,8 @@ class Director {
     bool displayStats_ = false;
     uint64_t totalFrames_ = 0;
     bool paused_ = false, animating_ = true, endRequested_ = false;
-    bool inStep_ = false; // inside stepFrame: scene switches wait for its end
+    bool inStep_ = false;      // inside stepFrame: scene switches wait for its end
+    bool loadAheadDue_ = true; // a frame was drawn since the last slice of loading ahead
     Scheduler scheduler_;
     ActionManager actionManager_;
     EventDispatcher eventDispatcher_;

@@ -457,6 +457,22 @@ TEST_F(AtlasAhead, APictureAskedForAheadIsDecodedASliceAFrameAndUploadedOnceWhol
     EXPECT_EQ(drawing.uploaded.size(), 1u); // the atlas found it ready
 }
 
+TEST_F(AtlasAhead, LoadingAheadTakesOneSliceADrawnFrameHoweverManyStepsCatchUp) {
+    auto& textures = TextureCache::getInstance();
+    director().runWithScene(Scene::create().get());
+    textures.preloadImage("ui/big.png");
+    // A slow frame: the host catches up with several steps before it draws again. The first
+    // step's slice decodes this small picture; its upload waits for the next drawn frame.
+    for (int step = 0; step < 5; ++step)
+        director().stepFrame();
+    EXPECT_EQ(drawing.uploaded.size(), 0u) << "a slice taken by each catch-up step";
+    Renderer renderer(drawing);
+    director().drawScene(renderer);
+    director().stepFrame();
+    EXPECT_EQ(drawing.uploaded.size(), 1u);
+    EXPECT_FALSE(textures.isLoadingAhead());
+}
+
 TEST_F(AtlasAhead, APictureWantedBeforeItIsDoneIsFinishedAtOnce) {
     auto& frames = SpriteFrameCache::getInstance();
     auto& textures = TextureCache::getInstance();
