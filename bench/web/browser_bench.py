@@ -16,13 +16,15 @@ DOWNLOAD_BUDGET_MB = 16.0
 RUN_SECONDS = 40
 DOWNLOADED = ("skyvane.js", "skyvane.wasm", "skyvane.data")
 
-# Notes, in the page, the moment its first frame shows the menu.
+# Notes, in the page, the moments of its first step (the logo) and first menu frame.
 FIRST_MENU_PROBE = """
 (function watch() {
   const s = window.skyvane, m = window.Module;
   if (s && m && m.calledRun && m._skyvane_state_dump) {
     try {
-      if (s.state().scenes.includes("MenuScene")) { window.firstMenuAt = performance.now(); return; }
+      const state = s.state();
+      if (state.frame > 0 && !window.firstFrameAt) window.firstFrameAt = performance.now();
+      if (state.scenes.includes("MenuScene")) { window.firstMenuAt = performance.now(); return; }
     } catch (e) {}
   }
   requestAnimationFrame(watch);
@@ -49,7 +51,8 @@ def first_menu(server):
     try:
         browser.send("Page.addScriptToEvaluateOnNewDocument", source=FIRST_MENU_PROBE)
         browser.navigate(server.url)
-        return browser.wait_for("window.firstMenuAt", 120)
+        menu = browser.wait_for("window.firstMenuAt", 120)
+        return browser.evaluate("window.firstFrameAt"), menu
     finally:
         browser.close()
 
@@ -78,16 +81,20 @@ def main():
         print("download: %.1f MB, %.1f MB compressed (gzip -9), budget %.1f MB: %s" %
               (megabytes(plain), megabytes(packed), DOWNLOAD_BUDGET_MB,
                "within" if megabytes(packed) <= DOWNLOAD_BUDGET_MB else "OVER"))
-        print("navigation to the first menu frame: %.0f ms" % first_menu(server))
+        first, menu = first_menu(server)
+        print("navigation to the first frame (the logo): %.0f ms; to the first menu frame: %.0f ms"
+              " (the logo shows for 3.4 s between)" % (first, menu))
         frames, memory, state = level_32(server)
         mean = frames["total"] / max(1, frames["count"])
-        print("level 32 with the pilot, %d s at 1366x768: %d frames, mean %.2f ms, busiest %.2f ms"
-              " (update + render; budget %.1f ms)" %
-              (RUN_SECONDS, frames["count"], mean, frames["busiest"], FRAME_BUDGET_MS))
+        print("level 32 with the pilot, %d s at 1366x768: %d frames presented (%.0f a second), each"
+              " frame's steps and drawing on the main thread: mean %.2f ms, busiest %.2f ms"
+              " (budget %.1f ms)" % (RUN_SECONDS, frames["count"], frames["count"] / RUN_SECONDS,
+                                     mean, frames["busiest"], FRAME_BUDGET_MS))
         run = state.get("run") or {}
         print("run reached distance %.0f%s" % (run.get("distance", 0),
                                                ", ended" if run.get("ended") else ""))
-        print("memory: wasm heap %.1f MB, JavaScript heap %.1f MB" %
+        print("memory after the run: wasm heap %.1f MB (it starts at 32 MB and grows as needed),"
+              " JavaScript heap %.1f MB" %
               (megabytes(memory[0]), megabytes(memory[1])))
     finally:
         server.close()

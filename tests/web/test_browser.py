@@ -127,6 +127,18 @@ class LifecycleTests(BrowserCase):
         self.assertEqual(state["saved"].get("saved_accept"), 1)
         self.assertNotIn("Accept", state["labels"])
 
+    def test_given_storage_refused_when_progress_is_written_then_one_notice_and_it_is_kept(self):
+        self.browser.send("Page.addScriptToEvaluateOnNewDocument",
+                          source="Object.defineProperty(window, 'indexedDB', {value: undefined})")
+        self.open()
+        self.wait_menu()
+        self.browser.tap(*ACCEPT)
+        self.wait_state(lambda s: s["saved"].get("saved_accept") == 1, "kept the acceptance")
+        notice = self.browser.evaluate("document.getElementById('notice').hidden ? '' :"
+                                       " document.getElementById('notice').textContent")
+        self.assertIn("cannot be saved", notice)
+        self.assertTrue(self.browser.evaluate("document.getElementById('message').hidden"))
+
     def test_given_a_live_run_when_the_page_is_hidden_then_the_run_pauses(self):
         self.open("ads=manual&level=1&seed=3")
         self.wait_state(flying, "started the run")

@@ -45,13 +45,20 @@
     ok: true, syncing: false, again: false, seen: new Map(),
     mount() {
       FS.mkdir(STORE_DIR);
+      // Without IndexedDB the store's folder stays in memory (the file system's own check
+      // would stop the whole program).
+      let available = false;
+      try { available = !!window.indexedDB; } catch (err) { /* forbidden: the same */ }
+      if (!available) { this.refused("no IndexedDB"); return; }
       FS.mount(IDBFS, {}, STORE_DIR);
       addRunDependency("skyvane-storage");
-      FS.syncfs(true, (err) => {
+      const mounted = (err) => {
         if (err) this.refused(err);
         this.changed();
         removeRunDependency("skyvane-storage");
-      });
+      };
+      // A browser without IndexedDB (or one that forbids it) fails here at once, not later.
+      try { FS.syncfs(true, mounted); } catch (err) { mounted(err); }
     },
     changed() {
       let any = false;
@@ -70,11 +77,12 @@
     sync() {
       if (this.syncing) { this.again = true; return; }
       this.syncing = true;
-      FS.syncfs(false, (err) => {
+      const written = (err) => {
         this.syncing = false;
         if (err) { this.refused(err); return; }
         if (this.again) { this.again = false; this.sync(); }
-      });
+      };
+      try { FS.syncfs(false, written); } catch (err) { written(err); }
     },
     // True while something committed has not yet reached IndexedDB.
     pending() { return this.syncing || this.again; },
