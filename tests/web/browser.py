@@ -20,10 +20,12 @@ STARTUP_SECONDS = 30
 
 class SiteServer:
     """Serves the site on 127.0.0.1 at a free port. Below /nodata/ the same site is served
-    without its data package, as a server missing it would."""
+    without its data package, as a server missing it would; `extra` maps further paths to the
+    bytes they answer with."""
 
-    def __init__(self, site):
+    def __init__(self, site, extra=None):
         handler = functools.partial(_SiteHandler, directory=site)
+        handler.keywords["extra"] = extra or {}
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -35,6 +37,19 @@ class SiteServer:
 
 
 class _SiteHandler(http.server.SimpleHTTPRequestHandler):
+    def __init__(self, *args, extra=None, **kwargs):
+        self.extra = extra
+        super().__init__(*args, **kwargs)
+
+    def do_GET(self):
+        body = self.extra.get(self.path.split("?")[0])
+        if body is None:
+            return super().do_GET()
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
     def translate_path(self, path):
         if path.startswith("/nodata/"):
             if path.split("?")[0].endswith(".data"):

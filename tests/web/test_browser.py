@@ -114,6 +114,42 @@ class TouchTests(BrowserCase):
         self.assertGreater(held["y"], rising["run"]["y"])
 
 
+class FetchTests(BrowserCase):
+    """The game's feed of a promoted game, fetched through the browser from this server."""
+    FEED_LIMIT = 64 * 1024  # what the game takes of a feed at most
+    PAGE = "https://games.example/kiv"
+
+    def setUp(self):
+        with open(os.path.join(os.path.dirname(__file__), "..", "fixtures", "feed", "icon_a.png"),
+                  "rb") as f:
+            icon = f.read()
+        self.server_extra = {"/icon.png": icon}
+        self.server = SiteServer(SITE, self.server_extra)
+        self.browser = Browser()
+
+    def feed(self, body):
+        self.server_extra["/feed.json"] = body
+        self.open("ads=manual&set=saved_accept=1&feed-url=" + self.server.url + "feed.json")
+        self.wait_menu()
+
+    def test_given_a_feed_when_the_menu_asks_then_its_game_and_icon_are_saved(self):
+        body = '{"url": "%s", "icon": "%sicon.png", "game": "Kiv"}' % (self.PAGE, self.server.url)
+        self.feed(body.encode())
+        state = self.wait_state(lambda s: s["saved"].get("saved_kiv_icon_url"), "saved the icon")
+        self.assertEqual(state["saved"]["saved_kiv_url"], self.PAGE)
+        self.assertEqual(state["saved"]["saved_kiv_game"], "Kiv")
+
+    def test_given_a_feed_over_the_size_limit_then_nothing_of_it_is_saved(self):
+        body = '{"url": "%s", "icon": "%sicon.png", "pad": "%s"}' % (
+            self.PAGE, self.server.url, "x" * self.FEED_LIMIT)
+        self.feed(body.encode())
+        time.sleep(2)
+        self.assertNotIn("saved_kiv_url", self.browser.state()["saved"])
+        self.browser.state()  # takes in the console lines logged so far
+        self.assertTrue(any("body too large" in line for line in self.browser.console),
+                        self.browser.console[-10:])
+
+
 class LifecycleTests(BrowserCase):
     def test_given_progress_written_when_the_page_is_reloaded_then_it_is_still_there(self):
         self.open()
