@@ -85,6 +85,25 @@ class PageTests(BrowserCase):
         self.assertFalse(self.browser.evaluate("document.getElementById('message').hidden"))
 
 
+class PortraitTests(BrowserCase):
+    def setUp(self):
+        self.server = SiteServer(SITE)
+        self.browser = Browser(412, 915, 2.625)  # a phone held upright
+
+    def test_given_a_phone_held_upright_then_the_page_asks_to_turn_it(self):
+        self.open()
+        shown = "getComputedStyle(document.getElementById('turn')).display !== 'none'"
+        self.assertTrue(self.browser.evaluate(shown))
+        self.browser.send("Emulation.setDeviceMetricsOverride", width=915, height=412,
+                          deviceScaleFactor=2.625, mobile=False)
+        self.browser.wait_for("!(%s)" % shown, 5)
+        # Turned, the canvas fills the window at the device's pixel ratio (whole pixels).
+        size = self.browser.wait_for("(c => c.width > c.height && [c.width, c.height])"
+                                     "(document.getElementById('canvas'))", 10)
+        for got, css in zip(size, (915, 412)):
+            self.assertAlmostEqual(got, css * 2.625, delta=1)
+
+
 class TouchTests(BrowserCase):
     def test_given_a_returning_player_when_she_taps_play_and_level_one_then_the_run_starts(self):
         self.open(RETURNING)
