@@ -63,6 +63,11 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const PlatformConfig& config, s
         auto device = SdlRenderDevice::createForWindow(p->window_, true, error);
         if (!device)
             return nullptr;
+        // A GL renderer makes the window again, which SDL reports as the window hidden and
+        // shown: that is no player leaving, and a game that starts straight in a run would
+        // take it for one and pause.
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_WINDOWEVENT);
         p->vsync_ = device->presentsWithVsync();
         p->device_ = std::move(device);
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)

@@ -2,6 +2,7 @@
 // offscreen driver: its size is saved as the session ends and opens the next one; headless
 // runs ignore it.
 #include "FlowHarness.h"
+#include "RunDump.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,21 @@ TEST(WindowFlow, FElevenSwitchesFullScreenAndTheSaveRemembersItWithTheWindowSize
     EXPECT_FALSE(savedBool(back, "saved_window_fullscreen"));
     EXPECT_NE(visibleWidth(back), visibleWidth(full)); // the display is not 1000 x 600
     EXPECT_EQ(savedInt(game.dump(), "saved_window_width"), 1000);
+}
+
+// Making the window's renderer can make the window again, which SDL reports as the window
+// hidden and shown; that is not the player leaving, so a level started straight away plays.
+TEST(WindowFlow, ALevelStartedWithTheWindowPlaysWithoutAPause) {
+    FlowRun game;
+    game.windowed = true;
+    game.frames = 120;
+    game.args = {"--level", "1"};
+    ASSERT_EQ(game.run(), 0) << game.errors();
+    const engine::JsonValue dump = game.dump();
+    const engine::JsonValue& run = runOf(dump);
+    ASSERT_TRUE(run.isObject());
+    EXPECT_FALSE(flag(run, "paused"));
+    EXPECT_GT(number(run, "distance"), 0);
 }
 
 TEST(WindowFlow, AHeadlessRunNeitherOpensAtNorWritesTheSavedWindow) {
