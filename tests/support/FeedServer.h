@@ -1,21 +1,16 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for the feed tests: fixed answers by path, every
 // answer closes its connection, and the paths asked for are kept in order.
-#include <atomic>
+#include "support/TestHttpServer.h"
+
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace feedtest {
 
-struct Answer {
-    int status = 200;
-    std::string body;
-    size_t sendOnly = std::string::npos; // announce the whole body, send only this many bytes
-    bool silent = false;                 // read the request, then never answer
-};
+using Answer = iotest::HttpReply;
 
 class FeedServer {
   public:
@@ -24,25 +19,19 @@ class FeedServer {
     FeedServer(const FeedServer&) = delete;
     FeedServer& operator=(const FeedServer&) = delete;
 
-    bool listening() const { return listenFd_ >= 0; }
-    std::string url(const std::string& path) const;
+    bool listening() const { return server_.listening(); }
+    std::string url(const std::string& path) const { return server_.url(path); }
     // Unknown paths answer 404.
     void answer(const std::string& path, Answer reply);
     std::vector<std::string> paths() const;
 
   private:
-    void acceptLoop();
-    void serve(int fd);
-    bool waitReadable(int fd) const;
+    iotest::HttpReply reply(const std::string& path);
 
-    int listenFd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread acceptor_;
     mutable std::mutex mutex_;
     std::map<std::string, Answer> answers_;
     std::vector<std::string> paths_;
-    std::vector<std::thread> connections_;
+    iotest::TestHttpServer server_; // last: it stops before what its replies read goes
 };
 
 // The bytes of a file, or "" when it cannot be read.

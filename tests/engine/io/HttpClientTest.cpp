@@ -2,7 +2,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "support/EngineState.h"
 
-#include "TestHttpServer.h"
+#include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 

@@ -127,9 +127,9 @@ TEST_F(FeedFlow, BadAnswersSaveNothingAndLeaveTheMenuRunning) {
         {"404", {404, feedBody(kPage, icon)}, false},
         {"500", {500, feedBody(kPage, icon)}, false},
         {"not JSON", {200, "<html>maintenance</html>"}, false},
-        {"truncated", {200, feedBody(kPage, icon), 25}, false},
+        {"truncated", {.status = 200, .body = feedBody(kPage, icon), .sendOnly = 25}, false},
         {"over 64 KiB", {200, feedBody(kPage, icon) + std::string(70000, ' ')}, false},
-        {"a server that never answers", {200, "", std::string::npos, true}, false},
+        {"a server that never answers", {.status = 200, .silent = true}, false},
         {"url without icon", {200, std::string("{\"url\": \"") + kPage + "\"}"}, false},
         {"an icon that is not a picture", {200, feedBody(kPage, icon)}, true},
     };

@@ -284,7 +284,8 @@ TEST_F(FeedTest, FeedAnswersThatChangeNothing) {
         {"500", {500, feedBody("https://games.example/x", icon)}},
         {"not JSON", {200, "<html>maintenance</html>"}},
         {"a JSON array", {200, "[\"https://games.example/x\"]"}},
-        {"truncated", {200, feedBody("https://games.example/x", icon), 20}},
+        {"truncated",
+         {.status = 200, .body = feedBody("https://games.example/x", icon), .sendOnly = 20}},
         {"over 64 KiB", {200, feedBody("https://games.example/x", icon) + std::string(70000, ' ')}},
         {"url without icon", {200, "{\"url\": \"https://games.example/x\"}"}},
         {"icon without url", {200, "{\"icon\": \"" + icon + "\"}"}},
@@ -322,7 +323,7 @@ TEST_F(FeedTest, IconDownloadsThatSaveNothing) {
         {"404", {404, iconB}},
         {"not a picture", {200, "<html>not found</html>"}},
         {"a PNG header and garbage", {200, iconB.substr(0, 33) + std::string(200, 'x')}},
-        {"cut short in transfer", {200, iconB, 40}},
+        {"cut short in transfer", {.status = 200, .body = iconB, .sendOnly = 40}},
         {"larger than 1024 x 1024", {200, huge}},
         {"over 1 MiB", {200, iconB + std::string(1024 * 1024, '\0')}},
     };

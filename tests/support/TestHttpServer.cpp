@@ -1,4 +1,4 @@
-#include "TestHttpServer.h"
+#include "support/TestHttpServer.h"
 
 #include <cstdio>
 
@@ -111,7 +111,7 @@ void TestHttpServer::serve(int fd) {
             head += "Connection: close\r\n\r\n";
             sendAll(fd, head);
             if (!reply.chunked) {
-                sendAll(fd, reply.body);
+                sendAll(fd, reply.body.substr(0, reply.sendOnly));
             } else {
                 for (size_t at = 0; at < reply.body.size(); at += 1000) {
                     std::string piece = reply.body.substr(at, 1000);

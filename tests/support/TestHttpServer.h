@@ -1,6 +1,6 @@
 #pragma once
 // A tiny HTTP/1.1 server on 127.0.0.1 and a free port, one thread per connection, for testing
-// the HTTP client against real sockets. Every answer closes its connection.
+// the HTTP client and the feed against real sockets. Every answer closes its connection.
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -13,9 +13,10 @@ namespace iotest {
 struct HttpReply {
     int status = 200;
     std::string body;
-    std::vector<std::string> headers; // extra lines such as "Location: /next"
-    bool chunked = false;             // no Content-Length; the body in chunks
-    bool silent = false;              // read the request, then never answer
+    std::vector<std::string> headers;    // extra lines such as "Location: /next"
+    bool chunked = false;                // no Content-Length; the body in chunks
+    bool silent = false;                 // read the request, then never answer
+    size_t sendOnly = std::string::npos; // announce the whole body, send only this many bytes
 };
 
 class TestHttpServer {
