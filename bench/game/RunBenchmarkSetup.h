@@ -1,14 +1,13 @@
 #pragma once
 // A headless run for the benchmarks: simulated clocks and random numbers, a store in a temp
-// directory, the built assets and atlases, no audio device and no drawing; one level's run
-// scene started as level selection starts it, flown by the pilot.
+// directory, the built assets, no audio device and no drawing; one level's run started the way
+// `--level N` starts it, flown by the pilot.
+#include "app/LevelStart.h"
 #include "common/LaunchOptions.h"
-#include "common/LevelTable.h"
 #include "common/Utils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/io/UserDefault.h"
-#include "engine/scene/SpriteFrame.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/SimulatedServices.h"
 #include "pilot/Pilots.h"
@@ -38,21 +37,14 @@ class BenchRun {
         services::setRandom(std::make_unique<SeededRandom>(seed));
         AudioEngine::getInstance().setDevice(nullptr);
         Director::destroyInstance();
-        auto& cache = SpriteFrameCache::getInstance();
-        for (int i = 0; i <= 4; ++i)
-            cache.addSpriteFramesWithFile("skv-" + std::to_string(i) + ".plist");
-        cache.addSpriteFramesWithFile("world1-2.plist");
-        cache.addSpriteFramesWithFile("world4-5.plist");
+        // The caches went with the director: a fresh Utils knows no world pictures loaded.
+        Utils::purgeUtils();
         auto& director = Director::getInstance();
         director.setFrameSize(frameWidth, frameHeight);
         director.setDesignResolutionSize(1024, 768, ResolutionPolicy::FIXED_HEIGHT);
         launchOptions().autopilot = pilot;
         ::pilot::flyRunsAsLaunchAsks();
-        LevelTable::copyIntoUtils(level);
-        Utils::sharedUtils()->gemMultiplier = 1;
-        RefPtr<Scene> scene = MainScene::scene();
-        director.runWithScene(scene.get());
-        run_ = dynamic_cast<MainScene*>(scene->getChildren().front().get());
+        run_ = level_start::runNow(level);
     }
     ~BenchRun() {
         engine::Director::destroyInstance();
