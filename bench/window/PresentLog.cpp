@@ -4,12 +4,17 @@
 // $SKYVANE_PRESENT_LOG:
 //   end (ms since the first present) | time inside SDL_RenderPresent (ms) | time creating and
 //   uploading textures (ms) | textures created | bytes uploaded | bytes held in live textures |
-//   resident memory (kB) | time decoding PNG rows (ms) | time setting text (ms)
+//   resident memory (kB) | time decoding PNG rows (ms) | time setting text (ms) | end on the
+//   steady clock (ms, CLOCK_MONOTONIC: the clock `perf record -k CLOCK_MONOTONIC` stamps with) |
+//   time asleep in SDL_Delay (ms) | processor time the presenting thread used (ms)
 // so that a long gap can be split into the driver's drawing, our uploads, picture decoding,
-// text and the rest of the game's work.
+// text, the loop's wait and the rest of the game's work; on a loaded machine the processor
+// time tells the work from the time the thread waited for a processor.
 // Totals go to that path with ".textures" appended: textures created, pixel updates, the
 // largest bytes held in live textures at once.
 #include <dlfcn.h>
+#include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,20 +49,29 @@ long residentKb() {
     return resident * 4; // 4 kB pages
 }
 
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
 struct Frame {
     Clock::time_point end;
     double presentMs, uploadMs;
     long created;
     long long uploadedBytes, liveBytes;
     long rssKb;
-    double decodeMs, textMs;
+    double decodeMs, textMs, sleepMs, cpuMs;
 };
 
 struct PresentLog {
     std::vector<Frame> frames;
     long created = 0, updated = 0;
     // This frame's so far.
-    double uploadMs = 0, decodeMs = 0, textMs = 0;
+    double uploadMs = 0, decodeMs = 0, textMs = 0, sleepMs = 0;
+    // Made by the game's first texture, on the thread that draws and presents.
+    pthread_t presenter = pthread_self();
+    double cpuAtLastPresent = threadCpuMs();
     long createdNow = 0;
     long long uploadedNow = 0;
     std::unordered_map<const SDL_Texture*, long long> sizes; // bytes of each live texture
@@ -71,9 +85,10 @@ struct PresentLog {
         if (!out)
             return;
         for (const Frame& f : frames)
-            std::fprintf(out, "%.3f %.3f %.3f %ld %lld %lld %ld %.3f %.3f\n",
+            std::fprintf(out, "%.3f %.3f %.3f %ld %lld %lld %ld %.3f %.3f %.3f %.3f %.3f\n",
                          msBetween(frames.front().end, f.end), f.presentMs, f.uploadMs, f.created,
-                         f.uploadedBytes, f.liveBytes, f.rssKb, f.decodeMs, f.textMs);
+                         f.uploadedBytes, f.liveBytes, f.rssKb, f.decodeMs, f.textMs,
+                         msBetween(Clock::time_point(), f.end), f.sleepMs, f.cpuMs);
         std::fclose(out);
         if (std::FILE* counts = std::fopen((std::string(path) + ".textures").c_str(), "w")) {
             std::fprintf(counts, "%ld %ld %lld\n", created, updated, peakLiveBytes);
@@ -101,13 +116,28 @@ extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
         next(renderer);
     PresentLog& log = presentLog();
     const Clock::time_point end = Clock::now();
+    const double cpu = threadCpuMs();
     log.frames.push_back({end, msBetween(start, end), log.uploadMs, log.createdNow, log.uploadedNow,
-                          log.liveBytes, residentKb(), log.decodeMs, log.textMs});
+                          log.liveBytes, residentKb(), log.decodeMs, log.textMs, log.sleepMs,
+                          cpu - log.cpuAtLastPresent});
+    log.cpuAtLastPresent = cpu;
+    log.sleepMs = 0;
     log.uploadMs = 0;
     log.decodeMs = 0;
     log.textMs = 0;
     log.createdNow = 0;
     log.uploadedNow = 0;
+}
+
+extern "C" void SDL_Delay(unsigned ms) {
+    using Delay = void (*)(unsigned);
+    static Delay next = real<Delay>("SDL_Delay");
+    const Clock::time_point start = Clock::now();
+    if (next)
+        next(ms);
+    PresentLog& log = presentLog();
+    if (pthread_equal(log.presenter, pthread_self()))
+        log.sleepMs += msBetween(start, Clock::now());
 }
 
 extern "C" SDL_Texture* SDL_CreateTexture(SDL_Renderer* renderer, unsigned format, int access,

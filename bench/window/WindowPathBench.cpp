@@ -28,6 +28,11 @@ struct Frame {
     long long uploadedBytes = 0, liveBytes = 0;
     long rssKb = 0;
     double decodeMs = 0, textMs = 0;
+    double clockMs = 0; // the steady clock at its end, to find it in a profile
+    double sleepMs = 0, cpuMs = 0;
+    // What the gap holds besides the driver's present and the loop's wait: the game's steps
+    // and drawing, ours to make short.
+    double ownMs(double gap) const { return gap - presentMs - sleepMs; }
 };
 
 // Taps in design points on the default 1366 x 768 window.
@@ -94,7 +99,8 @@ int main(int argc, char** argv) {
     {
         std::ifstream in(log);
         for (Frame f; in >> f.end >> f.presentMs >> f.uploadMs >> f.created >> f.uploadedBytes >>
-                      f.liveBytes >> f.rssKb >> f.decodeMs >> f.textMs;)
+                      f.liveBytes >> f.rssKb >> f.decodeMs >> f.textMs >> f.clockMs >> f.sleepMs >>
+                      f.cpuMs;)
             frames.push_back(f);
     }
     long created = 0, updated = 0;
@@ -129,19 +135,38 @@ int main(int argc, char** argv) {
     std::printf("gaps: median %.1f ms, 99th percentile %.1f ms\n", gap(order[order.size() / 2]),
                 gap(order[order.size() / 100]));
     // Where each long gap went: the driver's drawing of the frame (inside SDL_RenderPresent),
-    // our texture creations and uploads (where a GL driver also waits for drawing that uses the
-    // texture), PNG decoding, setting text, and the rest of the game's work.
-    std::printf("the longest gaps: frame, ends at s, gap ms = present + uploads + decoding + "
-                "text + the rest; textures made, MB uploaded\n");
-    for (size_t k = 0; k < order.size() && k < kLongestShown; ++k) {
-        const size_t i = order[k];
+    // the loop's wait for the next step (SDL_Delay), our texture creations and uploads (where a
+    // GL driver also waits for drawing that uses the texture), PNG decoding, setting text, and
+    // the rest of the game's work; beside it the processor time the game's thread used, which
+    // on a loaded machine is less than the wall time of its work.
+    auto printGap = [&](size_t i) {
         const Frame& f = frames[i];
-        std::printf("  frame %5zu at %6.2f s: %6.1f = %5.1f + %5.1f + %5.1f + %5.1f + %5.1f; %ld "
-                    "made, %.1f MB\n",
-                    i, f.end / 1000, gap(i), f.presentMs, f.uploadMs, f.decodeMs, f.textMs,
-                    gap(i) - f.presentMs - f.uploadMs - f.decodeMs - f.textMs, f.created,
-                    f.uploadedBytes / kMegabyte);
-    }
+        const double g = gap(i);
+        std::printf(
+            "  frame %5zu at %6.2f s: %6.1f = %5.1f + %5.1f + %5.1f + %5.1f + %5.1f + %5.1f; "
+            "cpu %5.1f; %ld made, %.1f MB\n",
+            i, f.end / 1000, g, f.presentMs, f.sleepMs, f.uploadMs, f.decodeMs, f.textMs,
+            f.ownMs(g) - f.uploadMs - f.decodeMs - f.textMs, f.cpuMs, f.created,
+            f.uploadedBytes / kMegabyte);
+    };
+    const char* legend =
+        "frame, ends at s, gap ms = present + asleep + uploads + decoding + text + "
+        "the rest; processor ms; textures made, MB uploaded";
+    std::printf("the longest gaps: %s\n", legend);
+    for (size_t k = 0; k < order.size() && k < kLongestShown; ++k)
+        printGap(order[k]);
+    std::vector<size_t> own = order; // by the game's own work in the gap, longest first
+    std::sort(own.begin(), own.end(), [&](size_t a, size_t b) {
+        return frames[a].ownMs(gap(a)) > frames[b].ownMs(gap(b));
+    });
+    size_t ownOver = 0;
+    for (size_t i : own)
+        ownOver += frames[i].ownMs(gap(i)) > kBudgetMs ? 1 : 0;
+    std::printf("the longest work of the game's own (outside present and wait): %zu over budget; "
+                "%s\n",
+                ownOver, legend);
+    for (size_t k = 0; k < own.size() && k < kLongestShown; ++k)
+        printGap(own[k]);
     double presentTotal = 0, uploadTotal = 0, decodeTotal = 0, textTotal = 0;
     for (const Frame& f : frames) {
         presentTotal += f.presentMs;
