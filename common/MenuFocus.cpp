@@ -21,23 +21,32 @@ namespace {
 constexpr const char* kMarkName = "menu-focus-mark";
 // Over every screen and dialog, under the host's ad overlays.
 constexpr int kMarkZ = 1 << 19;
-// Drawn as the game draws its buttons: a rounded outline of its dark ink between a soft
-// glow and a bright rim of the gold of its titles.
-constexpr Color4F kGlowColour(1.0f, 0.86f, 0.3f, 0.4f);
+// Drawn as the game draws its buttons: a gold band between two bands of its dark ink, under a
+// soft gold glow, all clear of the button itself. Apart from the button, with dark on both
+// sides of the gold, the ring reads as a mark on a gold button as well as on any other, never
+// as a thicker rim of the button's own.
+constexpr Color4F kGlowColour(1.0f, 0.86f, 0.3f, 0.45f);
 constexpr Color4F kInkColour(0.16f, 0.11f, 0.25f, 0.95f);
 constexpr Color4F kRimColour(1.0f, 0.84f, 0.2f, 1.0f);
 struct Stroke {
+    float outset; // how far out of the button's box the stroke's middle runs
     float width;
     Color4F colour;
 };
-constexpr float kInkWidth = 9;
-constexpr std::array kStrokes{Stroke{18, kGlowColour}, Stroke{kInkWidth, kInkColour},
-                              Stroke{4, kRimColour}};
-// How far out of the button's box the ring runs.
-constexpr float kMarkOutset = 4;
+// The gap between the button and the ring's inner edge.
+// The whole ring reaches no further out than the rim and glow of a plain outline would, so it
+// keeps off words set close below a button.
+constexpr float kMarkGap = 3;
+constexpr float kInkWidth = 9, kRimWidth = 4, kGlowWidth = 3;
+constexpr float kBandOutset = kMarkGap + kInkWidth / 2;
+constexpr std::array kStrokes{
+    Stroke{kBandOutset + kInkWidth / 2 + kGlowWidth / 2, kGlowWidth, kGlowColour},
+    Stroke{kBandOutset, kInkWidth, kInkColour}, Stroke{kBandOutset, kRimWidth, kRimColour}};
 constexpr int kCornerSegments = 8;
-// The corners of a ring round a button taller than wide (a card).
-constexpr float kTallCorner = 24;
+// A button at least this many times as wide as high is a pill and gets round ends; any other
+// (a card, a box, a round or corner button) gets a ring with rounded corners of this radius.
+constexpr float kPillAspect = 1.8f;
+constexpr float kCardCorner = 24;
 // A button this much of the window wide and high is a backdrop (an alert's dimmed veil).
 constexpr float kBackdropShare = 0.95f;
 
@@ -155,30 +164,35 @@ void drawMark(Scene* scene, const Rect& box) {
         mark = created.get();
     }
     mark->clear();
-    // Round ends for pill-shaped buttons, a circle for round ones, rounded corners for cards.
+    // Each stroke runs round the box at its own distance, its corners about the same centres.
     // A button in a corner keeps its whole ring on the screen.
     const Size visible = Director::getInstance().getVisibleSize();
-    const float edge = kInkWidth / 2;
-    const float x0 = std::max(edge, box.getMinX() - kMarkOutset);
-    const float x1 = std::min(visible.width - edge, box.getMaxX() + kMarkOutset);
-    const float y0 = std::max(edge, box.getMinY() - kMarkOutset);
-    const float y1 = std::min(visible.height - edge, box.getMaxY() + kMarkOutset);
-    const float w = std::max(0.f, x1 - x0), h = std::max(0.f, y1 - y0);
-    const float radius = w >= h ? h / 2 : std::min(w / 2, kTallCorner);
-    const Vec2 centre((x0 + x1) / 2, (y0 + y1) / 2);
-    const float dx = w / 2 - radius, dy = h / 2 - radius;
-    const std::array<Vec2, 4> corners{Vec2(dx, dy), Vec2(-dx, dy), Vec2(-dx, -dy), Vec2(dx, -dy)};
-    std::vector<Vec2> outline;
-    for (size_t c = 0; c < corners.size(); ++c)
-        for (int i = 0; i <= kCornerSegments; ++i) {
-            float angle = float(M_PI) / 2 * (float(c) + float(i) / kCornerSegments);
-            outline.push_back(centre + corners[c] +
-                              Vec2(radius * std::cos(angle), radius * std::sin(angle)));
-        }
-    for (const Stroke& stroke : kStrokes)
+    const bool pill = box.size.width >= kPillAspect * box.size.height;
+    const float corner = std::min(
+        {pill ? box.size.height / 2 : kCardCorner, box.size.width / 2, box.size.height / 2});
+    for (const Stroke& stroke : kStrokes) {
+        const float edge = stroke.width / 2;
+        const float x0 = std::max(edge, box.getMinX() - stroke.outset);
+        const float x1 = std::min(visible.width - edge, box.getMaxX() + stroke.outset);
+        const float y0 = std::max(edge, box.getMinY() - stroke.outset);
+        const float y1 = std::min(visible.height - edge, box.getMaxY() + stroke.outset);
+        const float w = std::max(0.f, x1 - x0), h = std::max(0.f, y1 - y0);
+        const float radius = std::min({corner + stroke.outset, w / 2, h / 2});
+        const Vec2 centre((x0 + x1) / 2, (y0 + y1) / 2);
+        const float dx = w / 2 - radius, dy = h / 2 - radius;
+        const std::array<Vec2, 4> corners{Vec2(dx, dy), Vec2(-dx, dy), Vec2(-dx, -dy),
+                                          Vec2(dx, -dy)};
+        std::vector<Vec2> outline;
+        for (size_t c = 0; c < corners.size(); ++c)
+            for (int i = 0; i <= kCornerSegments; ++i) {
+                float angle = float(M_PI) / 2 * (float(c) + float(i) / kCornerSegments);
+                outline.push_back(centre + corners[c] +
+                                  Vec2(radius * std::cos(angle), radius * std::sin(angle)));
+            }
         for (size_t i = 0; i < outline.size(); ++i)
             mark->drawSegment(outline[i], outline[(i + 1) % outline.size()], stroke.width / 2,
                               stroke.colour);
+    }
 }
 
 } // namespace
