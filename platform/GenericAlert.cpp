@@ -46,7 +46,8 @@ GenericAlert::GenericAlert(const std::string& picture, const std::string& messag
     text->setPosition(w / 2, h / 2);
     panel_->addChild(text.get());
 
-    Color4B wordColor(255, 255, 255, 255);
+    // Black, as on every other button of this picture: white on its light green hardly reads.
+    const Color4B wordColor(0, 0, 0, 255);
     firstButton_ = ui::labelledButton("Menu_PlayVuoto.png", firstLabel, wordColor,
                                       [this] { closeAlert(First); });
     firstButton_->setPosition(0.3f * w, 0.3f * h);

@@ -1,3 +1,4 @@
+#include "ScreenOutlines.h"
 #include "support/ScreenTest.h"
 
 #include "common/UiParts.h"
@@ -7,6 +8,8 @@
 #include "ui/OptionsScene.h"
 
 #include "common/LocalizedTable.h"
+
+#include <cmath>
 
 using namespace engine;
 
@@ -178,6 +181,62 @@ TEST_F(AlertTest, ButtonWordsOfAlertsAndOptionsKeepClearOfTheRimInEveryLanguage)
         expectButtonWordsClearOfTheRim(options.get(), std::string(language.code) + " options");
     }
     ForceLanguage(0);
+}
+
+// Relative luminance of an sRGB colour, and the contrast of two (1 to 21).
+double luminance(uint8_t r, uint8_t g, uint8_t b) {
+    auto channel = [](double c) {
+        c /= 255;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
+}
+double contrast(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The mean luminance of a button picture's face where its word lies: the seen pixels of the
+// middle third of its height.
+double faceLuminance(const Sprite* picture) {
+    const outlines::FramePixels* pixels = outlines::framePixels(picture);
+    if (!pixels)
+        return -1;
+    const Rect& r = pixels->rect;
+    double sum = 0;
+    int n = 0;
+    for (int y = int(r.getMinY() + r.size.height / 3); y < int(r.getMaxY() - r.size.height / 3);
+         ++y)
+        for (int x = int(r.getMinX()); x < int(r.getMaxX()); ++x)
+            if (const uint8_t* p = pixels->atlas->pixel(x, y); p[3] >= outlines::kSeenAlpha)
+                sum += luminance(p[0], p[1], p[2]), ++n;
+    return n ? sum / n : -1;
+}
+
+// Every word set on a button of `root` without an outline stands out from the button's face
+// as large text must, 3 : 1 at least (white words on the light green buttons did not).
+void expectButtonWordsStandOut(Node* root, const std::string& where) {
+    for (auto& child : root->getChildren()) {
+        expectButtonWordsStandOut(child.get(), where);
+        auto* label = dynamic_cast<Label*>(child.get());
+        auto* button = dynamic_cast<MenuItemSprite*>(root);
+        if (!label || !button || label->getString().empty() || label->getOutlineWidth() > 0)
+            continue;
+        const auto* picture = dynamic_cast<const Sprite*>(button->getNormalImage());
+        ASSERT_NE(picture, nullptr) << where;
+        const double face = faceLuminance(picture);
+        ASSERT_GE(face, 0) << where << ": the button's pixels cannot be read";
+        const Color4B& c = label->getTextColor();
+        EXPECT_GE(contrast(luminance(c.r, c.g, c.b), face), 3.0)
+            << where << ": \"" << label->getString() << "\"";
+    }
+}
+
+TEST_F(AlertTest, ButtonWordsOfAlertsAndOptionsStandOutFromTheirButtons) {
+    auto alert = GenericAlert::createGenericAlert("Gui_Cuore.png", "?", "Video", "No, thanks",
+                                                  nullptr, nullptr);
+    expectButtonWordsStandOut(alert.get(), "alert");
+    expectButtonWordsStandOut(AcceptAlert::createAcceptAlert().get(), "terms");
+    expectButtonWordsStandOut(OptionsScene::create().get(), "options");
 }
 
 class AcceptAlertTest : public ScreenTest {
