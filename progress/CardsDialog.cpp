@@ -54,13 +54,13 @@ CardsDialog::CardsDialog(Player* player, std::function<void()> continueAction,
 
     // The top edge belongs to the run's panels: the title lies between the two rows, above
     // the prompt.
-    auto title = Utils::sharedUtils()->createWithTTF(
+    title_ = Utils::sharedUtils()->createWithTTF(
         LocalizedString("t1043", "Bonus Game"), fontForLanguage(ui::kInterfaceFont), kTitleSize,
         Size(W, kTitleSize * kLineHeight), TextHAlignment::CENTER, TextVAlignment::CENTER);
-    title->setTextColor(Color4B(255, 255, 255, 255));
-    title->enableOutline(Color4B(0, 0, 0, 255), 2);
-    title->setPosition(W / 2, rowGapMiddle_ + kPromptSize * kLineHeight / 2);
-    addChild(title.get());
+    title_->setTextColor(Color4B(255, 255, 255, 255));
+    title_->enableOutline(Color4B(0, 0, 0, 255), 2);
+    title_->setPosition(W / 2, rowGapMiddle_ + kPromptSize * kLineHeight / 2);
+    addChild(title_.get());
     promptY_ = rowGapMiddle_ - kTitleSize * kLineHeight / 2;
 
     buildPrompt();
@@ -153,6 +153,9 @@ void CardsDialog::selectCard(Node* card) {
     int32_t mystery = saved::get(saved::mystery);
 
     cardMenu_->runAction(FadeOut::create(0.1f));
+    // The card turns over in the middle of the screen, where the title lies.
+    title_->stopAllActions();
+    title_->runAction(FadeOut::create(0.1f));
     hidePrompt();
 
     if (!back_) {
@@ -300,5 +303,7 @@ void CardsDialog::onRewardResult(bool watched) {
         description_->setOpacity(0);
     cardMenu_->setEnabled(true);
     cardMenu_->runAction(FadeIn::create(0.1f));
+    title_->stopAllActions();
+    title_->runAction(FadeIn::create(0.1f));
     showPrompt(0);
 }

@@ -65,6 +65,8 @@ class CardsDialog : public engine::Layer, public AdsListener, public FocusScope 
     engine::Label* descriptionLabel() const { return description_.get(); }
     // "Pick a card!", shown while the cards wait for a pick.
     engine::Label* promptLabel() const { return prompt_.get(); }
+    // "Bonus Game", between the rows; it gives way to the picked card flipped in the middle.
+    engine::Label* titleLabel() const { return title_.get(); }
     GenericAlert* alert() const { return alert_.get(); }
 
   private:
@@ -90,6 +92,7 @@ class CardsDialog : public engine::Layer, public AdsListener, public FocusScope 
     engine::RefPtr<engine::Sprite> face_;
     engine::RefPtr<engine::Label> description_;
     engine::RefPtr<engine::Label> prompt_;
+    engine::RefPtr<engine::Label> title_;
     float promptY_ = 0;
     engine::RefPtr<GenericAlert> alert_;
 };

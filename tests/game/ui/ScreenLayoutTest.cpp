@@ -340,6 +340,19 @@ TEST_P(ScreenLayoutTest, CardGameStaysClearOfTheRunPanels) {
     s.keepApart({"title"}, {"prompt"});
     s.keepAllApart(s.named("card"));
     expectLaidOut(s, "card game");
+
+    // The picked card turns over in the middle: the title lies there and must not show
+    // through beside it.
+    auto* dialog = dynamic_cast<CardsDialog*>(run->cardDialog.get());
+    tap(dialog->cardMenu()->getChildByTag(0)->getPosition());
+    seconds(1.2); // flown to the middle and turned over
+    Sheet picked;
+    picked.add("face", dialog->facePicture());
+    if (dialog->titleLabel()->getDisplayedOpacity() > 0)
+        picked.add("title", dialog->titleLabel());
+    expectFound(picked, {"face"});
+    picked.keepApart({"face"}, {"title"});
+    expectLaidOut(picked, "picked card");
 }
 
 TEST_P(ScreenLayoutTest, HelpPagesAndTheCardSpreadFitTheWindow) {
