@@ -115,7 +115,8 @@ TEST(FocusRingFlow, TheRingStandsApartFromGoldButtonsAndLeavesThemAsTheyAre) {
                         contrast(pixelAt(withRing, x, y), pixelAt(without, x, y)) >= 3)
                         ++standsOut;
             const int length = std::max(side.x1 - side.x0, side.y1 - side.y0);
-            EXPECT_GE(standsOut, length) << "a band along the side at " << side.x0 << "," << side.y0;
+            EXPECT_GE(standsOut, length)
+                << "a band along the side at " << side.x0 << "," << side.y0;
         }
     }
 }
