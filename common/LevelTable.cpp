@@ -67,8 +67,13 @@ void LevelTable::copyIntoUtils(int level) {
 void LevelTable::preloadWorldPicturesOfLevel(int level) {
     if (level < 1 || level > kLastLevel)
         return;
+    const int loaded = Utils::sharedUtils()->loadedWorldAtlas;
     const char* set = worldSet(kRows[level].world);
-    if (set && Utils::sharedUtils()->loadedWorldAtlas != setNumber(set))
+    // One guess at a time: a set asked for ahead of another level, and not in use, goes.
+    for (const char* other : {kNearWorlds, kFarWorlds})
+        if (other != set && loaded != setNumber(other))
+            engine::TextureCache::getInstance().removeTextureForKey(texture(other));
+    if (set && loaded != setNumber(set))
         engine::SpriteFrameCache::getInstance().preloadSpriteFramesWithFile(plist(set));
 }
 
@@ -76,16 +81,17 @@ void LevelTable::loadWorldPictures(int world) {
     auto& cache = engine::SpriteFrameCache::getInstance();
     Utils* utils = Utils::sharedUtils();
     const char* set = worldSet(world);
-    if (set && utils->loadedWorldAtlas == setNumber(set))
-        return;
-    utils->loadedWorldAtlas = set ? setNumber(set) : 0;
+    // The other set goes, whether loaded or only asked for ahead; its pixels once no sprite
+    // shows them any more.
     for (const char* other : {kNearWorlds, kFarWorlds}) {
         if (other == set)
             continue;
         cache.removeSpriteFramesFromTexture(texture(other));
-        // Its pixels go too, once no sprite shows them any more.
         engine::TextureCache::getInstance().removeTextureForKey(texture(other));
     }
+    if (set && utils->loadedWorldAtlas == setNumber(set))
+        return;
+    utils->loadedWorldAtlas = set ? setNumber(set) : 0;
     if (set)
         cache.addSpriteFramesWithFile(plist(set));
 }

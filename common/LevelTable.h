@@ -38,6 +38,7 @@ class LevelTable {
     // is not loaded again.
     static void loadWorldPictures(int world);
     // Starts decoding, a slice a frame, the picture set that level's world would load, so
-    // that choosing it on the map does not wait for it.
+    // that choosing it on the map does not wait for it. The other set goes unless it is the
+    // loaded one: the latest guess is the only one held.
     static void preloadWorldPicturesOfLevel(int level);
 };

@@ -77,6 +77,19 @@ LevelSelectionScene::LevelSelectionScene() {
     addChild(buttons_.get(), kButtonsZ);
 
     refreshScene();
+    scheduleUpdate();
+}
+
+void LevelSelectionScene::update(float) {
+    int pressed = -1;
+    for (auto& child : buttons_->getChildren())
+        if (child->getTag() >= 0 && static_cast<MenuItem*>(child.get())->isSelected())
+            pressed = child->getTag();
+    if (pressed == pressedLevel_)
+        return;
+    pressedLevel_ = pressed;
+    // Between the press and the release a few frames decode part of the set, or all of it.
+    LevelTable::preloadWorldPicturesOfLevel(pressed);
 }
 
 void LevelSelectionScene::menuPressed(int tag) {

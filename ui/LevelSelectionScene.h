@@ -31,6 +31,9 @@ class LevelSelectionScene : public engine::Layer, public AdsListener, public Bac
     void startGame();
     void startLevel(int level);
 
+    // A level button held down is the likeliest choice: its world's pictures start loading.
+    void update(float dt) override;
+
     void onRewardLoaded(bool) override {}
     // As the back button: the first page of levels, or back to the menu from it.
     bool handleBackKey() override { return back_key::pressButton(back_.get()); }
@@ -55,4 +58,5 @@ class LevelSelectionScene : public engine::Layer, public AdsListener, public Bac
     engine::RefPtr<engine::Menu> buttons_;
     engine::RefPtr<engine::DrawNode> path_;
     engine::RefPtr<GenericAlert> offer_;
+    int pressedLevel_ = -1; // the level button held down at the last step, -1 for none
 };

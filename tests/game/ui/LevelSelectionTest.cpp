@@ -252,6 +252,50 @@ TEST_F(LevelSelectionTest, TheMapLoadsThePicturesOfTheNewestLevelsWorldAheadOfTh
     }
 }
 
+TEST_F(LevelSelectionTest, APressedLevelOfAnotherWorldLoadsItsPicturesAheadInPlaceOfTheNewest) {
+    auto& textures = TextureCache::getInstance();
+    auto held = [&](const char* set) { return textures.getTextureForKey(set) != nullptr; };
+    open(8); // the newest level flies in world 4
+    frames(5);
+    ASSERT_TRUE(held("world4-5.png"));
+    const Vec2 level1 = LevelSelectionScene::buttonPosition(1, director().getVisibleSize());
+    auto& touches = director().getEventDispatcher();
+
+    // A press slid off its button and let go chooses nothing; the guess it made is the only set.
+    touches.touchBegan(1, level1);
+    frames(3);
+    EXPECT_TRUE(held("world1-2.png")) << "level 1 flies in world 2";
+    EXPECT_FALSE(held("world4-5.png")) << "both sets held on the map";
+    touches.touchMoved(1, Vec2(10, 10));
+    touches.touchEnded(1, Vec2(10, 10));
+    frames(3);
+    EXPECT_EQ(scenes(), (std::vector<std::string>{"LevelSelectionScene"}));
+
+    // Pressed again and chosen: the dialog shows the pictures loaded while the finger was down.
+    touches.touchBegan(1, level1);
+    frames(3);
+    Texture2D* ahead = textures.getTextureForKey("world1-2.png");
+    ASSERT_NE(ahead, nullptr);
+    touches.touchEnded(1, level1);
+    frames(1);
+    SpriteFrame* background =
+        SpriteFrameCache::getInstance().getSpriteFrameByName("Sobborgo_1.png");
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->getTexture(), ahead) << "loaded again at the release";
+}
+
+TEST_F(LevelSelectionTest, ALevelOfTheLoadedSetStartedLetsTheSetGuessedForAnotherLevelGo) {
+    auto& textures = TextureCache::getInstance();
+    LevelSelectionScene* screen = open(32);
+    screen->startLevel(2);                      // world 1: "world1-2" loaded
+    LevelTable::preloadWorldPicturesOfLevel(8); // the guess for a level of world 4
+    frames(3);
+    ASSERT_NE(textures.getTextureForKey("world4-5.png"), nullptr);
+    screen->startLevel(2);
+    EXPECT_EQ(textures.getTextureForKey("world4-5.png"), nullptr) << "held through the run";
+    EXPECT_NE(textures.getTextureForKey("world1-2.png"), nullptr);
+}
+
 TEST_F(LevelSelectionTest, EveryStartReportsLevelStartWithTheSavedCounts) {
     LevelSelectionScene* screen = open(32);
     screen->startLevel(7); // a fresh installation's defaults
