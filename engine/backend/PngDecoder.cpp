@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -115,18 +116,26 @@ bool PngDecoder::decodeRows(long rows, Image& out, std::string& error) {
         error = s.message[0] ? s.message : "no picture open";
         return false;
     }
+    const size_t rowBytes = size_t(s.width) * 4;
     if (out.width != s.width || out.height != s.height) {
         out.width = s.width;
         out.height = s.height;
-        out.rgba.assign(size_t(s.width) * s.height * 4, 0);
+        out.rgba.clear();
+        out.rgba.reserve(rowBytes * s.height);
     }
+    // The buffer grows by the rows of each call: zeroing it whole (and the kernel's first touch
+    // of each page) cost a 16 MB atlas 10 ms in its first slice. An interlaced picture comes
+    // back to every row, so it needs them all from the first pass.
+    const long rowsWanted = s.passes > 1 ? s.height : std::min<long>(s.height, s.rowsDone + rows);
+    if (out.rgba.size() < rowBytes * size_t(rowsWanted))
+        out.rgba.resize(rowBytes * size_t(rowsWanted));
     if (setjmp(png_jmpbuf(s.png))) {
         s.failed = true;
         error = s.message;
         return false;
     }
     for (long i = 0; i < rows && s.rowsDone < s.rowsTotal(); ++i, ++s.rowsDone) {
-        png_bytep row = out.rgba.data() + size_t(s.rowsDone % s.height) * s.width * 4;
+        png_bytep row = out.rgba.data() + size_t(s.rowsDone % s.height) * rowBytes;
         png_read_row(s.png, row, nullptr);
     }
     if (s.rowsDone == s.rowsTotal() && !s.ended) {

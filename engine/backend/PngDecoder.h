@@ -24,8 +24,9 @@ class PngDecoder : public RowDecoder {
     bool open(std::vector<uint8_t> bytes, std::string& error);
     int width() const override;
     int height() const override;
-    // Decodes up to `rows` more rows into `out` (sized on the first call); true while no
-    // error has occurred. An interlaced picture passes over its rows up to seven times.
+    // Decodes up to `rows` more rows into `out` (sized on the first call, its pixels growing
+    // by the rows decoded); true while no error has occurred. An interlaced picture passes
+    // over its rows up to seven times, and holds all of them from the first call.
     bool decodeRows(long rows, Image& out, std::string& error) override;
     long rowsLeft() const override;
 

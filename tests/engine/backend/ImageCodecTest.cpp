@@ -231,6 +231,9 @@ TEST(ImageCodec, EveryPngLayoutDecodesToStraightRgbaWholeOrARowAtATime) {
         while (!decoder.finished() && calls < 100) {
             ASSERT_TRUE(decoder.decodeRows(1, stepped, error)) << layout.name << ": " << error;
             ++calls;
+            if (!layout.interlaced) { // rows not decoded yet take no memory
+                EXPECT_EQ(stepped.rgba.size(), size_t(calls) * 3 * 4) << layout.name;
+            }
         }
         EXPECT_TRUE(decoder.finished()) << layout.name;
         EXPECT_GE(calls, int(layout.rows.size())) << layout.name;
