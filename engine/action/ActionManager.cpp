@@ -130,6 +130,13 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     return it != targets_.end() && it->second.paused;
 }
 
+void ActionManager::forgetIdleTarget(const Node* target) {
+    auto it = targets_.find(target);
+    if (it == targets_.end() || !it->second.paused || !it->second.actions.empty())
+        return;
+    targets_.erase(it); // a paused target is out of the stepping order already
+}
+
 void ActionManager::update(float dt) {
     // Work on a snapshot: steps may add, stop or remove actions and targets. Targets are held
     // for the duration of the walk so a node removed by its own action stays valid until then.

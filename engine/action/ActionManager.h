@@ -22,6 +22,11 @@ class ActionManager {
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;
+    // Forgets a paused target that has no action. A node off the stage needs no mark: what it
+    // is given later starts paused by itself, and a kept scene holds many idle nodes.
+    void forgetIdleTarget(const Node* target);
+    // Targets with actions or a paused mark.
+    size_t targetCount() const { return targets_.size(); }
     void update(float dt);
 
   private:

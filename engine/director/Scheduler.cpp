@@ -1,6 +1,7 @@
 #include "engine/director/Scheduler.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -151,6 +152,36 @@ void Scheduler::resumeTarget(void* target) {
 
 bool Scheduler::isTargetPaused(const void* target) const {
     return pausedUpdates_.count(target) > 0;
+}
+
+void Scheduler::forgetIdleTarget(const void* target) {
+    void* key = const_cast<void*>(target);
+    auto parked = pausedTimers_.find(key);
+    if (parked != pausedTimers_.end() &&
+        std::any_of(parked->second.timers.begin(), parked->second.timers.end(),
+                    [](const Timer& t) { return !t.removed; }))
+        return;
+    if (timers_.count(key) ||
+        std::any_of(updates_.begin(), updates_.end(),
+                    [&](const UpdateEntry& u) { return u.target == target && !u.removed; }))
+        return;
+    if (parked != pausedTimers_.end()) {
+        auto gone = std::move(parked->second); // removed timers only, not walked by an update
+        pausedTimers_.erase(parked);
+    }
+    pausedUpdates_.erase(target);
+}
+
+size_t Scheduler::targetCount() const {
+    std::unordered_set<const void*> targets;
+    for (const auto& [target, paused] : pausedUpdates_)
+        targets.insert(target);
+    for (const auto* lists : {&timers_, &pausedTimers_})
+        for (const auto& [target, list] : *lists)
+            targets.insert(target);
+    for (const auto& u : updates_)
+        targets.insert(u.target);
+    return targets.size();
 }
 
 void Scheduler::performFunctionInNextFrame(std::function<void()> function) {

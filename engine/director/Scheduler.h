@@ -29,6 +29,11 @@ class Scheduler {
     void pauseTarget(void* target);
     void resumeTarget(void* target);
     bool isTargetPaused(const void* target) const;
+    // Forgets the paused marks of a target that has nothing scheduled (a node off the stage:
+    // what it schedules later starts paused by itself).
+    void forgetIdleTarget(const void* target);
+    // Targets with timers, an update or a paused mark.
+    size_t targetCount() const;
 
     // Runs a function once at the start of the next update (main thread).
     void performFunctionInNextFrame(std::function<void()> function);

@@ -449,6 +449,11 @@ void Node::onExit() {
             child->onExit();
     pause();
     running_ = false;
+    // Off the stage, what the node is given starts paused (see runAction and schedule), so a
+    // paused mark over nothing is not kept: every node of every kept scene would hold some.
+    Director& director = Director::getInstance();
+    director.getActionManager().forgetIdleTarget(this);
+    director.getScheduler().forgetIdleTarget(this);
 }
 
 void Node::cleanup() {

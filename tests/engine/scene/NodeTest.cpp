@@ -333,6 +333,71 @@ TEST_F(EngineTest, ActionsOfAnOffStageNodeWaitUntilItEnters) {
     EXPECT_NEAR(node->getPositionX(), 1, 1e-4);
 }
 
+// Every kept scene holds its nodes; the engine must keep nothing for those that hold nothing,
+// and what the others hold must wait and carry on as before.
+TEST_F(EngineTest, AKeptSceneCostsTheEngineOnlyWhatItsNodesHold) {
+    auto kept = Scene::create();
+    director().runWithScene(kept.get());
+    constexpr int kIdleNodes = 40;
+    for (int i = 0; i < kIdleNodes; ++i)
+        kept->addChild(Node::create().get());
+    auto moving = Node::create(), ticking = Node::create(), late = Node::create();
+    for (auto* n : {moving.get(), ticking.get(), late.get()})
+        kept->addChild(n);
+    int ticks = 0, lateTicks = 0;
+    moving->runAction(MoveBy::create(1, Vec2(60, 0)));
+    ticking->schedule([&](float) { ++ticks; }, 0, "tick");
+    director().stepFrame();
+    auto& actions = director().getActionManager();
+    auto& scheduler = director().getScheduler();
+    const size_t actionTargets = actions.targetCount(), timerTargets = scheduler.targetCount();
+
+    director().pushScene(Scene::create().get());
+    director().stepFrame(); // the switch comes at the end of the step
+    EXPECT_EQ(actions.targetCount(), actionTargets) << "marks kept for the kept scene's nodes";
+    EXPECT_EQ(scheduler.targetCount(), timerTargets) << "marks kept for the kept scene's nodes";
+    // Kept: nothing moves, and what a node is given meanwhile waits for its return.
+    late->runAction(MoveBy::create(1, Vec2(60, 0)));
+    late->schedule([&](float) { ++lateTicks; }, 0, "tick");
+    const float x = moving->getPositionX();
+    const int ticksKept = ticks;
+    director().stepFrame();
+    EXPECT_EQ(moving->getPositionX(), x);
+    EXPECT_EQ(late->getPositionX(), 0);
+    EXPECT_EQ(ticks, ticksKept);
+    EXPECT_EQ(lateTicks, 0);
+
+    director().popScene();
+    director().stepFrame();
+    director().stepFrame();
+    EXPECT_NEAR(moving->getPositionX(), x + 1, 1e-4);
+    EXPECT_NEAR(late->getPositionX(), 1, 1e-4);
+    EXPECT_EQ(ticks, ticksKept + 1);
+    EXPECT_EQ(lateTicks, 1);
+}
+
+// A node paused on the stage (the run frozen behind a dialog) holds what it is given later,
+// and says it is paused, until it is resumed.
+TEST_F(EngineTest, ANodePausedOnTheStageHoldsWhatItIsGivenUntilResumed) {
+    auto scene = Scene::create();
+    director().runWithScene(scene.get());
+    auto node = Node::create();
+    scene->addChild(node.get());
+    node->pause();
+    EXPECT_TRUE(director().getActionManager().isTargetPaused(node.get()));
+    EXPECT_TRUE(director().getScheduler().isTargetPaused(node.get()));
+    int ticks = 0;
+    node->runAction(MoveBy::create(1, Vec2(60, 0)));
+    node->schedule([&](float) { ++ticks; }, 0, "tick");
+    director().stepFrame();
+    EXPECT_EQ(node->getPositionX(), 0);
+    EXPECT_EQ(ticks, 0);
+    node->resume();
+    director().stepFrame();
+    EXPECT_NEAR(node->getPositionX(), 1, 1e-4);
+    EXPECT_EQ(ticks, 1);
+}
+
 TEST_F(EngineTest, ADestroyedNodeLeavesNoActionTimerOrListenerBehind) {
     auto scene = Scene::create();
     director().runWithScene(scene.get());
