@@ -14,6 +14,7 @@
 #include "progress/BoxItem.h"
 #include "progress/CardsDialog.h"
 #include "progress/GameoverScene.h"
+#include "progress/Missions.h"
 #include "progress/StoreScene.h"
 #include "run/MainScene.h"
 #include "run/PauseDialog.h"
@@ -35,31 +36,42 @@ namespace {
 // Edges may graze, as the art of one screen overlaps a little by design (a ribbon's tip on a
 // heroine's hair); more than this share of the smaller element is one lying on another.
 constexpr float kGrazeShare = 0.04f;
-constexpr float kEdgeSlack = 1; // points past the window edge
+constexpr float kEdgeSlack = 1;             // points past the window edge
+constexpr double kMissionLineSeconds = 3.0; // the results screen's mission lines take turns
 
 struct WindowShape {
     int width, height;
     int language; // device language number
     const char* name;
 };
-// The narrowest window also in every other language: their words and fonts differ in size.
+// The narrowest window also in every other language: their words and fonts differ in size; and
+// the longest words on 16:9, where the composition is not shrunk to make room.
 const WindowShape kShapes[] = {
-    {1024, 768, 0, "4x3"},     {1366, 768, 0, "16x9"},   {2400, 1080, 0, "20x9"},
-    {1792, 768, 0, "21x9"},    {1024, 768, 2, "4x3_fr"}, {1024, 768, 3, "4x3_it"},
-    {1024, 768, 4, "4x3_de"},  {1024, 768, 5, "4x3_es"}, {1024, 768, 7, "4x3_ru"},
-    {1024, 768, 11, "4x3_pt"}, {1024, 768, 12, "4x3_ar"}};
+    {1024, 768, 0, "4x3"},     {1366, 768, 0, "16x9"},    {2400, 1080, 0, "20x9"},
+    {1792, 768, 0, "21x9"},    {1024, 768, 2, "4x3_fr"},  {1024, 768, 3, "4x3_it"},
+    {1024, 768, 4, "4x3_de"},  {1024, 768, 5, "4x3_es"},  {1024, 768, 7, "4x3_ru"},
+    {1024, 768, 11, "4x3_pt"}, {1024, 768, 12, "4x3_ar"}, {1366, 768, 7, "16x9_ru"},
+    {1366, 768, 12, "16x9_ar"}};
 
 // What one look at a screen must show: named outlines, and groups that must stay apart.
 struct Sheet {
     std::vector<Outline> parts;
-    std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> apart;
+    struct Apart {
+        std::vector<std::string> first, second;
+        float share; // of the smaller element that may lie under the other
+    };
+    std::vector<Apart> apart;
 
     void add(const std::string& name, const Node* node) {
         if (node)
             parts.push_back(outlines::of(name, node));
     }
     void keepApart(std::vector<std::string> a, std::vector<std::string> b) {
-        apart.emplace_back(std::move(a), std::move(b));
+        apart.push_back({std::move(a), std::move(b), kGrazeShare});
+    }
+    // Words that no art may touch at all: a picture on a line of text hides its letters.
+    void keepOffText(std::vector<std::string> texts, std::vector<std::string> art) {
+        apart.push_back({std::move(texts), std::move(art), 0});
     }
     // Every two of these apart from each other.
     void keepAllApart(const std::vector<std::string>& names) {
@@ -177,14 +189,14 @@ class ScreenLayoutTest : public ScreenTest, public ::testing::WithParamInterface
                 << o.name << " leaves the " << visible.width << " x " << visible.height
                 << " window: " << o.bounds.getMinX() << ".." << o.bounds.getMaxX() << " x "
                 << o.bounds.getMinY() << ".." << o.bounds.getMaxY();
-        for (const auto& [first, second] : sheet.apart)
+        for (const auto& [first, second, share] : sheet.apart)
             for (const std::string& a : first)
                 for (const std::string& b : second) {
                     const Outline *oa = sheet.find(a), *ob = sheet.find(b);
                     if (!oa || !ob || a == b)
                         continue;
                     float allowed =
-                        kGrazeShare * std::min(outlines::seenArea(*oa), outlines::seenArea(*ob));
+                        share * std::min(outlines::seenArea(*oa), outlines::seenArea(*ob));
                     EXPECT_LE(outlines::overlap(*oa, *ob), allowed) << a << " lies on " << b;
                 }
     }
@@ -296,6 +308,23 @@ TEST_P(ScreenLayoutTest, WonResultsKeepStarsOffTheTextsAndPanels) {
     s.keepApart({"title"}, {"distance", "distance icon", "gems", "gems icon"});
     s.keepApart({"mission"}, {"next"});
     expectLaidOut(s, "won results");
+
+    // Every mission line in turn, each sliding in every 3 s: the longest (Russian "Собери 200
+    // самоцветов: 35 Собрано") ran under the lower stars on a 16:9 window.
+    seconds(0.6);
+    for (int page = 1; page <= 4; ++page) {
+        if (page > 1)
+            seconds(kMissionLineSeconds);
+        Sheet line;
+        for (size_t i = 0; i < stars.size(); ++i)
+            line.add("star " + std::to_string(i), stars[i]);
+        line.add("mission", label(screen, Missions::line(page)));
+        line.add("next", picture(screen, ui::kForwardArrowPicture));
+        expectFound(line, {"mission"});
+        line.keepOffText({"mission"}, line.named("star"));
+        line.keepApart({"mission"}, {"next"});
+        expectLaidOut(line, "mission line " + std::to_string(page));
+    }
 }
 
 TEST_P(ScreenLayoutTest, LostResultsFitTheWindow) {
