@@ -6,7 +6,8 @@
 //   uploading textures (ms) | textures created | bytes uploaded | bytes held in live textures |
 //   resident memory (kB) | time decoding PNG rows (ms) | time setting text (ms) | end on the
 //   steady clock (ms, CLOCK_MONOTONIC: the clock `perf record -k CLOCK_MONOTONIC` stamps with) |
-//   time asleep in SDL_Delay (ms) | processor time the presenting thread used (ms)
+//   time asleep in SDL_Delay (ms) | processor time the presenting thread used (ms) | resident
+//   memory mapped from files (kB: the program and its libraries, the GL driver's among them)
 // so that a long gap can be split into the driver's drawing, our uploads, picture decoding,
 // text, the loop's wait and the rest of the game's work; on a loaded machine the processor
 // time tells the work from the time the thread waited for a processor.
@@ -39,14 +40,18 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-long residentKb() {
-    long pages = 0, resident = 0;
+struct Resident {
+    long kb = 0, fileKb = 0; // all of it, and the pages mapped from files (program, libraries)
+};
+
+Resident resident() {
+    long pages = 0, all = 0, shared = 0;
     if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
+        if (std::fscanf(f, "%ld %ld %ld", &pages, &all, &shared) != 3)
+            all = shared = 0;
         std::fclose(f);
     }
-    return resident * 4; // 4 kB pages
+    return {all * 4, shared * 4}; // 4 kB pages
 }
 
 double threadCpuMs() {
@@ -60,7 +65,7 @@ struct Frame {
     double presentMs, uploadMs;
     long created;
     long long uploadedBytes, liveBytes;
-    long rssKb;
+    Resident rss;
     double decodeMs, textMs, sleepMs, cpuMs;
 };
 
@@ -85,10 +90,10 @@ struct PresentLog {
         if (!out)
             return;
         for (const Frame& f : frames)
-            std::fprintf(out, "%.3f %.3f %.3f %ld %lld %lld %ld %.3f %.3f %.3f %.3f %.3f\n",
+            std::fprintf(out, "%.3f %.3f %.3f %ld %lld %lld %ld %.3f %.3f %.3f %.3f %.3f %ld\n",
                          msBetween(frames.front().end, f.end), f.presentMs, f.uploadMs, f.created,
-                         f.uploadedBytes, f.liveBytes, f.rssKb, f.decodeMs, f.textMs,
-                         msBetween(Clock::time_point(), f.end), f.sleepMs, f.cpuMs);
+                         f.uploadedBytes, f.liveBytes, f.rss.kb, f.decodeMs, f.textMs,
+                         msBetween(Clock::time_point(), f.end), f.sleepMs, f.cpuMs, f.rss.fileKb);
         std::fclose(out);
         if (std::FILE* counts = std::fopen((std::string(path) + ".textures").c_str(), "w")) {
             std::fprintf(counts, "%ld %ld %lld\n", created, updated, peakLiveBytes);
@@ -118,7 +123,7 @@ extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
     const Clock::time_point end = Clock::now();
     const double cpu = threadCpuMs();
     log.frames.push_back({end, msBetween(start, end), log.uploadMs, log.createdNow, log.uploadedNow,
-                          log.liveBytes, residentKb(), log.decodeMs, log.textMs, log.sleepMs,
+                          log.liveBytes, resident(), log.decodeMs, log.textMs, log.sleepMs,
                           cpu - log.cpuAtLastPresent});
     log.cpuAtLastPresent = cpu;
     log.sleepMs = 0;

@@ -26,7 +26,7 @@ struct Frame {
     double end = 0, presentMs = 0, uploadMs = 0;
     long created = 0;
     long long uploadedBytes = 0, liveBytes = 0;
-    long rssKb = 0;
+    long rssKb = 0, rssFileKb = 0; // resident, and the part of it mapped from files
     double decodeMs = 0, textMs = 0;
     double clockMs = 0; // the steady clock at its end, to find it in a profile
     double sleepMs = 0, cpuMs = 0;
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         std::ifstream in(log);
         for (Frame f; in >> f.end >> f.presentMs >> f.uploadMs >> f.created >> f.uploadedBytes >>
                       f.liveBytes >> f.rssKb >> f.decodeMs >> f.textMs >> f.clockMs >> f.sleepMs >>
-                      f.cpuMs;)
+                      f.cpuMs >> f.rssFileKb;)
             frames.push_back(f);
     }
     long created = 0, updated = 0;
@@ -186,9 +186,10 @@ int main(int argc, char** argv) {
         if (frames[i].rssKb > frames[rssPeak].rssKb)
             rssPeak = i;
     auto memoryAt = [&](const char* what, size_t i) {
-        std::printf("  %s (frame %zu, %.1f s): resident %.1f MB, texture pixels %.1f MB\n", what, i,
-                    frames[i].end / 1000, frames[i].rssKb / 1024.0,
-                    frames[i].liveBytes / kMegabyte);
+        std::printf("  %s (frame %zu, %.1f s): resident %.1f MB (%.1f MB of it mapped from files: "
+                    "the program, the GL driver, the other libraries), texture pixels %.1f MB\n",
+                    what, i, frames[i].end / 1000, frames[i].rssKb / 1024.0,
+                    frames[i].rssFileKb / 1024.0, frames[i].liveBytes / kMegabyte);
     };
     memoryAt("first frame", 0);
     memoryAt("resident peak", rssPeak);
