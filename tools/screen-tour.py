@@ -103,7 +103,7 @@ def shots():
     lines, f = menu_button(0)
     for name, levels in (("map-fresh", 0), ("map-1", 1), ("map-16", 16), ("map-17", 17),
                          ("map-32", 32)):
-        add(name, "LevelSelectionScene", lines + ["%d screenshot {shot}" % (f + 130)],
+        add(name, "LevelSelectionScene", lines + ["%d screenshot {shot}" % (f + 330)],
             ACCEPTED + ["--set", "saved_levels=%d" % levels])
     add("map-focus", "LevelSelectionScene",
         lines + ["%d key tab" % (f + 130), "%d screenshot {shot}" % (f + 140)],
