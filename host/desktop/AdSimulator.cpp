@@ -110,7 +110,8 @@ void AdSimulator::openOverlay(Kind kind) {
     videoLeft_ = kVideoSeconds;
     shownSeconds_ = -1;
     Size visible = Director::getInstance().getVisibleSize();
-    auto layer = LayerColor::create(Color4B(20, 16, 40, 235));
+    // Opaque, as a phone's ad is: the game's words must not show through beneath its own.
+    auto layer = LayerColor::create(Color4B(20, 16, 40, 255));
     auto title =
         Label::createWithTTF(kind == Kind::Video ? "Rewarded video" : "Advertisement", kFont, 64,
                              Size(visible.width - 80, 0), TextHAlignment::CENTER);

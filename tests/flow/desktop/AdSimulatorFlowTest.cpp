@@ -1,4 +1,5 @@
 #include "FlowHarness.h"
+#include "menus/Screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,22 @@ TEST(AdSimulatorFlow, AnInterstitialCoversTheMenuUntilItsCloseControlIsTapped) {
     auto closed = game.dump("closed.json");
     EXPECT_FALSE(contains(labelTexts(closed), "Advertisement"));
     EXPECT_EQ(hostCalls(closed).back(), "requestInterstitial");
+}
+
+// An ad covers the game as a phone's does: nothing of the game, none of its words, shows
+// through around the ad's own title and control (the exit question and its buttons did, dimly).
+TEST(AdSimulatorFlow, AnAdHidesTheGameBeneathIt) {
+    FlowRun game;
+    game.frames = 470;
+    game.args = {"--ads", "sim", "--set", "saved_accept=1"};
+    game.script = {"450 tap 1246 60", "460 screenshot {dir}/ad.png"};
+    engine::Image image = screenshot::runAndRead(game, "ad.png");
+    ASSERT_FALSE(image.empty());
+    const uint8_t* ground = image.pixel(10, image.height - 1 - 10);
+    // Below the title (at the middle, 40 up): where Yes, No and the question lie beneath.
+    int seen = screenshot::count(image, {0, 0, 1366, 340},
+                                 [&](const uint8_t* p) { return !std::equal(p, p + 3, ground); });
+    EXPECT_EQ(seen, 0) << "pixels of the game showing through the ad";
 }
 
 // With ads off every load fails, so the exit question comes without an ad.
