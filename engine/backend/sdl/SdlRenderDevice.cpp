@@ -114,6 +114,19 @@ bool asAxisAlignedQuad(const Vertex* v, const int* idx, int textureWidth, int te
 namespace {
 
 constexpr const char* kSoftwareDriver = "software";
+// Video drivers that show a window's own pixels themselves.
+constexpr const char* kDriversWithWindowPixels[] = {"x11", "offscreen", "windows"};
+
+// The software renderer draws into the window's pixels. Left alone, SDL would show them
+// through a GL renderer made for the purpose, loading the whole GL driver (80-100 MB resident
+// with llvmpipe) to copy one picture a frame; where the video driver shows them itself, it
+// does. A value the user set in the environment still wins.
+void showSoftwarePixelsWithoutGl() {
+    const char* video = SDL_GetCurrentVideoDriver();
+    for (const char* driver : kDriversWithWindowPixels)
+        if (video && SDL_strcasecmp(video, driver) == 0)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
 
 // The index of the render driver called `name`, or -1.
 int renderDriverIndex(const char* name) {
@@ -137,6 +150,8 @@ SDL_Renderer* createAccelerated(SDL_Window* window, Uint32 flags, std::string& e
             error = std::string("no render driver named ") + asked;
             return nullptr;
         }
+        if (SDL_strcasecmp(asked, kSoftwareDriver) == 0)
+            showSoftwarePixelsWithoutGl();
     }
     SDL_Renderer* renderer = SDL_CreateRenderer(window, index, flags | SDL_RENDERER_ACCELERATED);
     if (!renderer)
@@ -155,9 +170,14 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::createForWindow(SDL_Window* wi
     if (SDL_Renderer* renderer = createAccelerated(window, flags, acceleratedError)) {
         auto device = std::make_unique<SdlRenderDevice>(renderer);
         logInfo("render", "renderer: " + device->rendererName());
+        // SDL's software renderer asked for by name draws as it does when fallen back to:
+        // its triangles read and write past a window's edge.
+        if (device->rendererName() == kSoftwareDriver)
+            device->setAvoidRectShortcut(true);
         return device;
     }
     // A machine without working GL still gets a picture, drawn by the CPU.
+    showSoftwarePixelsWithoutGl();
     SDL_Renderer* renderer = SDL_CreateRenderer(window, renderDriverIndex(kSoftwareDriver), flags);
     if (!renderer) {
         error = "no accelerated renderer (" + acceleratedError +
