@@ -28,6 +28,23 @@ class RenderDevice {
     virtual ~RenderDevice() = default;
     // Null device: returns an object that only knows the size.
     virtual std::shared_ptr<DeviceTexture> createTexture(const Image& image) = 0;
+    // A texture whose pixels follow in bands of rows (uploadRows), for a picture loaded a
+    // slice at a time, so that no frame uploads all of it; nullptr where the device has none
+    // (the picture then goes up whole through createTexture). Drawn only once it is full.
+    virtual std::shared_ptr<DeviceTexture> createTextureForRows(int width, int height) {
+        (void)width;
+        (void)height;
+        return nullptr;
+    }
+    // Writes `rows` rows of RGBA pixels, from row `firstRow` down, into a texture made by
+    // createTextureForRows; false when the device refused them.
+    virtual bool uploadRows(DeviceTexture& texture, int firstRow, int rows, const uint8_t* rgba) {
+        (void)texture;
+        (void)firstRow;
+        (void)rows;
+        (void)rgba;
+        return false;
+    }
     // Design size mapped onto the output (height fixed, width following the aspect).
     virtual void beginFrame(const Size& designVisibleSize, const Color4B& clearColor) = 0;
     // Indexed triangles with one texture (nullptr = untextured colour).

@@ -24,7 +24,32 @@ bool PictureLoader::open() {
     if (bytes)
         decoder_ = currentPictureCodec().openRows(std::move(*bytes), error);
     failed_ = !decoder_; // other formats load when asked
-    return !failed_;
+    if (failed_)
+        return false;
+    width_ = decoder_->width();
+    height_ = decoder_->height();
+    // An interlaced picture comes back to its rows: it goes up whole once decoded.
+    if (decoder_->rowsLeft() == height_) {
+        rowsDevice_ = &currentRenderDevice();
+        rowsTexture_ = currentRenderDevice().createTextureForRows(width_, height_);
+    }
+    return true;
+}
+
+// Uploading each band as it comes spreads the upload over the slices: a 16 MB atlas sent
+// whole took 10-15 ms of one frame on a software GL.
+void PictureLoader::uploadDecodedRows() {
+    if (!rowsTexture_ || failed_)
+        return;
+    const int decoded = height_ - int(decoder_->rowsLeft());
+    if (decoded <= uploadedRows_)
+        return;
+    const uint8_t* rows = image_.rgba.data() + size_t(uploadedRows_) * size_t(width_) * 4;
+    if (&currentRenderDevice() != rowsDevice_ ||
+        !currentRenderDevice().uploadRows(*rowsTexture_, uploadedRows_, decoded - uploadedRows_,
+                                          rows))
+        rowsTexture_.reset(); // the picture goes up whole at the end instead
+    uploadedRows_ = decoded;
 }
 
 bool PictureLoader::decodeUntil(Clock::time_point deadline) {
@@ -37,6 +62,7 @@ bool PictureLoader::decodeUntil(Clock::time_point deadline) {
     do {
         if (!decoder_->decodeRows(kRowsPerSlice, image_, error))
             failed_ = true;
+        uploadDecodedRows();
     } while (!failed_ && !decoder_->finished() && Clock::now() < deadline);
     return failed_ || decoder_->finished();
 }
@@ -47,7 +73,10 @@ RefPtr<Texture2D> PictureLoader::finish() {
         return nullptr;
     if (sizeOnly_)
         return Texture2D::createWithSize(width_, height_, name_, path_);
-    RefPtr<Texture2D> texture = Texture2D::createWithImage(image_, name_);
+    RefPtr<Texture2D> texture =
+        rowsTexture_ && &currentRenderDevice() == rowsDevice_
+            ? Texture2D::createWithDeviceTexture(std::move(rowsTexture_), name_)
+            : Texture2D::createWithImage(image_, name_);
     image_ = Image(); // the device holds the pixels now
     return texture;
 }

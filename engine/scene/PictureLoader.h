@@ -1,7 +1,8 @@
 #pragma once
 // One picture loaded ahead of its use, a slice at a time: the file is read, then decoded a
-// band of rows per call until a deadline, then uploaded on a later call. No thread is
-// involved, so it works wherever the engine runs; every slice is bounded by the deadline.
+// band of rows per call until a deadline. Where the device takes a texture in bands each band
+// goes up as it is decoded; elsewhere the whole picture is uploaded on a later call. No thread
+// is involved, so it works wherever the engine runs; every slice is bounded by the deadline.
 #include "engine/core/Image.h"
 #include "engine/core/Ref.h"
 #include "engine/render/PictureCodec.h"
@@ -12,6 +13,8 @@
 
 namespace engine {
 
+class DeviceTexture;
+class RenderDevice;
 class Texture2D;
 
 class PictureLoader {
@@ -30,9 +33,14 @@ class PictureLoader {
 
   private:
     bool open();
+    void uploadDecodedRows();
     std::string name_, path_;
     std::unique_ptr<RowDecoder> decoder_;
     Image image_;
+    // The texture its bands go into, on the device it was made on; null where they cannot.
+    std::shared_ptr<DeviceTexture> rowsTexture_;
+    const RenderDevice* rowsDevice_ = nullptr;
+    int uploadedRows_ = 0;
     bool opened_ = false, failed_ = false, sizeOnly_ = false;
     int width_ = 0, height_ = 0;
 };

@@ -27,6 +27,18 @@ RefPtr<Texture2D> Texture2D::createWithImage(const Image& image, const std::stri
     return texture;
 }
 
+RefPtr<Texture2D> Texture2D::createWithDeviceTexture(std::shared_ptr<DeviceTexture> device,
+                                                     const std::string& name) {
+    if (!device)
+        return nullptr;
+    auto texture = makeRef<Texture2D>();
+    texture->width_ = device->width();
+    texture->height_ = device->height();
+    texture->name_ = name;
+    texture->device_ = std::move(device);
+    return texture;
+}
+
 RefPtr<Texture2D> Texture2D::createWithSize(int width, int height, const std::string& name,
                                             const std::string& path) {
     Image sized; // no pixels: only a device that draws nothing takes it

@@ -19,6 +19,9 @@ class Texture2D : public Ref {
     // Uploads the image to the current render device (the null device keeps only the size).
     [[nodiscard]] static RefPtr<Texture2D> createWithImage(const Image& image,
                                                            const std::string& name);
+    // A picture whose pixels are already in `device` (uploaded in bands as it was decoded).
+    [[nodiscard]] static RefPtr<Texture2D>
+    createWithDeviceTexture(std::shared_ptr<DeviceTexture> device, const std::string& name);
     // A picture known by its size alone, for a device that draws nothing; its pixels are
     // read from `path` once a device that draws asks for them.
     [[nodiscard]] static RefPtr<Texture2D>

@@ -226,16 +226,33 @@ bool SdlRenderDevice::presentsWithVsync() const {
 std::shared_ptr<DeviceTexture> SdlRenderDevice::createTexture(const Image& image) {
     if (image.empty())
         return nullptr;
+    std::shared_ptr<DeviceTexture> texture = createTextureForRows(image.width, image.height);
+    if (texture)
+        SDL_UpdateTexture(sdlTextureOf(texture.get()), nullptr, image.rgba.data(), image.width * 4);
+    return texture;
+}
+
+std::shared_ptr<DeviceTexture> SdlRenderDevice::createTextureForRows(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return nullptr;
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                             SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+                                             SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) {
         logError("render", std::string("cannot create texture: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return std::make_shared<SdlTexture>(texture, image.width, image.height, alive_, this);
+    return std::make_shared<SdlTexture>(texture, width, height, alive_, this);
+}
+
+bool SdlRenderDevice::uploadRows(DeviceTexture& texture, int firstRow, int rows,
+                                 const uint8_t* rgba) {
+    SDL_Texture* sdlTexture = sdlTextureOf(&texture);
+    if (!sdlTexture || rows <= 0 || firstRow < 0 || firstRow + rows > texture.height())
+        return false;
+    const SDL_Rect band{0, firstRow, texture.width(), rows};
+    return SDL_UpdateTexture(sdlTexture, &band, rgba, texture.width() * 4) == 0;
 }
 
 void SdlRenderDevice::beginFrame(const Size& designVisibleSize, const Color4B& clearColor) {

@@ -24,6 +24,8 @@ class SdlRenderDevice : public RenderDevice {
     ~SdlRenderDevice() override;
 
     std::shared_ptr<DeviceTexture> createTexture(const Image& image) override;
+    std::shared_ptr<DeviceTexture> createTextureForRows(int width, int height) override;
+    bool uploadRows(DeviceTexture& texture, int firstRow, int rows, const uint8_t* rgba) override;
     void beginFrame(const Size& designVisibleSize, const Color4B& clearColor) override;
     void drawTriangles(DeviceTexture* texture, const Vertex* vertices, int vertexCount,
                        const int* indices, int indexCount) override;

@@ -457,6 +457,58 @@ TEST_F(AtlasAhead, APictureAskedForAheadIsDecodedASliceAFrameAndUploadedOnceWhol
     EXPECT_EQ(drawing.uploaded.size(), 1u); // the atlas found it ready
 }
 
+// A device that takes a texture in bands of rows, as the window's renderer does.
+class BandDevice : public PixelDevice {
+  public:
+    struct Band {
+        int firstRow, rows;
+    };
+    std::shared_ptr<DeviceTexture> createTextureForRows(int width, int height) override {
+        pixels.width = width;
+        pixels.height = height;
+        pixels.rgba.assign(size_t(width) * height * 4, 0);
+        auto texture = std::make_shared<enginetest::RecordingTexture>(width, height);
+        forRows = texture;
+        return texture;
+    }
+    bool uploadRows(DeviceTexture& texture, int firstRow, int rows, const uint8_t* rgba) override {
+        if (&texture != forRows.lock().get())
+            return false;
+        bands.push_back({firstRow, rows});
+        std::copy(rgba, rgba + size_t(rows) * pixels.width * 4,
+                  pixels.rgba.begin() + long(firstRow) * pixels.width * 4);
+        return true;
+    }
+    std::weak_ptr<DeviceTexture> forRows;
+    Image pixels; // what the bands wrote
+    std::vector<Band> bands;
+};
+
+TEST_F(AtlasAhead, WhereTheDeviceTakesBandsAPictureAskedForAheadGoesUpAsItDecodes) {
+    BandDevice bands;
+    setCurrentRenderDevice(&bands);
+    auto& textures = TextureCache::getInstance();
+    textures.preloadImage("ui/big.png");
+    int calls = 0;
+    for (; textures.isLoadingAhead() && calls < 1000; ++calls) {
+        size_t before = bands.bands.size();
+        textures.loadAhead(0);
+        EXPECT_LE(bands.bands.size(), before + 1) << "more than one slice's band in a call";
+    }
+    ASSERT_NE(textures.getTextureForKey("ui/big.png"), nullptr);
+    EXPECT_EQ(textures.getTextureForKey("ui/big.png")->deviceTexture(), bands.forRows.lock().get());
+    EXPECT_TRUE(bands.uploaded.empty()) << "uploaded whole as well";
+    EXPECT_GT(bands.bands.size(), 8u);
+    int next = 0;
+    for (const BandDevice::Band& band : bands.bands) {
+        EXPECT_EQ(band.firstRow, next) << "bands out of order";
+        next = band.firstRow + band.rows;
+    }
+    EXPECT_EQ(next, picture.height);
+    EXPECT_EQ(bands.pixels.rgba, picture.rgba);
+    setCurrentRenderDevice(&drawing);
+}
+
 TEST_F(AtlasAhead, LoadingAheadTakesOneSliceADrawnFrameHoweverManyStepsCatchUp) {
     auto& textures = TextureCache::getInstance();
     director().runWithScene(Scene::create().get());
