@@ -19,6 +19,7 @@ namespace {
 constexpr int kPathZ = 70;
 constexpr int kButtonsZ = 90;
 constexpr float kButtonScale = 0.6f;
+constexpr int kStepsBeforeTheGuess = 2; // after the map came into place
 } // namespace
 
 RefPtr<Scene> LevelSelectionScene::scene() {
@@ -62,8 +63,6 @@ LevelSelectionScene::LevelSelectionScene() {
 
     Utils* utils = Utils::sharedUtils();
     utils->levelPage = LevelTable::pageOf(saved::get(saved::levels));
-    // The newest level is the likeliest choice: its pictures decode while the map is shown.
-    LevelTable::preloadWorldPicturesOfLevel(saved::get(saved::levels));
     utils->gemMultiplier = 1;
 
     auto title = ui::localizedLabel(LocalizedString("t1066", "Level Selection"), ui::kInterfaceFont,
@@ -80,11 +79,21 @@ LevelSelectionScene::LevelSelectionScene() {
     scheduleUpdate();
 }
 
+void LevelSelectionScene::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    stepsInPlace_ = 0;
+}
+
 void LevelSelectionScene::update(float) {
     int pressed = -1;
     for (auto& child : buttons_->getChildren())
         if (child->getTag() >= 0 && static_cast<MenuItem*>(child.get())->isSelected())
             pressed = child->getTag();
+    pressedYet_ = pressedYet_ || pressed >= 0;
+    // Not in the frame that builds the screen nor while it slides in: the set's texture alone
+    // takes several milliseconds to make.
+    if (stepsInPlace_ >= 0 && ++stepsInPlace_ == kStepsBeforeTheGuess && !pressedYet_)
+        LevelTable::preloadWorldPicturesOfLevel(saved::get(saved::levels));
     if (pressed == pressedLevel_)
         return;
     pressedLevel_ = pressed;

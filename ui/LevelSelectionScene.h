@@ -31,8 +31,10 @@ class LevelSelectionScene : public engine::Layer, public AdsListener, public Bac
     void startGame();
     void startLevel(int level);
 
-    // A level button held down is the likeliest choice: its world's pictures start loading.
+    // The likeliest choice has its world's pictures loaded ahead: a level button held down,
+    // else the newest level, once the map is in place.
     void update(float dt) override;
+    void onEnterTransitionDidFinish() override;
 
     void onRewardLoaded(bool) override {}
     // As the back button: the first page of levels, or back to the menu from it.
@@ -59,4 +61,6 @@ class LevelSelectionScene : public engine::Layer, public AdsListener, public Bac
     engine::RefPtr<engine::DrawNode> path_;
     engine::RefPtr<GenericAlert> offer_;
     int pressedLevel_ = -1; // the level button held down at the last step, -1 for none
+    bool pressedYet_ = false;
+    int stepsInPlace_ = -1; // steps since the map came into place, -1 before
 };

@@ -1,6 +1,7 @@
 #include "support/ScreenTest.h"
 
 #include "common/LevelTable.h"
+#include "common/Navigation.h"
 #include "engine/scene/Texture.h"
 #include "platform/GenericAlert.h"
 #include "ui/LevelSelectionScene.h"
@@ -250,6 +251,27 @@ TEST_F(LevelSelectionTest, TheMapLoadsThePicturesOfTheNewestLevelsWorldAheadOfTh
         EXPECT_EQ(background->getTexture(), ahead)
             << "loaded again instead of taken as loaded ahead";
     }
+}
+
+TEST_F(LevelSelectionTest, TheNewestLevelsPicturesStartLoadingAfterTheFrameThatBuildsTheMap) {
+    auto& textures = TextureCache::getInstance();
+    for (const char* set : {"world1-2.png", "world4-5.png"})
+        textures.removeTextureForKey(set);
+    open(8); // built, and one frame
+    EXPECT_FALSE(textures.isLoadingAhead());
+    EXPECT_EQ(textures.getTextureForKey("world4-5.png"), nullptr);
+    frames(2);
+    EXPECT_TRUE(textures.isLoadingAhead() || textures.getTextureForKey("world4-5.png"));
+
+    // Slid in from the menu, the map is in place only when the slide ends.
+    textures.removeTextureForKey("world4-5.png");
+    director().runWithScene(Scene::create().get());
+    frames(1);
+    navigation().gotoLevelSelection();
+    seconds(0.4);
+    EXPECT_FALSE(textures.isLoadingAhead()) << "loading while the map slides in";
+    seconds(0.3);
+    EXPECT_TRUE(textures.isLoadingAhead() || textures.getTextureForKey("world4-5.png"));
 }
 
 TEST_F(LevelSelectionTest, APressedLevelOfAnotherWorldLoadsItsPicturesAheadInPlaceOfTheNewest) {
