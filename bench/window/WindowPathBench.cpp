@@ -3,6 +3,9 @@
 // conversation, the run flown by the pilot and the results. Prints the gaps between presented
 // frames against the 16.7 ms of a 60 Hz display, and the peak resident memory of the process.
 // Usage: bench_window_path [gl|software [path/to/skyvane [path/to/libskyvane_present_log.so]]]
+// SDL_VIDEODRIVER, when set, names another video driver: `SDL_VIDEODRIVER=x11 xvfb-run -a
+// bench_window_path gl` draws into an X window, where the GL driver finishes each frame as it
+// shows it; on the offscreen driver it may queue frames it has not drawn yet, and their memory.
 #include "../game/ChildProcess.h"
 
 #include <algorithm>
@@ -70,7 +73,7 @@ int main(int argc, char** argv) {
     fs::create_directories(dir / "data");
     writeScript(dir / "path.txt");
     const fs::path log = dir / "presents.txt";
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SKYVANE_PRESENT_LOG", log.c_str(), 1);
     setenv("LD_PRELOAD", shim.c_str(), 1);
@@ -124,8 +127,9 @@ int main(int argc, char** argv) {
     size_t over = 0;
     for (size_t i : order)
         over += gap(i) > kBudgetMs ? 1 : 0;
-    std::printf("window 1366 x 768, %s renderer, logo to %s: %zu frames presented in %.1f s\n",
-                renderer == "gl" ? "GL" : "software",
+    std::printf("window 1366 x 768 (%s video driver), %s renderer, logo to %s: %zu frames "
+                "presented in %.1f s\n",
+                std::getenv("SDL_VIDEODRIVER"), renderer == "gl" ? "GL" : "software",
                 results ? "the results" : "the end (the results screen was NOT reached)",
                 frames.size(), frames.back().end / 1000);
     std::printf(
