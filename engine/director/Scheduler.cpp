@@ -8,7 +8,17 @@ namespace {
 // Summed 1/60 s frame times drift by a few ulps; a timer within this margin of its interval
 // fires on that frame rather than the next.
 constexpr double kTimeEpsilon = 1e-6;
+
+template <typename A, typename B> bool runsBefore(const A& a, const B& b) {
+    return a.priority != b.priority ? a.priority < b.priority : a.serial < b.serial;
+}
 } // namespace
+
+void Scheduler::addUpdate(UpdateEntry entry) {
+    updates_.push_back(std::move(entry));
+    std::stable_sort(updates_.begin(), updates_.end(),
+                     [](const UpdateEntry& a, const UpdateEntry& b) { return runsBefore(a, b); });
+}
 
 void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback update) {
     for (auto& u : updates_)
@@ -17,13 +27,18 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback
             u.callback = std::move(update);
             return;
         }
-    updates_.push_back({target, priority, ++serial_, std::move(update)});
-    std::stable_sort(
-        updates_.begin(), updates_.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
-            return a.priority != b.priority ? a.priority < b.priority : a.serial < b.serial;
-        });
+    if (auto parked = parkedUpdates_.find(target); parked != parkedUpdates_.end()) {
+        parked->second.priority = priority;
+        parked->second.callback = std::move(update);
+        return;
+    }
+    UpdateEntry entry{target, priority, ++serial_, std::move(update)};
     if (paused)
         pausedUpdates_[target] = true;
+    if (pausedUpdates_.count(target))
+        parkedUpdates_.emplace(target, std::move(entry));
+    else
+        addUpdate(std::move(entry));
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
@@ -32,6 +47,16 @@ void Scheduler::unscheduleUpdate(void* target) {
             u.removed = true;
     if (!updating_)
         std::erase_if(updates_, [](const UpdateEntry& u) { return u.removed; });
+    auto gone = parkedUpdates_.extract(target); // released once the list is whole again
+}
+
+void Scheduler::parkUpdates() {
+    for (auto& u : updates_)
+        if (!u.removed && pausedUpdates_.count(u.target)) {
+            parkedUpdates_.emplace(u.target, std::move(u));
+            u.removed = true;
+        }
+    std::erase_if(updates_, [](const UpdateEntry& u) { return u.removed; });
 }
 
 Scheduler::TargetTimers* Scheduler::timersOf(const void* target) {
@@ -113,9 +138,11 @@ void Scheduler::unscheduleAll() {
         for (auto& [target, list] : *lists)
             for (auto& t : list.timers)
                 t.removed = true;
+    // Released after the members are empty: a callback may hold the last reference to a node
+    // whose destructor unschedules itself. Parked updates are not walked, so they go at once.
+    auto parkedUpdates = std::move(parkedUpdates_);
+    parkedUpdates_.clear();
     if (!updating_) {
-        // Released after the members are empty: a callback may hold the last reference to a
-        // node whose destructor unschedules itself.
         auto updates = std::move(updates_);
         auto timers = std::move(timers_);
         auto paused = std::move(pausedTimers_);
@@ -128,6 +155,10 @@ void Scheduler::unscheduleAll() {
 
 void Scheduler::pauseTarget(void* target) {
     pausedUpdates_[target] = true;
+    if (updating_)
+        parkPending_ = true;
+    else
+        parkUpdates();
     if (pausedTimers_.count(target))
         return;
     TargetTimers& parked = pausedTimers_[target];
@@ -139,6 +170,19 @@ void Scheduler::pauseTarget(void* target) {
 
 void Scheduler::resumeTarget(void* target) {
     pausedUpdates_.erase(target);
+    if (auto parked = parkedUpdates_.extract(target)) {
+        const DueUpdate due{parked.mapped().priority, parked.mapped().serial, target};
+        addUpdate(std::move(parked.mapped()));
+        // Resumed during the walk: it runs this frame unless its place is already passed or
+        // it was scheduled after the walk began.
+        if (walking_ && due.serial <= walkSerial_ && walkNext_ < walk_.size() &&
+            runsBefore(walk_[walkNext_], due))
+            walk_.insert(std::lower_bound(walk_.begin() + long(walkNext_) + 1, walk_.end(), due,
+                                          [](const DueUpdate& a, const DueUpdate& b) {
+                                              return runsBefore(a, b);
+                                          }),
+                         due);
+    }
     auto it = pausedTimers_.find(target);
     if (it == pausedTimers_.end())
         return;
@@ -161,7 +205,7 @@ void Scheduler::forgetIdleTarget(const void* target) {
         std::any_of(parked->second.timers.begin(), parked->second.timers.end(),
                     [](const Timer& t) { return !t.removed; }))
         return;
-    if (timers_.count(key) ||
+    if (timers_.count(key) || parkedUpdates_.count(target) ||
         std::any_of(updates_.begin(), updates_.end(),
                     [&](const UpdateEntry& u) { return u.target == target && !u.removed; }))
         return;
@@ -181,6 +225,8 @@ size_t Scheduler::targetCount() const {
             targets.insert(target);
     for (const auto& u : updates_)
         targets.insert(u.target);
+    for (const auto& [target, u] : parkedUpdates_)
+        targets.insert(target);
     return targets.size();
 }
 
@@ -218,21 +264,20 @@ void Scheduler::update(float dt) {
     // Each entry is looked for where it was; the list stays sorted by (priority, serial), so
     // when a callback scheduled more it is found by binary search, and by a linear look when
     // its priority changed.
-    std::vector<DueUpdate> order;
-    order.swap(dueUpdates_);
-    order.clear();
+    walk_.clear();
     for (auto& u : updates_)
-        order.push_back({u.priority, u.serial, u.target});
-    for (size_t i = 0; i < order.size(); ++i) {
-        const DueUpdate& due = order[i];
+        walk_.push_back({u.priority, u.serial, u.target});
+    walking_ = true;
+    walkSerial_ = serial_;
+    for (walkNext_ = 0; walkNext_ < walk_.size(); ++walkNext_) {
+        const size_t i = walkNext_;
+        const DueUpdate due = walk_[i]; // a copy: a target resumed meanwhile joins the walk
         // Where it was, unless a callback scheduled another before it.
         auto it = updates_.begin() + long(std::min(i, updates_.size()));
         if (it == updates_.end() || it->serial != due.serial)
-            it = std::lower_bound(updates_.begin(), updates_.end(), due,
-                                  [](const UpdateEntry& u, const DueUpdate& d) {
-                                      return u.priority != d.priority ? u.priority < d.priority
-                                                                      : u.serial < d.serial;
-                                  });
+            it = std::lower_bound(
+                updates_.begin(), updates_.end(), due,
+                [](const UpdateEntry& u, const DueUpdate& d) { return runsBefore(u, d); });
         if (it == updates_.end() || it->serial != due.serial)
             it = std::find_if(updates_.begin(), updates_.end(),
                               [&](const UpdateEntry& u) { return u.serial == due.serial; });
@@ -243,6 +288,7 @@ void Scheduler::update(float dt) {
         Callback callback = it->callback;
         callback(dt);
     }
+    walking_ = false;
 
     // Timers in the order they were scheduled.
     std::vector<DueTimer> timers;
@@ -283,9 +329,12 @@ void Scheduler::update(float dt) {
             same->removed = true;
     }
 
-    dueUpdates_.swap(order);
     dueTimers_.swap(timers);
     updating_ = false;
+    if (parkPending_) {
+        parkPending_ = false;
+        parkUpdates();
+    }
     std::erase_if(updates_, [](const UpdateEntry& u) { return u.removed; });
     for (auto it = timers_.begin(); it != timers_.end();) {
         std::erase_if(it->second.timers, [](const Timer& t) { return t.removed; });

@@ -34,6 +34,8 @@ class Scheduler {
     void forgetIdleTarget(const void* target);
     // Targets with timers, an update or a paused mark.
     size_t targetCount() const;
+    // How many updates the last frame walked: a paused target's wait apart.
+    size_t updatesWalked() const { return walk_.size(); }
 
     // Runs a function once at the start of the next update (main thread).
     void performFunctionInNextFrame(std::function<void()> function);
@@ -68,9 +70,17 @@ class Scheduler {
     // keep the mark for timers scheduled later) wait apart, so paused scenes cost nothing.
     std::unordered_map<void*, TargetTimers> timers_;
     std::unordered_map<void*, TargetTimers> pausedTimers_;
+    // Updates by priority, then order of scheduling; a paused target's wait apart (parked), so
+    // that no frame walks a kept scene's. A target paused during an update stays in the list,
+    // skipped by its mark, until that update ends.
     std::vector<UpdateEntry> updates_;
+    std::unordered_map<const void*, UpdateEntry> parkedUpdates_;
     std::unordered_map<const void*, bool> pausedUpdates_;
-    // What one update walks, kept between frames so that a frame allocates nothing.
+    void addUpdate(UpdateEntry entry);
+    void parkUpdates(); // moves marked targets' updates apart
+    bool parkPending_ = false;
+    // What one update walks, kept between frames so that a frame allocates nothing. A target
+    // resumed during the walk joins it in its place, as if it had never been apart.
     struct DueUpdate {
         int priority;
         unsigned serial;
@@ -80,7 +90,10 @@ class Scheduler {
         unsigned serial;
         void* target;
     };
-    std::vector<DueUpdate> dueUpdates_;
+    std::vector<DueUpdate> walk_;
+    size_t walkNext_ = 0;
+    unsigned walkSerial_ = 0; // the last serial scheduled when the walk began
+    bool walking_ = false;
     std::vector<DueTimer> dueTimers_;
     std::vector<std::function<void()>> nextFrame_;
     unsigned serial_ = 0;

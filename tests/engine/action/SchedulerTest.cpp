@@ -141,6 +141,61 @@ TEST_F(SchedulerTest, PausesReachTimersScheduledLaterAndCallbacksThatPauseThemse
     EXPECT_EQ(gone, 0);
 }
 
+// Kept scenes hold many paused targets: a frame walks none of their updates, and each one
+// resumed runs in its old place.
+TEST_F(SchedulerTest, AFrameWalksOnlyTheUpdatesOfTargetsNotPaused) {
+    std::vector<int> kept(50);
+    int keptCalls = 0;
+    for (auto& target : kept)
+        scheduler.scheduleUpdate(&target, 0, false, [&](float) { ++keptCalls; });
+    scheduler.scheduleUpdate(&a, 0, false, [&](float) { log.push_back("a"); });
+    for (auto& target : kept)
+        scheduler.pauseTarget(&target);
+    frames(2);
+    EXPECT_EQ(scheduler.updatesWalked(), 1u);
+    EXPECT_EQ(keptCalls, 0);
+
+    scheduler.scheduleUpdate(&b, 0, true, [&](float) { log.push_back("b"); });
+    scheduler.resumeTarget(&kept.front());
+    scheduler.resumeTarget(&b);
+    log.clear();
+    frames(1);
+    EXPECT_EQ(scheduler.updatesWalked(), 3u);
+    EXPECT_EQ(keptCalls, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+}
+
+// Paused or resumed by another update in the same frame: what is still ahead follows the
+// change at once, what is passed waits for the next frame.
+TEST_F(SchedulerTest, UpdatesPausedOrResumedDuringAFrameFollowTheChangeWhereStillAhead) {
+    int first = 0, last = 0, born = 0; // stand-in targets besides a, b and c
+    scheduler.scheduleUpdate(&first, -1, true, [&](float) { log.push_back("first"); });
+    scheduler.scheduleUpdate(&b, 1, true, [&](float) { log.push_back("b"); });
+    scheduler.scheduleUpdate(&c, 2, false, [&](float) { log.push_back("c"); });
+    scheduler.scheduleUpdate(&last, 3, false, [&](float) { log.push_back("last"); });
+    scheduler.scheduleUpdate(&a, 0, false, [&](float) {
+        log.push_back("a");
+        scheduler.resumeTarget(&first); // passed: from the next frame
+        scheduler.resumeTarget(&b);     // ahead: this frame
+        scheduler.pauseTarget(&c);      // ahead: not this frame
+        scheduler.pauseTarget(&last);
+        scheduler.resumeTarget(&last); // paused and resumed before its turn: it runs
+        // Scheduled paused (a scene built off the stage) and resumed: from the next frame.
+        scheduler.scheduleUpdate(&born, 5, true, [&](float) { log.push_back("born"); });
+        scheduler.resumeTarget(&born);
+    });
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "last"}));
+    log.clear();
+    scheduler.unscheduleUpdate(&a);
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "b", "last", "born"}));
+    scheduler.resumeTarget(&c);
+    log.clear();
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "b", "c", "last", "born"}));
+}
+
 TEST_F(SchedulerTest, CallbacksMayScheduleAndUnscheduleOthers) {
     int late = 0;
     bool scheduled = false;

@@ -347,15 +347,19 @@ TEST_F(EngineTest, AKeptSceneCostsTheEngineOnlyWhatItsNodesHold) {
     int ticks = 0, lateTicks = 0;
     moving->runAction(MoveBy::create(1, Vec2(60, 0)));
     ticking->schedule([&](float) { ++ticks; }, 0, "tick");
+    kept->scheduleUpdate();
     director().stepFrame();
     auto& actions = director().getActionManager();
     auto& scheduler = director().getScheduler();
     const size_t actionTargets = actions.targetCount(), timerTargets = scheduler.targetCount();
+    EXPECT_EQ(scheduler.updatesWalked(), 1u);
 
     director().pushScene(Scene::create().get());
     director().stepFrame(); // the switch comes at the end of the step
     EXPECT_EQ(actions.targetCount(), actionTargets) << "marks kept for the kept scene's nodes";
     EXPECT_EQ(scheduler.targetCount(), timerTargets) << "marks kept for the kept scene's nodes";
+    director().stepFrame();
+    EXPECT_EQ(scheduler.updatesWalked(), 0u) << "the kept scene's update walked every frame";
     // Kept: nothing moves, and what a node is given meanwhile waits for its return.
     late->runAction(MoveBy::create(1, Vec2(60, 0)));
     late->schedule([&](float) { ++lateTicks; }, 0, "tick");
@@ -374,6 +378,7 @@ TEST_F(EngineTest, AKeptSceneCostsTheEngineOnlyWhatItsNodesHold) {
     EXPECT_NEAR(late->getPositionX(), 1, 1e-4);
     EXPECT_EQ(ticks, ticksKept + 1);
     EXPECT_EQ(lateTicks, 1);
+    EXPECT_EQ(scheduler.updatesWalked(), 1u);
 }
 
 // A node paused on the stage (the run frozen behind a dialog) holds what it is given later,
