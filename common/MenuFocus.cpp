@@ -5,6 +5,7 @@
 #include "common/TopmostFirst.h"
 #include "engine/director/Director.h"
 #include "engine/scene/DrawNode.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 
@@ -61,7 +62,7 @@ struct State {
 };
 State state;
 
-// Menus are scaled and moved, never turned: two opposite corners settle the box.
+// Menus and veils are scaled and moved, never turned: two opposite corners settle the box.
 Rect worldBox(const MenuItem* item) {
     Rect box = item->rect();
     Node* parent = item->getParent();
@@ -69,6 +70,13 @@ Rect worldBox(const MenuItem* item) {
         return box;
     Vec2 a = parent->convertToWorldSpace(box.origin);
     Vec2 b = parent->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY()));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+Rect worldBox(const Node* node) {
+    Vec2 a = node->convertToWorldSpace(Vec2(0, 0));
+    Vec2 b = node->convertToWorldSpace(
+        Vec2(node->getContentSize().width, node->getContentSize().height));
     return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
 }
 
@@ -99,14 +107,21 @@ Reach look() {
     const Rect screen(0, 0, visible.width, visible.height);
     std::vector<MenuItem*> found;
     std::vector<Rect> boxes;
+    auto coversWindow = [&](const Rect& box) {
+        return box.size.width >= kBackdropShare * visible.width &&
+               box.size.height >= kBackdropShare * visible.height;
+    };
     topmost_first::walk(reach.scope, [&](Node* node) {
+        // A veil over the window (the menu's loading colour) hides the buttons beneath it.
+        if (auto* veil = dynamic_cast<LayerColor*>(node);
+            veil && veil->getDisplayedOpacity() > 0 && coversWindow(worldBox(veil)))
+            return true;
         auto* item = dynamic_cast<MenuItem*>(node);
         auto* menu = item ? dynamic_cast<Menu*>(item->getParent()) : nullptr;
         if (!menu || !menu->isEnabled() || !item->isEnabled())
             return false;
         Rect box = worldBox(item);
-        if (box.size.width >= kBackdropShare * visible.width &&
-            box.size.height >= kBackdropShare * visible.height)
+        if (coversWindow(box))
             return true; // what lies beneath a backdrop is out of reach
         if (box.size.width > 0 && box.size.height > 0 && box.intersectsRect(screen)) {
             found.push_back(item);

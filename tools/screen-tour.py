@@ -101,6 +101,7 @@ def shots():
     add("store-focus", "StoreScene",
         lines + ["%d key tab" % (f + 60), "%d screenshot {shot}" % (f + 70)], ACCEPTED + SHOP_GEMS)
     lines, f = menu_button(0)
+    add("menu-loading", "MenuScene", lines + ["%d screenshot {shot}" % (f + 35)], ACCEPTED)
     for name, levels in (("map-fresh", 0), ("map-1", 1), ("map-16", 16), ("map-17", 17),
                          ("map-32", 32)):
         add(name, "LevelSelectionScene", lines + ["%d screenshot {shot}" % (f + 330)],

@@ -155,6 +155,23 @@ TEST(KeyFocusFlow, FocusStartsOnTheMainActionOfEachScreen) {
     }
 }
 
+// The menu's loading colour covers it for 1.3 s after PLAY: the ring leaves PLAY beneath it,
+// a key meanwhile presses nothing, and the map then rings its main action.
+TEST(KeyFocusFlow, TheLoadingColourOverTheMenuTakesTheRingUntilTheMapIsIn) {
+    FlowRun game;
+    game.frames = kMenuReady + 160;
+    game.args = {"--set", "saved_accept=1", "--set", "saved_levels=1"};
+    game.script = {at(kMenuReady, "key enter"), at(kMenuReady + 20, "dump {dir}/loading.json"),
+                   at(kMenuReady + 30, "key tab"), at(kMenuReady + 35, "dump {dir}/keyed.json"),
+                   at(kMenuReady + 150, "dump {dir}/map.json")};
+    ASSERT_EQ(game.run(), 0) << game.errors();
+    EXPECT_FALSE(markShown(game.dump("loading.json")));
+    EXPECT_FALSE(markShown(game.dump("keyed.json")));
+    auto map = game.dump("map.json");
+    EXPECT_EQ(sceneNames(map).back(), "LevelSelectionScene");
+    EXPECT_TRUE(markShown(map));
+}
+
 // On the pause dialog focus starts on Continue: Enter (or A, or Start) continues the run.
 TEST(KeyFocusFlow, PressingTheFocusOnThePauseDialogContinuesTheRun) {
     for (const char* press : {"key enter", "pad a", "pad start"}) {
