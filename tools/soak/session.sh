@@ -42,7 +42,7 @@ declare -A read_after=() timed=()
 for c in 4 $((4 + span)) $((cycles - 1 - span)) $((cycles - 1)); do
   ((cycles >= 30)) && timed[$c]=1
 done
-for c in 0 1 $((half - 1)) "${!timed[@]}"; do
+for c in 0 1 $((half - 1)) $((cycles - 1)) "${!timed[@]}"; do
   ((c >= 0 && c < cycles)) && read_after[$c]=1
 done
 mapfile -t checkpoints < <(printf '%s\n' "${!read_after[@]}" | sort -n)
