@@ -131,7 +131,8 @@ void benchRenderer(VideoMode mode, int width, int height, int frames) {
             const double cpu0 = processCpuMs();
             draw(kWays[i]);
             cpu[i] += processCpuMs() - cpu0;
-            times[i].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            times[i].push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         }
     const double megapixels = double(w) * h / 1e6;
     std::printf("%s renderer at %d x %d (%.2f Mpx), median of %d frames:\n",

@@ -225,7 +225,10 @@ std::vector<long> busiestFrames(const Pass1& pass, size_t count) {
 struct Measured {
     long frame = 0;
     double asFlown = 0, update = 0, engine = 0, copies = 0, geometry = 0;
+    double allBlended = 0; // the engine's drawing with blending everywhere and a clear
     size_t calls = 0, triangles = 0, copyCount = 0;
+    int unblendedRuns = 0;
+    bool skippedClear = false;
     double covered = 0, largestBatch = 0; // pixels filled, in screens
 };
 
@@ -355,12 +358,20 @@ Measured measure(Platform& platform, SdlRenderDevice& device, RawGeometry& sync,
         drawCopies();
     }
     // Alternating, so a change in the machine's load hits every path alike.
-    std::vector<double> engineTimes, geometryTimes, copyTimes;
+    std::vector<double> engineTimes, geometryTimes, copyTimes, allBlendedTimes;
     for (int i = 0; i < kRedraws; ++i) {
         auto t0 = Clock::now();
         platform.render();
         sync.finish();
         engineTimes.push_back(msSince(t0));
+        m.unblendedRuns = device.unblendedRunsLastFrame();
+        m.skippedClear = device.skippedClearLastFrame();
+        device.setOpaqueUnblended(false);
+        auto t3 = Clock::now();
+        platform.render();
+        sync.finish();
+        allBlendedTimes.push_back(msSince(t3));
+        device.setOpaqueUnblended(true);
         auto t1 = Clock::now();
         drawCopies();
         copyTimes.push_back(msSince(t1));
@@ -369,6 +380,7 @@ Measured measure(Platform& platform, SdlRenderDevice& device, RawGeometry& sync,
         geometryTimes.push_back(msSince(t2));
     }
     m.engine = median(engineTimes);
+    m.allBlended = median(allBlendedTimes);
     m.copies = median(copyTimes);
     m.geometry = median(geometryTimes);
     return m;
@@ -430,9 +442,11 @@ bool benchTarget(const Target& target, int level, uint64_t seed) {
         Measured m = measure(*platform, *device, sync, target, level, seed, frame);
         m.asFlown = totals[size_t(frame)];
         std::printf("  frame %5ld: as flown %.3f ms; replayed: update %.3f + render %.3f ms "
-                    "(%zu draw calls, %zu triangles filling %.2f screens, the largest call %.2f)\n",
+                    "(%zu draw calls, %zu triangles filling %.2f screens, the largest call %.2f; "
+                    "%d runs unblended, clear %s; blending everything after a clear %.3f ms)\n",
                     frame, m.asFlown, m.update, m.engine, m.calls, m.triangles, m.covered,
-                    m.largestBatch);
+                    m.largestBatch, m.unblendedRuns, m.skippedClear ? "left out" : "made",
+                    m.allBlended);
         if (m.update + m.engine > worst.update + worst.engine)
             worst = m;
     }

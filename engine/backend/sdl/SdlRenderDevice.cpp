@@ -12,8 +12,10 @@ namespace {
 
 class SdlTexture : public DeviceTexture {
   public:
-    SdlTexture(SDL_Texture* texture, int w, int h, std::weak_ptr<int> alive, const void* owner)
-        : texture_(texture), width_(w), height_(h), alive_(std::move(alive)), owner_(owner) {}
+    SdlTexture(SDL_Texture* texture, int w, int h, std::weak_ptr<int> alive, const void* owner,
+               OpaqueTexels texels)
+        : texture_(texture), width_(w), height_(h), alive_(std::move(alive)), owner_(owner),
+          texels_(std::move(texels)) {}
     ~SdlTexture() override {
         // The renderer frees its textures itself when it goes first.
         if (!alive_.expired())
@@ -24,12 +26,15 @@ class SdlTexture : public DeviceTexture {
     SDL_Texture* get(const void* device) const {
         return device == owner_ && !alive_.expired() ? texture_ : nullptr;
     }
+    const OpaqueTexels& texels() const { return texels_; }
+    OpaqueTexels& texels() { return texels_; }
 
   private:
     SDL_Texture* texture_;
     int width_, height_;
     std::weak_ptr<int> alive_;
     const void* owner_;
+    OpaqueTexels texels_;
 };
 
 static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "engine and SDL vertices share a layout");
@@ -193,6 +198,7 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::createForWindow(SDL_Window* wi
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    accelerated_ = accelerated();
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
@@ -227,8 +233,10 @@ std::shared_ptr<DeviceTexture> SdlRenderDevice::createTexture(const Image& image
     if (image.empty())
         return nullptr;
     std::shared_ptr<DeviceTexture> texture = createTextureForRows(image.width, image.height);
-    if (texture)
+    if (texture) {
         SDL_UpdateTexture(sdlTextureOf(texture.get()), nullptr, image.rgba.data(), image.width * 4);
+        static_cast<SdlTexture&>(*texture).texels().addRows(0, image.height, image.rgba.data());
+    }
     return texture;
 }
 
@@ -243,7 +251,8 @@ std::shared_ptr<DeviceTexture> SdlRenderDevice::createTextureForRows(int width, 
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return std::make_shared<SdlTexture>(texture, width, height, alive_, this);
+    return std::make_shared<SdlTexture>(texture, width, height, alive_, this,
+                                        OpaqueTexels(width, height));
 }
 
 bool SdlRenderDevice::uploadRows(DeviceTexture& texture, int firstRow, int rows,
@@ -252,7 +261,10 @@ bool SdlRenderDevice::uploadRows(DeviceTexture& texture, int firstRow, int rows,
     if (!sdlTexture || rows <= 0 || firstRow < 0 || firstRow + rows > texture.height())
         return false;
     const SDL_Rect band{0, firstRow, texture.width(), rows};
-    return SDL_UpdateTexture(sdlTexture, &band, rgba, texture.width() * 4) == 0;
+    if (SDL_UpdateTexture(sdlTexture, &band, rgba, texture.width() * 4) != 0)
+        return false;
+    static_cast<SdlTexture&>(texture).texels().addRows(firstRow, rows, rgba);
+    return true;
 }
 
 void SdlRenderDevice::beginFrame(const Size& designVisibleSize, const Color4B& clearColor) {
@@ -260,10 +272,23 @@ void SdlRenderDevice::beginFrame(const Size& designVisibleSize, const Color4B& c
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     scaleX_ = designVisibleSize.width > 0 ? float(w) / designVisibleSize.width : 1.f;
     scaleY_ = designVisibleSize.height > 0 ? float(h) / designVisibleSize.height : 1.f;
+    outputWidth_ = float(w);
     outputHeight_ = float(h);
-    SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-    SDL_RenderClear(renderer_);
+    // Made before the first drawing, unless that hides it all.
+    clearColour_ = clearColor;
+    clearPending_ = true;
+    skippedClear_ = false;
     calls_ = 0;
+    unblended_ = 0;
+}
+
+void SdlRenderDevice::clearIfPending() {
+    if (!clearPending_)
+        return;
+    clearPending_ = false;
+    SDL_SetRenderDrawColor(renderer_, clearColour_.r, clearColour_.g, clearColour_.b,
+                           clearColour_.a);
+    SDL_RenderClear(renderer_);
 }
 
 void SdlRenderDevice::drawTriangles(DeviceTexture* texture, const Vertex* vertices, int vertexCount,
@@ -288,12 +313,47 @@ void SdlRenderDevice::drawTriangles(DeviceTexture* texture, const Vertex* vertic
         v.y = outputHeight_ - v.y * scaleY_;
     }
     ++calls_;
-    if (avoidRectShortcut_ && sdlTexture) {
-        drawSoftwareQuads(sdlTexture, texture->width(), texture->height(), indices, indexCount);
+    if (!opaqueUnblended_) {
+        clearIfPending();
+        drawRun(sdlTexture, texture, indices, indexCount, true);
         return;
     }
-    SDL_RenderGeometry(renderer_, sdlTexture, reinterpret_cast<const SDL_Vertex*>(scratch_.data()),
-                       vertexCount, indices, indexCount);
+    const auto* own = dynamic_cast<const SdlTexture*>(texture);
+    const SampledTexture sampled{own ? &own->texels() : nullptr, texture ? texture->width() : 0,
+                                 texture ? texture->height() : 0, texture != nullptr};
+    planBlendRuns(sampled, scratch_.data(), indices, indexCount, runs_);
+    if (clearPending_ && mayLeaveClearOut() && !runs_.empty() && !runs_.front().blend &&
+        hidesOutput(scratch_.data(), indices, runs_.front(), outputWidth_, outputHeight_)) {
+        clearPending_ = false;
+        skippedClear_ = true;
+    }
+    clearIfPending();
+    // Drawing may add vertices to the scratch copy; the runs' indices stay valid.
+    for (const BlendRun& run : runs_)
+        drawRun(sdlTexture, texture, indices + run.firstIndex, run.indexCount, run.blend);
+}
+
+void SdlRenderDevice::drawRun(SDL_Texture* texture, DeviceTexture* deviceTexture,
+                              const int* indices, int indexCount, bool blend) {
+    if (!blend) {
+        ++unblended_;
+        if (texture)
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        else
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    }
+    if (avoidRectShortcut_ && texture)
+        drawSoftwareQuads(texture, deviceTexture->width(), deviceTexture->height(), indices,
+                          indexCount);
+    else
+        SDL_RenderGeometry(renderer_, texture, reinterpret_cast<const SDL_Vertex*>(scratch_.data()),
+                           int(scratch_.size()), indices, indexCount);
+    if (!blend) {
+        if (texture)
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        else
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
 }
 
 void SdlRenderDevice::drawSoftwareQuads(SDL_Texture* texture, int textureWidth, int textureHeight,
@@ -336,7 +396,10 @@ SDL_Texture* SdlRenderDevice::sdlTextureOf(DeviceTexture* texture) const {
 }
 
 void SdlRenderDevice::endFrame() {
+    clearIfPending();
     lastFrameCalls_ = calls_;
+    lastFrameUnblended_ = unblended_;
+    lastFrameSkippedClear_ = skippedClear_;
     if (presents_)
         SDL_RenderPresent(renderer_);
     else
@@ -344,6 +407,7 @@ void SdlRenderDevice::endFrame() {
 }
 
 bool SdlRenderDevice::readPixels(Image& out) {
+    clearIfPending();
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
         return false;

@@ -2,6 +2,7 @@
 // Draws through an SDL_Renderer: the GPU renderer of a window (or of the offscreen video
 // driver), or the software renderer of a surface (soft/). Design points are mapped onto the
 // output pixels with the origin moved to the bottom left.
+#include "engine/render/BlendRuns.h"
 #include "engine/render/RenderDevice.h"
 
 #include <memory>
@@ -35,6 +36,13 @@ class SdlRenderDevice : public RenderDevice {
     Size outputPixelSize() const override;
     int drawCallsLastFrame() const override { return lastFrameCalls_; }
     int drawCallsThisFrame() const { return calls_; }
+    // Runs of the last frame drawn without blending, and whether its clear was left out.
+    int unblendedRunsLastFrame() const { return lastFrameUnblended_; }
+    bool skippedClearLastFrame() const { return lastFrameSkippedClear_; }
+    // On (the default): what covers only opaque texels with full alpha is drawn without
+    // blending, and on the GPU renderer a frame whose first such run hides the whole output
+    // is not cleared first. The pixels are the same either way; off is for measuring.
+    void setOpaqueUnblended(bool on) { opaqueUnblended_ = on; }
 
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     // The SDL texture behind a texture made by this device, else nullptr.
@@ -53,13 +61,25 @@ class SdlRenderDevice : public RenderDevice {
   private:
     void drawSoftwareQuads(SDL_Texture* texture, int textureWidth, int textureHeight,
                            const int* indices, int indexCount);
+    void drawRun(SDL_Texture* texture, DeviceTexture* deviceTexture, const int* indices,
+                 int indexCount, bool blend);
+    void clearIfPending();
+    // Pixel centres decide what a GPU triangle fills; the software renderer's rectangle
+    // copies round their corners, so there a clear is always made.
+    bool mayLeaveClearOut() const { return accelerated_ && !avoidRectShortcut_; }
     SDL_Renderer* renderer_;
     // Textures outlive the device when a cache keeps them; they check this before freeing.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::vector<Vertex> scratch_; // converted vertices, kept between calls
     std::vector<int> pendingIndices_;
-    float scaleX_ = 1, scaleY_ = 1, outputHeight_ = 0;
+    std::vector<BlendRun> runs_;
+    float scaleX_ = 1, scaleY_ = 1, outputWidth_ = 0, outputHeight_ = 0;
     int calls_ = 0, lastFrameCalls_ = 0;
+    int unblended_ = 0, lastFrameUnblended_ = 0;
+    Color4B clearColour_;
+    bool clearPending_ = false, skippedClear_ = false, lastFrameSkippedClear_ = false;
+    bool opaqueUnblended_ = true;
+    bool accelerated_ = false;
     bool presents_ = true;
     bool avoidRectShortcut_ = false;
     bool reportedForeignTexture_ = false;
