@@ -119,6 +119,7 @@ bool asAxisAlignedQuad(const Vertex* v, const int* idx, int textureWidth, int te
 namespace {
 
 constexpr const char* kSoftwareDriver = "software";
+constexpr const char* kDesktopGlDriver = "opengl";
 // Video drivers that show a window's own pixels themselves.
 constexpr const char* kDriversWithWindowPixels[] = {"x11", "offscreen", "windows"};
 
@@ -198,7 +199,7 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::createForWindow(SDL_Window* wi
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    accelerated_ = accelerated();
+    desktopGl_ = accelerated() && rendererName() == kDesktopGlDriver;
 }
 
 SdlRenderDevice::~SdlRenderDevice() {

@@ -64,9 +64,10 @@ class SdlRenderDevice : public RenderDevice {
     void drawRun(SDL_Texture* texture, DeviceTexture* deviceTexture, const int* indices,
                  int indexCount, bool blend);
     void clearIfPending();
-    // Pixel centres decide what a GPU triangle fills; the software renderer's rectangle
-    // copies round their corners, so there a clear is always made.
-    bool mayLeaveClearOut() const { return accelerated_ && !avoidRectShortcut_; }
+    // Only desktop GL leaves a hidden clear out: pixel centres decide what its triangles fill.
+    // The software renderer's rectangle copies round their corners, and tiled GPUs (GLES on
+    // phones, WebGL) want the clear, which spares them loading the last frame's tiles.
+    bool mayLeaveClearOut() const { return desktopGl_ && !avoidRectShortcut_; }
     SDL_Renderer* renderer_;
     // Textures outlive the device when a cache keeps them; they check this before freeing.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
@@ -79,7 +80,7 @@ class SdlRenderDevice : public RenderDevice {
     Color4B clearColour_;
     bool clearPending_ = false, skippedClear_ = false, lastFrameSkippedClear_ = false;
     bool opaqueUnblended_ = true;
-    bool accelerated_ = false;
+    bool desktopGl_ = false;
     bool presents_ = true;
     bool avoidRectShortcut_ = false;
     bool reportedForeignTexture_ = false;

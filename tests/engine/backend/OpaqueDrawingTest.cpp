@@ -121,7 +121,8 @@ TEST_F(OpaqueDrawingOnTheGpu, BackgroundTilesUnblendedAndUnclearedGiveTheSamePix
         GTEST_SKIP() << "no GPU renderer: " << error;
     auto* device = dynamic_cast<SdlRenderDevice*>(&currentRenderDevice());
     ASSERT_TRUE(device && device->accelerated());
-    expectSamePicturesEitherWay(*device, true);
+    // Desktop GL leaves the clear out; GLES (tiled GPUs) keeps it.
+    expectSamePicturesEitherWay(*device, device->rendererName() == "opengl");
 }
 #else
 // The software renderer's rectangle copies round their corners: it keeps its clear.
