@@ -30,7 +30,8 @@ constexpr int kOverlayZ = 105;
 constexpr float kSlideEvery = 3.0;      // seconds between mission lines
 const Size kCounterBox(120, 60);        // the distance and gem counters
 constexpr float kMissionSideRoom = 554; // the window width the mission line leaves free, both sides
-constexpr float kMissionStarMargin = 10; // between the mission line and the stars beside it
+constexpr float kMissionY = 65;         // the middle of the mission line's box
+constexpr float kMissionLineHeight = 34; // one line of its 28-point words
 const Color4B kLaughColour(182, 240, 60, 255), kArtInk(42, 31, 61, 255); // as the lost picture
 
 RefPtr<Label> outlinedLabel(const std::string& text, float size, const Size& box) {
@@ -176,23 +177,25 @@ void GameoverScene::buildWon() {
                                  {composed / 4, H / 4},
                                  {-composed / 4, H / 4},
                                  {composed / 4, -H / 4}};
-    float starsApart = W; // between the inner edges of the left and the right stars
+    // Between the inner edges of the stars that come down beside the mission line's two lines.
+    float starsApart = W;
     for (const Vec2& offset : starOffsets) {
         auto star = ui::pictureOrEmpty("Stelle.png");
         star->setPosition(W / 2, H / 2);
         const Vec2 place = ui::fitToWindow(Vec2(composed / 2, H / 2) + offset);
         arriveInMiddle(star.get(), 2.5f, place, ui::narrowScale());
         addChild(star.get());
-        starsApart = std::min(starsApart, 2 * std::fabs(place.x - W / 2) -
-                                              star->getContentSize().width * ui::narrowScale());
+        const Size size = star->getContentSize() * ui::narrowScale();
+        if (place.y - size.height / 2 < kMissionY + kMissionLineHeight)
+            starsApart = std::min(starsApart, 2 * std::fabs(place.x - W / 2) - size.width);
     }
 
-    // A long mission line wraps between the lower stars rather than run under them.
-    missionLabel_ = ui::localizedLabel(
-        "", ui::kBalloonFont, 28,
-        Size(std::min(W - kMissionSideRoom, starsApart - 2 * kMissionStarMargin), 130));
+    // A long mission line wraps between the lower stars rather than run under them (the star
+    // picture's clear rim keeps it off their points).
+    missionLabel_ = ui::localizedLabel("", ui::kBalloonFont, 28,
+                                       Size(std::min(W - kMissionSideRoom, starsApart), 130));
     missionLabel_->setTextColor(Color4B::BLACK);
-    missionLabel_->setPosition(W / 2, 65);
+    missionLabel_->setPosition(W / 2, kMissionY);
     addChild(missionLabel_.get());
 
     // The counters shrink to stay whole in their boxes: "7000" never breaks into "700" / "0".
