@@ -27,7 +27,10 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_Rect;
+// SDL_Rect's layout.
+struct SDL_Rect {
+    int x, y, w, h;
+};
 struct SDL_Surface;
 struct _TTF_Font;
 struct png_struct_def;
@@ -173,7 +176,9 @@ extern "C" int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, con
     const int result = next ? next(texture, rect, pixels, pitch) : -1;
     log.uploadMs += msBetween(start, Clock::now());
     ++log.updated;
-    if (auto it = log.sizes.find(texture); it != log.sizes.end())
+    if (rect) // a band of rows
+        log.uploadedNow += 4LL * rect->w * rect->h;
+    else if (auto it = log.sizes.find(texture); it != log.sizes.end())
         log.uploadedNow += it->second;
     return result;
 }

@@ -171,6 +171,18 @@ int main(int argc, char** argv) {
                 ownOver, legend);
     for (size_t k = 0; k < own.size() && k < kLongestShown; ++k)
         printGap(own[k]);
+    // On a loaded machine the wall time of that work is mostly the wait for a processor; the
+    // processor time the thread used is the work itself.
+    std::vector<size_t> busy = order;
+    std::sort(busy.begin(), busy.end(),
+              [&](size_t a, size_t b) { return frames[a].cpuMs > frames[b].cpuMs; });
+    size_t busyOver = 0;
+    for (size_t i : busy)
+        busyOver += frames[i].cpuMs > kBudgetMs ? 1 : 0;
+    std::printf("the most processor time between two presents: %zu over budget; %s\n", busyOver,
+                legend);
+    for (size_t k = 0; k < busy.size() && k < kLongestShown; ++k)
+        printGap(busy[k]);
     double presentTotal = 0, uploadTotal = 0, decodeTotal = 0, textTotal = 0;
     for (const Frame& f : frames) {
         presentTotal += f.presentMs;
@@ -181,8 +193,8 @@ int main(int argc, char** argv) {
     std::printf("over the path: %.1f s inside SDL_RenderPresent, %.2f s creating and uploading "
                 "textures, %.2f s decoding pictures, %.2f s setting text\n",
                 presentTotal / 1000, uploadTotal / 1000, decodeTotal / 1000, textTotal / 1000);
-    std::printf("textures created %ld, pixels uploaded into existing textures %ld; at most %.1f MB "
-                "of texture pixels alive at once\n",
+    std::printf("textures created %ld, uploads beyond each texture's first %ld (the bands of "
+                "pictures loaded ahead); at most %.1f MB of texture pixels alive at once\n",
                 created, updated - created, peakTextureBytes / kMegabyte);
     // Resident memory against the texture pixels alive, at the first frame and where each peaks.
     size_t rssPeak = 0;
