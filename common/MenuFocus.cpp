@@ -287,6 +287,10 @@ std::optional<Rect> markedBox() {
     return reach.boxes[at];
 }
 
+const MenuItem* markedItem() {
+    return state.drawn ? state.item : nullptr;
+}
+
 void reset() {
     state = State{};
 }

@@ -38,6 +38,9 @@ void hide();
 void refresh();
 // The focused button's box in world space while the mark shows.
 std::optional<engine::Rect> markedBox();
+// The button the mark rang when last drawn, else nullptr; to be compared, never followed (it
+// may be gone since).
+const engine::MenuItem* markedItem();
 // As at launch: no mark, no focus.
 void reset();
 

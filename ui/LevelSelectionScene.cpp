@@ -2,6 +2,7 @@
 
 #include "common/LevelTable.h"
 #include "common/LocalizedString.h"
+#include "common/MenuFocus.h"
 #include "common/Navigation.h"
 #include "common/SavedKeys.h"
 #include "common/UiParts.h"
@@ -85,10 +86,17 @@ void LevelSelectionScene::onEnterTransitionDidFinish() {
 }
 
 void LevelSelectionScene::update(float) {
+    // A button held down, else the one the focus ring marks for Enter.
     int pressed = -1;
-    for (auto& child : buttons_->getChildren())
-        if (child->getTag() >= 0 && static_cast<MenuItem*>(child.get())->isSelected())
+    const MenuItem* marked = menu_focus::markedItem();
+    for (auto& child : buttons_->getChildren()) {
+        if (child->getTag() < 0)
+            continue;
+        if (static_cast<MenuItem*>(child.get())->isSelected())
             pressed = child->getTag();
+        else if (child.get() == marked && pressed < 0)
+            pressed = child->getTag();
+    }
     pressedYet_ = pressedYet_ || pressed >= 0;
     // Not in the frame that builds the screen nor while it slides in: the set's texture alone
     // takes several milliseconds to make.

@@ -31,8 +31,8 @@ class LevelSelectionScene : public engine::Layer, public AdsListener, public Bac
     void startGame();
     void startLevel(int level);
 
-    // The likeliest choice has its world's pictures loaded ahead: a level button held down,
-    // else the newest level, once the map is in place.
+    // The likeliest choice has its world's pictures loaded ahead: a level button held down or
+    // marked by the focus ring, else the newest level, once the map is in place.
     void update(float dt) override;
     void onEnterTransitionDidFinish() override;
 
@@ -60,7 +60,7 @@ class LevelSelectionScene : public engine::Layer, public AdsListener, public Bac
     engine::RefPtr<engine::Menu> buttons_;
     engine::RefPtr<engine::DrawNode> path_;
     engine::RefPtr<GenericAlert> offer_;
-    int pressedLevel_ = -1; // the level button held down at the last step, -1 for none
+    int pressedLevel_ = -1; // the level button held down or marked at the last step, else -1
     bool pressedYet_ = false;
     int stepsInPlace_ = -1; // steps since the map came into place, -1 before
 };

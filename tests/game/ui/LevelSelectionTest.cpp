@@ -1,6 +1,7 @@
 #include "support/ScreenTest.h"
 
 #include "common/LevelTable.h"
+#include "common/MenuFocus.h"
 #include "common/Navigation.h"
 #include "engine/scene/Texture.h"
 #include "platform/GenericAlert.h"
@@ -304,6 +305,23 @@ TEST_F(LevelSelectionTest, APressedLevelOfAnotherWorldLoadsItsPicturesAheadInPla
         SpriteFrameCache::getInstance().getSpriteFrameByName("Sobborgo_1.png");
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->getTexture(), ahead) << "loaded again at the release";
+}
+
+TEST_F(LevelSelectionTest, ALevelTheFocusRingMovesOntoLoadsItsPicturesAheadOfEnter) {
+    auto& textures = TextureCache::getInstance();
+    LevelSelectionScene* screen = open(8);
+    frames(5);
+    ASSERT_NE(textures.getTextureForKey("world4-5.png"), nullptr);
+    MenuItem* level1 = dynamic_cast<MenuItem*>(screen->buttonGroup()->getChildByTag(1));
+    ASSERT_NE(level1, nullptr);
+    for (int i = 0; i < 40 && menu_focus::markedItem() != level1; ++i) {
+        menu_focus::move(menu_focus::Step::Next);
+        frames(1);
+    }
+    ASSERT_EQ(menu_focus::markedItem(), level1);
+    frames(3);
+    EXPECT_NE(textures.getTextureForKey("world1-2.png"), nullptr) << "level 1 flies in world 2";
+    EXPECT_EQ(textures.getTextureForKey("world4-5.png"), nullptr);
 }
 
 TEST_F(LevelSelectionTest, ALevelOfTheLoadedSetStartedLetsTheSetGuessedForAnotherLevelGo) {
