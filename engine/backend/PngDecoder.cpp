@@ -145,4 +145,29 @@ bool PngDecoder::decodeRows(long rows, Image& out, std::string& error) {
     return true;
 }
 
+bool PngDecoder::decodesIntoBands() const {
+    return state_->png && state_->passes == 1;
+}
+
+long PngDecoder::decodeRowsInto(long rows, uint8_t* band, std::string& error) {
+    State& s = *state_;
+    if (s.failed || !s.png || s.passes != 1) {
+        error = s.message[0] ? s.message : s.png ? "an interlaced picture" : "no picture open";
+        return -1;
+    }
+    const long first = s.rowsDone;
+    if (setjmp(png_jmpbuf(s.png))) {
+        s.failed = true;
+        error = s.message;
+        return -1;
+    }
+    for (; s.rowsDone - first < rows && s.rowsDone < s.rowsTotal(); ++s.rowsDone)
+        png_read_row(s.png, band + size_t(s.rowsDone - first) * size_t(s.width) * 4, nullptr);
+    if (s.rowsDone == s.rowsTotal() && !s.ended) {
+        png_read_end(s.png, nullptr); // checks the rest of the data
+        s.ended = true;
+    }
+    return s.rowsDone - first;
+}
+
 } // namespace engine

@@ -28,6 +28,9 @@ class PngDecoder : public RowDecoder {
     // by the rows decoded); true while no error has occurred. An interlaced picture passes
     // over its rows up to seven times, and holds all of them from the first call.
     bool decodeRows(long rows, Image& out, std::string& error) override;
+    // Not for an interlaced picture, which comes back to its rows.
+    bool decodesIntoBands() const override;
+    long decodeRowsInto(long rows, uint8_t* band, std::string& error) override;
     long rowsLeft() const override;
 
     struct State; // reached by libpng's callbacks

@@ -19,6 +19,17 @@ class RowDecoder {
     // Decodes up to `rows` more rows into `out` (sized on the first call); true while no
     // error has occurred.
     virtual bool decodeRows(long rows, Image& out, std::string& error) = 0;
+    // Whether decodeRowsInto works: rows come in order, each once, so a picture that goes up
+    // band by band is never held whole.
+    virtual bool decodesIntoBands() const { return false; }
+    // Decodes up to `rows` more rows into `band` (room for that many, the next row first);
+    // the rows written, or -1 (and `error`) on an error.
+    virtual long decodeRowsInto(long rows, uint8_t* band, std::string& error) {
+        (void)rows;
+        (void)band;
+        error = "this decoder fills a whole picture";
+        return -1;
+    }
     virtual long rowsLeft() const = 0;
     bool finished() const { return rowsLeft() == 0; }
 };

@@ -20,36 +20,55 @@ bool PictureLoader::open() {
         failed_ = !currentPictureCodec().readFileSize(path_, width_, height_, error);
         return !failed_;
     }
-    auto bytes = FileUtils::getInstance().getDataFromFile(path_);
-    if (bytes)
-        decoder_ = currentPictureCodec().openRows(std::move(*bytes), error);
-    failed_ = !decoder_; // other formats load when asked
-    if (failed_)
+    if (!openDecoder())
         return false;
     width_ = decoder_->width();
     height_ = decoder_->height();
     // An interlaced picture comes back to its rows: it goes up whole once decoded.
-    if (decoder_->rowsLeft() == height_) {
+    if (decoder_->decodesIntoBands()) {
         rowsDevice_ = &currentRenderDevice();
         rowsTexture_ = currentRenderDevice().createTextureForRows(width_, height_);
     }
     return true;
 }
 
-// Uploading each band as it comes spreads the upload over the slices: a 16 MB atlas sent
-// whole took 10-15 ms of one frame on a software GL.
-void PictureLoader::uploadDecodedRows() {
-    if (!rowsTexture_ || failed_)
+bool PictureLoader::openDecoder() {
+    std::string error;
+    auto bytes = FileUtils::getInstance().getDataFromFile(path_);
+    decoder_ = bytes ? currentPictureCodec().openRows(std::move(*bytes), error) : nullptr;
+    failed_ = !decoder_; // other formats load when asked
+    return !failed_;
+}
+
+size_t PictureLoader::pixelBytesHeld() const {
+    return image_.rgba.capacity() + band_.capacity();
+}
+
+// Each band goes up as it is decoded, through one band's buffer: the whole picture is never
+// held beside the device's copy (12-16 MB an atlas), and the upload is spread over the slices
+// (a 16 MB atlas sent whole took 10-15 ms of one frame on a software GL).
+void PictureLoader::decodeBand() {
+    std::string error;
+    band_.resize(size_t(kRowsPerSlice) * size_t(width_) * 4);
+    const long rows = decoder_->decodeRowsInto(kRowsPerSlice, band_.data(), error);
+    if (rows < 0) {
+        failed_ = true;
         return;
-    const int decoded = height_ - int(decoder_->rowsLeft());
-    if (decoded <= uploadedRows_)
+    }
+    if (rows == 0 ||
+        (&currentRenderDevice() == rowsDevice_ &&
+         currentRenderDevice().uploadRows(*rowsTexture_, uploadedRows_, int(rows), band_.data()))) {
+        uploadedRows_ += int(rows);
         return;
-    const uint8_t* rows = image_.rgba.data() + size_t(uploadedRows_) * size_t(width_) * 4;
-    if (&currentRenderDevice() != rowsDevice_ ||
-        !currentRenderDevice().uploadRows(*rowsTexture_, uploadedRows_, decoded - uploadedRows_,
-                                          rows))
-        rowsTexture_.reset(); // the picture goes up whole at the end instead
-    uploadedRows_ = decoded;
+    }
+    decodeAgainWhole(); // the device refused the band, or is another one now
+}
+
+void PictureLoader::decodeAgainWhole() {
+    rowsTexture_.reset();
+    band_ = std::vector<uint8_t>();
+    uploadedRows_ = 0;
+    openDecoder();
 }
 
 bool PictureLoader::decodeUntil(Clock::time_point deadline) {
@@ -60,15 +79,20 @@ bool PictureLoader::decodeUntil(Clock::time_point deadline) {
     std::string error;
     // At least one slice a call, so that loading ahead always gets somewhere.
     do {
-        if (!decoder_->decodeRows(kRowsPerSlice, image_, error))
+        if (rowsTexture_)
+            decodeBand();
+        else if (!decoder_->decodeRows(kRowsPerSlice, image_, error))
             failed_ = true;
-        uploadDecodedRows();
     } while (!failed_ && !decoder_->finished() && Clock::now() < deadline);
     return failed_ || decoder_->finished();
 }
 
 RefPtr<Texture2D> PictureLoader::finish() {
     decodeUntil(Clock::time_point::max());
+    if (rowsTexture_ && &currentRenderDevice() != rowsDevice_ && !failed_) {
+        decodeAgainWhole(); // its bands went to a device no longer drawing
+        decodeUntil(Clock::time_point::max());
+    }
     if (failed_)
         return nullptr;
     if (sizeOnly_)

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -30,13 +31,18 @@ class PictureLoader {
     // Decodes whatever is left and uploads; nullptr when the picture does not load (the
     // caller's own load then says why).
     [[nodiscard]] RefPtr<Texture2D> finish();
+    // The decoded pixels it holds now: one band's where the picture goes up in bands.
+    size_t pixelBytesHeld() const;
 
   private:
     bool open();
-    void uploadDecodedRows();
+    bool openDecoder();
+    void decodeBand();
+    void decodeAgainWhole();
     std::string name_, path_;
     std::unique_ptr<RowDecoder> decoder_;
-    Image image_;
+    Image image_;               // the whole picture, where it goes up whole
+    std::vector<uint8_t> band_; // the band on its way up, where it goes up in bands
     // The texture its bands go into, on the device it was made on; null where they cannot.
     std::shared_ptr<DeviceTexture> rowsTexture_;
     const RenderDevice* rowsDevice_ = nullptr;

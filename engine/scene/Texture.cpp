@@ -106,6 +106,13 @@ void TextureCache::loadAhead(double budgetSeconds) {
             break; // uploaded by the next call
 }
 
+size_t TextureCache::pixelBytesLoadingAhead() const {
+    size_t bytes = 0;
+    for (const auto& loader : ahead_)
+        bytes += loader->pixelBytesHeld();
+    return bytes;
+}
+
 RefPtr<Texture2D> TextureCache::finishLoadingAhead(const std::string& fileName) {
     for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
         if ((*it)->name() != fileName)

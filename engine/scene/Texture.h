@@ -61,6 +61,8 @@ class TextureCache {
     // Works on the pictures asked for ahead for about `budgetSeconds` of real time.
     void loadAhead(double budgetSeconds);
     bool isLoadingAhead() const { return !ahead_.empty(); }
+    // The decoded pixels the pictures loading ahead hold besides the device's copies.
+    size_t pixelBytesLoadingAhead() const;
 
     TextureCache();
     ~TextureCache();

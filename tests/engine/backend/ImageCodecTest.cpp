@@ -214,7 +214,7 @@ std::vector<PngLayout> layouts() {
     };
 }
 
-TEST(ImageCodec, EveryPngLayoutDecodesToStraightRgbaWholeOrARowAtATime) {
+TEST(ImageCodec, EveryPngLayoutDecodesToStraightRgbaWholeARowAtATimeOrInBands) {
     for (const PngLayout& layout : layouts()) {
         std::string path = writeLayout(layout, 3);
         Image whole;
@@ -238,6 +238,22 @@ TEST(ImageCodec, EveryPngLayoutDecodesToStraightRgbaWholeOrARowAtATime) {
         EXPECT_TRUE(decoder.finished()) << layout.name;
         EXPECT_GE(calls, int(layout.rows.size())) << layout.name;
         EXPECT_EQ(stepped.rgba, layout.expected) << layout.name;
+
+        // Into bands of two rows, each band's buffer reused: the same rows in order; an
+        // interlaced picture, which comes back to its rows, says it cannot.
+        PngDecoder banded;
+        ASSERT_TRUE(banded.open(fileBytes(path), error)) << layout.name;
+        EXPECT_EQ(banded.decodesIntoBands(), !layout.interlaced) << layout.name;
+        std::vector<uint8_t> band(2 * 3 * 4), joined;
+        for (int guard = 0; !layout.interlaced && !banded.finished() && guard < 100; ++guard) {
+            const long rows = banded.decodeRowsInto(2, band.data(), error);
+            ASSERT_GT(rows, 0) << layout.name << ": " << error;
+            joined.insert(joined.end(), band.begin(), band.begin() + rows * 3 * 4);
+        }
+        if (layout.interlaced)
+            EXPECT_EQ(banded.decodeRowsInto(2, band.data(), error), -1) << layout.name;
+        else
+            EXPECT_EQ(joined, layout.expected) << layout.name;
     }
 }
 

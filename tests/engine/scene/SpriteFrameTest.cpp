@@ -509,6 +509,57 @@ TEST_F(AtlasAhead, WhereTheDeviceTakesBandsAPictureAskedForAheadGoesUpAsItDecode
     setCurrentRenderDevice(&drawing);
 }
 
+// Given a device that takes bands, when a picture loads ahead, then no more than a band of its
+// decoded pixels is held beside the device's copy (an atlas is 12-16 MB), and it arrives exact.
+TEST_F(AtlasAhead, APictureGoingUpInBandsIsNeverHeldWholeBesideTheDevicesCopy) {
+    BandDevice bands;
+    setCurrentRenderDevice(&bands);
+    auto& textures = TextureCache::getInstance();
+    textures.preloadImage("ui/big.png");
+    size_t most = 0;
+    for (int calls = 0; textures.isLoadingAhead() && calls < 1000; ++calls) {
+        textures.loadAhead(0);
+        most = std::max(most, textures.pixelBytesLoadingAhead());
+    }
+    EXPECT_GT(most, 0u);
+    EXPECT_LE(most, picture.rgba.size() / 8) << "held whole";
+    EXPECT_EQ(bands.pixels.rgba, picture.rgba);
+    setCurrentRenderDevice(&drawing);
+}
+
+// A device that stops taking bands after a few.
+class RefusingBandDevice : public BandDevice {
+  public:
+    bool uploadRows(DeviceTexture& texture, int firstRow, int rows, const uint8_t* rgba) override {
+        return bands.size() < kTaken && BandDevice::uploadRows(texture, firstRow, rows, rgba);
+    }
+    static constexpr size_t kTaken = 3;
+};
+
+// Given a picture going up in bands, when the device refuses a band midway or another device
+// draws before it is done, then the picture is decoded again and goes up whole, exact.
+TEST_F(AtlasAhead, APictureWhoseBandsStopMidwayStillArrivesWhole) {
+    for (bool deviceChanges : {false, true}) {
+        SCOPED_TRACE(deviceChanges ? "another device draws" : "the device refuses a band");
+        TextureCache::getInstance().removeAllTextures();
+        drawing.uploaded.clear();
+        RefusingBandDevice bands;
+        PixelDevice& whole = deviceChanges ? drawing : bands;
+        setCurrentRenderDevice(&bands);
+        auto& textures = TextureCache::getInstance();
+        textures.preloadImage("ui/big.png");
+        for (int calls = 0; calls < 2; ++calls)
+            textures.loadAhead(0);
+        setCurrentRenderDevice(&whole);
+        Texture2D* texture = textures.addImage("ui/big.png");
+        ASSERT_NE(texture, nullptr);
+        ASSERT_EQ(whole.uploaded.size(), 1u);
+        EXPECT_EQ(whole.uploaded[0].rgba, picture.rgba);
+        EXPECT_EQ(textures.pixelBytesLoadingAhead(), 0u);
+        setCurrentRenderDevice(&drawing);
+    }
+}
+
 TEST_F(AtlasAhead, LoadingAheadTakesOneSliceADrawnFrameHoweverManyStepsCatchUp) {
     auto& textures = TextureCache::getInstance();
     director().runWithScene(Scene::create().get());
