@@ -53,8 +53,9 @@ constexpr float kBackdropShare = 0.95f;
 
 struct State {
     bool shown = false;
-    bool drawn = false;  // the mark rings a button on screen now
-    bool placed = false; // a scene holds a mark node: only then are the kept scenes looked over
+    bool drawn = false; // the mark rings a button on screen now
+    // The one mark node there is, held so that taking it off never looks over the kept scenes.
+    RefPtr<DrawNode> mark;
     // Compared only, never followed: a focused button is found again among the live ones.
     const MenuItem* item = nullptr;
     const Node* scope = nullptr;
@@ -158,26 +159,21 @@ Reach settle() {
     return reach;
 }
 
-// Takes the mark off every kept scene but `keep`: a screen pushed or popped leaves it behind.
+// Takes the mark off any scene but `keep`: a screen pushed or popped leaves it behind.
 void removeMarks(const Scene* keep) {
-    if (!state.placed)
-        return;
-    for (Scene* scene : Director::getInstance().getSceneStack())
-        if (scene != keep)
-            if (Node* mark = scene->getChildByName(kMarkName))
-                mark->removeFromParent();
-    state.placed = keep != nullptr;
+    if (state.mark && (!keep || state.mark->getParent() != keep)) {
+        state.mark->removeFromParent();
+        state.mark = nullptr;
+    }
 }
 
 void drawMark(Scene* scene, const Rect& box) {
-    auto* mark = dynamic_cast<DrawNode*>(scene->getChildByName(kMarkName));
-    if (!mark) {
-        auto created = DrawNode::create();
-        created->setName(kMarkName);
-        scene->addChild(created.get(), kMarkZ);
-        state.placed = true;
-        mark = created.get();
+    if (!state.mark) {
+        state.mark = DrawNode::create();
+        state.mark->setName(kMarkName);
+        scene->addChild(state.mark.get(), kMarkZ);
     }
+    DrawNode* mark = state.mark.get();
     mark->clear();
     // Each stroke runs round the box at its own distance, its corners about the same centres.
     // A button in a corner keeps its whole ring on the screen.
@@ -292,6 +288,7 @@ const MenuItem* markedItem() {
 }
 
 void reset() {
+    removeMarks(nullptr);
     state = State{};
 }
 
