@@ -10,8 +10,10 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/director/Director.h"
+#include "engine/scene/Texture.h"
 #include "platform/GenericAlert.h"
 
+#include <chrono>
 #include <cstdio>
 
 using namespace engine;
@@ -21,6 +23,10 @@ constexpr int kPathZ = 70;
 constexpr int kButtonsZ = 90;
 constexpr float kButtonScale = 0.6f;
 constexpr int kStepsBeforeTheGuess = 2; // after the map came into place
+// While a level button is held: a slice of loading ahead on top of the frame's own, at most
+// once in this much real time.
+constexpr double kHeldSliceSeconds = 0.006;
+constexpr std::chrono::milliseconds kHeldSliceEvery(12);
 } // namespace
 
 RefPtr<Scene> LevelSelectionScene::scene() {
@@ -88,16 +94,21 @@ void LevelSelectionScene::onEnterTransitionDidFinish() {
 void LevelSelectionScene::update(float) {
     // A button held down, else the one the focus ring marks for Enter.
     int pressed = -1;
+    bool held = false;
     const MenuItem* marked = menu_focus::markedItem();
     for (auto& child : buttons_->getChildren()) {
         if (child->getTag() < 0)
             continue;
-        if (static_cast<MenuItem*>(child.get())->isSelected())
+        if (static_cast<MenuItem*>(child.get())->isSelected()) {
             pressed = child->getTag();
-        else if (child.get() == marked && pressed < 0)
+            held = true;
+        } else if (child.get() == marked && !held) {
             pressed = child->getTag();
+        }
     }
     pressedYet_ = pressedYet_ || pressed >= 0;
+    if (held)
+        loadWhileHeld();
     // Not in the frame that builds the screen nor while it slides in: the set's texture alone
     // takes several milliseconds to make.
     if (stepsInPlace_ >= 0 && ++stepsInPlace_ == kStepsBeforeTheGuess && !pressedYet_)
@@ -107,6 +118,17 @@ void LevelSelectionScene::update(float) {
     pressedLevel_ = pressed;
     // Between the press and the release a few frames decode part of the set, or all of it.
     LevelTable::preloadWorldPicturesOfLevel(pressed);
+}
+
+void LevelSelectionScene::loadWhileHeld() {
+    // A press lasts a few frames and the map draws little: the set the release will want takes
+    // a larger slice of each of them than the one every frame gives. Once a drawn frame, not a
+    // step: the steps a slow frame is caught up with must not each add one.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastHeldSlice_ < kHeldSliceEvery)
+        return;
+    lastHeldSlice_ = now;
+    TextureCache::getInstance().loadAhead(kHeldSliceSeconds);
 }
 
 void LevelSelectionScene::menuPressed(int tag) {

@@ -10,6 +10,8 @@
 #include "platform/AdsHandler.h"
 #include "platform/AdsListener.h"
 
+#include <chrono>
+
 class GenericAlert;
 
 class LevelSelectionScene : public engine::Layer, public AdsListener, public BackKeyHandler {
@@ -53,6 +55,7 @@ class LevelSelectionScene : public engine::Layer, public AdsListener, public Bac
 
   private:
     LevelSelectionScene();
+    void loadWhileHeld();
 
     AdsListenerGuard adsGuard_{this};
     engine::RefPtr<engine::MenuItem> back_;
@@ -63,4 +66,5 @@ class LevelSelectionScene : public engine::Layer, public AdsListener, public Bac
     int pressedLevel_ = -1; // the level button held down or marked at the last step, else -1
     bool pressedYet_ = false;
     int stepsInPlace_ = -1; // steps since the map came into place, -1 before
+    std::chrono::steady_clock::time_point lastHeldSlice_;
 };

@@ -3,9 +3,13 @@
 #include "common/LevelTable.h"
 #include "common/MenuFocus.h"
 #include "common/Navigation.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/scene/Texture.h"
 #include "platform/GenericAlert.h"
 #include "ui/LevelSelectionScene.h"
+
+#include <chrono>
+#include <thread>
 
 using namespace engine;
 
@@ -305,6 +309,47 @@ TEST_F(LevelSelectionTest, APressedLevelOfAnotherWorldLoadsItsPicturesAheadInPla
         SpriteFrameCache::getInstance().getSpriteFrameByName("Sobborgo_1.png");
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->getTexture(), ahead) << "loaded again at the release";
+}
+
+// A device that draws (so pictures are decoded for real) and keeps nothing.
+class DrawingDevice : public RenderDevice {
+    struct Texture : DeviceTexture {
+        Texture(int w, int h) : w_(w), h_(h) {}
+        int width() const override { return w_; }
+        int height() const override { return h_; }
+        int w_, h_;
+    };
+
+  public:
+    std::shared_ptr<DeviceTexture> createTexture(const Image& image) override {
+        return std::make_shared<Texture>(image.width, image.height);
+    }
+    void beginFrame(const Size&, const Color4B&) override {}
+    void drawTriangles(DeviceTexture*, const Vertex*, int, const int*, int) override {}
+    void endFrame() override {}
+    bool readPixels(Image&) override { return false; }
+    Size outputPixelSize() const override { return {1366, 768}; }
+};
+
+TEST_F(LevelSelectionTest, AHeldLevelButtonDecodesItsSetInFramesTheDirectorGivesNoSliceTo) {
+    open(8);
+    frames(5);
+    DrawingDevice drawing;
+    setCurrentRenderDevice(&drawing);
+    auto& textures = TextureCache::getInstance();
+    const Vec2 level1 = LevelSelectionScene::buttonPosition(1, director().getVisibleSize());
+    director().getEventDispatcher().touchBegan(1, level1);
+    // Steps with nothing drawn between them: the director takes no slice for them. The held
+    // button's own slice comes once in a while of real time, so the steps are spaced.
+    for (int i = 0; i < 400 && !textures.getTextureForKey("world1-2.png"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(13));
+        frames(1);
+    }
+    EXPECT_NE(textures.getTextureForKey("world1-2.png"), nullptr) << "decoded only at the release";
+    director().getEventDispatcher().touchCancelled(1, level1);
+    frames(1);
+    textures.removeTextureForKey("world1-2.png");
+    setCurrentRenderDevice(nullptr);
 }
 
 TEST_F(LevelSelectionTest, ALevelTheFocusRingMovesOntoLoadsItsPicturesAheadOfEnter) {
