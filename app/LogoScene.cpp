@@ -33,6 +33,8 @@ const char* const kPreloadedSounds[] = {"NFF-ugly-alarm.ogg",
 constexpr const char* kFirstLogo = "brlogo.png";
 constexpr const char* kSecondLogo = "tw_logo.png";
 constexpr const char* kLoadingPicture = "Loading.png";
+constexpr float kAtlasesAfterSeconds = 0.1f;
+constexpr const char* kAtlasesKey = "atlases";
 } // namespace
 
 RefPtr<Scene> LogoScene::scene() {
@@ -77,8 +79,10 @@ LogoScene::LogoScene() {
 
     buildLoadingPicture(visible);
     Utils::sharedUtils()->playMenuMusic();
-    // The menu that follows needs all five atlases at once; the logo's seconds decode them.
-    MenuAtlases::preload();
+    // The menu that follows needs all five atlases at once; the logo's seconds decode them,
+    // from a few frames in: the window's first frames set up its drawing, and a first atlas's
+    // texture took 9 ms more of the first.
+    scheduleOnce([](float) { MenuAtlases::preload(); }, kAtlasesAfterSeconds, kAtlasesKey);
 }
 
 // Shown once: their pixels go with the screen.

@@ -46,6 +46,8 @@ TEST_F(MenuSceneTest, TheLogoLoadsTheMenusFivePicturesAheadAndTakesItsOwnAwayWit
     SpriteFrameCache::getInstance().removeSpriteFrames();
     textures.removeAllTextures();
     director().runWithScene(LogoScene::scene().get());
+    frames(2);
+    EXPECT_FALSE(textures.isLoadingAhead()) << "in the first frames, which set up the drawing";
     seconds(3.0); // the logo lasts 3.4 s
     EXPECT_EQ(scenes(), std::vector<std::string>{"LogoScene"});
     EXPECT_FALSE(textures.isLoadingAhead());
