@@ -9,7 +9,9 @@
 // flown to each a few times to time its update, and the frame it leaves is drawn many times,
 // alternating the engine's path with raw SDL calls drawing the same triangles. The slowest of
 // those replays is named the busiest frame.
-// Usage: bench_frame_budget [level (32)] [seed (2)] [gl,software] [1366x768,2400x1080]
+// With "both", the run is then flown again drawing every frame twice, in turn: opaque pictures
+// unblended (the device's way) and everything blended after a clear, in the same minutes.
+// Usage: bench_frame_budget [level (32)] [seed (2)] [gl,software] [1366x768,2400x1080] [both]
 #include "RunBenchmarkSetup.h"
 
 #include "engine/backend/Platform.h"
@@ -176,7 +178,14 @@ std::vector<RawOp> rawOps(const std::vector<Batch>& batches, SdlRenderDevice& de
 struct Pass1 {
     long frames = 0;
     std::vector<double> updates, renders;
+    std::vector<int> uploads; // textures made and bands uploaded in each frame
     bool goal = false;
+};
+
+// Every frame's drawing timed with the device's two ways of drawing opaque pictures, in the
+// same minutes: each frame drawn twice, the order changing frame by frame.
+struct BothWays {
+    std::vector<double> unblended, allBlended;
 };
 
 struct Target {
@@ -184,32 +193,60 @@ struct Target {
     int width = 1366, height = 768;
 };
 
-Pass1 flyAndTime(Platform& platform, RawGeometry& sync, const Target& target, int level,
-                 uint64_t seed) {
+// One frame drawn and waited for, in milliseconds.
+double timedRender(Platform& platform, RawGeometry& sync) {
+    auto t0 = Clock::now();
+    platform.render();
+    sync.finish();
+    return msSince(t0);
+}
+
+// Flies the run once, timing each frame's update and drawing as flown; with `both`, each frame
+// is instead drawn twice, both ways in turn.
+Pass1 flyAndTime(Platform& platform, SdlRenderDevice& device, RawGeometry& sync,
+                 const Target& target, int level, uint64_t seed, BothWays* both = nullptr) {
     Pass1 out;
     BenchRun bench(level, seed, true, float(target.width), float(target.height));
     if (!bench.run())
         return out;
+    auto drawn = [&](bool unblended) {
+        device.setOpaqueUnblended(unblended);
+        return timedRender(platform, sync);
+    };
     while (!bench.over() && out.frames < kFrameCap) {
         auto t0 = Clock::now();
         bench.frame();
         out.updates.push_back(msSince(t0));
-        auto t1 = Clock::now();
-        platform.render();
-        sync.finish();
-        out.renders.push_back(msSince(t1));
+        if (!both) {
+            out.renders.push_back(timedRender(platform, sync));
+            out.uploads.push_back(device.uploadsLastFrame());
+        } else {
+            // The first drawing of a frame makes its new textures: each way is first every
+            // other frame.
+            const bool unblendedFirst = out.frames % 2 == 0;
+            const double first = drawn(unblendedFirst), second = drawn(!unblendedFirst);
+            both->unblended.push_back(unblendedFirst ? first : second);
+            both->allBlended.push_back(unblendedFirst ? second : first);
+        }
         ++out.frames;
     }
+    device.setOpaqueUnblended(true);
     out.goal = bench.run()->player && !bench.run()->player->dead;
     return out;
 }
 
 // The frames with the largest update + render as flown, at least a second apart: one timing
 // on a shared machine can be a stall, so each is measured again before one is named.
+// A frame that made more textures than most (the first frames' pictures) is left out: its time
+// is uploads, which a replay does not repeat, and the as-flown figures above count it.
 std::vector<long> busiestFrames(const Pass1& pass, size_t count) {
-    std::vector<long> order(size_t(pass.frames));
+    std::vector<int> uploads = pass.uploads;
+    std::nth_element(uploads.begin(), uploads.begin() + long(uploads.size() / 2), uploads.end());
+    const int usual = uploads.empty() ? 0 : uploads[uploads.size() / 2];
+    std::vector<long> order;
     for (long i = 0; i < pass.frames; ++i)
-        order[size_t(i)] = i;
+        if (pass.uploads[size_t(i)] <= usual)
+            order.push_back(i);
     auto total = [&](long i) { return pass.updates[size_t(i)] + pass.renders[size_t(i)]; };
     std::sort(order.begin(), order.end(), [&](long a, long b) { return total(a) > total(b); });
     std::vector<long> out;
@@ -396,7 +433,7 @@ std::vector<std::string> split(const std::string& text) {
 }
 
 // One renderer at one size: the whole run's frames, then the slowest replayed.
-bool benchTarget(const Target& target, int level, uint64_t seed) {
+bool benchTarget(const Target& target, int level, uint64_t seed, bool compareWays) {
     PlatformConfig config;
     config.video = target.gl ? VideoMode::Window : VideoMode::Offscreen;
     config.audio = false;
@@ -412,7 +449,7 @@ bool benchTarget(const Target& target, int level, uint64_t seed) {
     }
     RawGeometry sync(*device);
 
-    Pass1 pass = flyAndTime(*platform, sync, target, level, seed);
+    Pass1 pass = flyAndTime(*platform, *device, sync, target, level, seed);
     if (pass.frames == 0) {
         std::printf("no run scene\n");
         return false;
@@ -429,24 +466,48 @@ bool benchTarget(const Target& target, int level, uint64_t seed) {
                 target.height, pass.frames, pass.goal ? "to the goal" : "lost");
     std::printf("  every frame as flown, update + render: median %.2f ms, 99th percentile %.2f ms, "
                 "worst %.2f ms "
-                "(frame %ld); %.1f %% over the %.1f ms budget\n",
+                "(frame %ld, %d uploads); %.1f %% over the %.1f ms budget\n",
                 median(totals), percentile(totals, 0.99), totals[size_t(worstFrame)], worstFrame,
-                100.0 * double(over) / double(totals.size()), kBudgetMs);
+                pass.uploads[size_t(worstFrame)], 100.0 * double(over) / double(totals.size()),
+                kBudgetMs);
     std::printf("  update median %.3f ms (99th percentile %.3f ms); render median %.2f ms (99th "
                 "percentile %.2f ms)\n",
                 median(pass.updates), percentile(pass.updates, 0.99), median(pass.renders),
                 percentile(pass.renders, 0.99));
+    std::vector<double> withUploads, without;
+    for (size_t i = 0; i < totals.size(); ++i)
+        (pass.uploads[i] > 0 ? withUploads : without).push_back(totals[i]);
+    std::printf(
+        "  %zu frames made or filled textures: median %.2f ms, 99th percentile %.2f ms; the "
+        "other %zu: median %.2f ms, 99th percentile %.2f ms\n",
+        withUploads.size(), median(withUploads), percentile(withUploads, 0.99), without.size(),
+        median(without), percentile(without, 0.99));
+    if (compareWays) {
+        BothWays both;
+        flyAndTime(*platform, *device, sync, target, level, seed, &both);
+        auto worstOf = [](const std::vector<double>& v) {
+            return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+        };
+        std::printf("  every frame drawn both ways, in turn (render alone): opaque pictures "
+                    "unblended, hidden clear left out: median %.2f ms, 99th percentile %.2f ms, "
+                    "worst %.2f ms; everything blended after a clear: median %.2f ms, 99th "
+                    "percentile %.2f ms, worst %.2f ms\n",
+                    median(both.unblended), percentile(both.unblended, 0.99),
+                    worstOf(both.unblended), median(both.allBlended),
+                    percentile(both.allBlended, 0.99), worstOf(both.allBlended));
+    }
 
     Measured worst;
     for (long frame : busiestFrames(pass, 3)) {
         Measured m = measure(*platform, *device, sync, target, level, seed, frame);
         m.asFlown = totals[size_t(frame)];
-        std::printf("  frame %5ld: as flown %.3f ms; replayed: update %.3f + render %.3f ms "
-                    "(%zu draw calls, %zu triangles filling %.2f screens, the largest call %.2f; "
-                    "%d runs unblended, clear %s; blending everything after a clear %.3f ms)\n",
-                    frame, m.asFlown, m.update, m.engine, m.calls, m.triangles, m.covered,
-                    m.largestBatch, m.unblendedRuns, m.skippedClear ? "left out" : "made",
-                    m.allBlended);
+        std::printf(
+            "  frame %5ld: as flown %.3f ms, %d uploads; replayed: update %.3f + render %.3f ms "
+            "(%zu draw calls, %zu triangles filling %.2f screens, the largest call %.2f; "
+            "%d runs unblended, clear %s; blending everything after a clear %.3f ms)\n",
+            frame, m.asFlown, pass.uploads[size_t(frame)], m.update, m.engine, m.calls, m.triangles,
+            m.covered, m.largestBatch, m.unblendedRuns, m.skippedClear ? "left out" : "made",
+            m.allBlended);
         if (m.update + m.engine > worst.update + worst.engine)
             worst = m;
     }
@@ -470,6 +531,7 @@ int main(int argc, char** argv) {
     const uint64_t seed = argc > 2 ? uint64_t(std::max(1, std::atoi(argv[2]))) : 2;
     const std::vector<std::string> renderers = split(argc > 3 ? argv[3] : "gl,software");
     const std::vector<std::string> sizes = split(argc > 4 ? argv[4] : "1366x768,2400x1080");
+    const bool compareWays = argc > 5 && std::string(argv[5]) == "both";
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0); // GL without a display
@@ -487,7 +549,7 @@ int main(int argc, char** argv) {
                 std::printf("bad size %s (WxH)\n", size.c_str());
                 return 2;
             }
-            ok = benchTarget(target, level, seed) && ok;
+            ok = benchTarget(target, level, seed, compareWays) && ok;
         }
     return ok ? 0 : 1;
 }

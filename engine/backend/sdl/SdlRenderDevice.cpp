@@ -252,6 +252,7 @@ std::shared_ptr<DeviceTexture> SdlRenderDevice::createTextureForRows(int width, 
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    ++uploads_;
     return std::make_shared<SdlTexture>(texture, width, height, alive_, this,
                                         OpaqueTexels(width, height));
 }
@@ -265,6 +266,7 @@ bool SdlRenderDevice::uploadRows(DeviceTexture& texture, int firstRow, int rows,
     if (SDL_UpdateTexture(sdlTexture, &band, rgba, texture.width() * 4) != 0)
         return false;
     static_cast<SdlTexture&>(texture).texels().addRows(firstRow, rows, rgba);
+    ++uploads_;
     return true;
 }
 
@@ -399,6 +401,8 @@ SDL_Texture* SdlRenderDevice::sdlTextureOf(DeviceTexture* texture) const {
 void SdlRenderDevice::endFrame() {
     clearIfPending();
     lastFrameCalls_ = calls_;
+    lastFrameUploads_ = uploads_;
+    uploads_ = 0;
     lastFrameUnblended_ = unblended_;
     lastFrameSkippedClear_ = skippedClear_;
     if (presents_)

@@ -36,6 +36,9 @@ class SdlRenderDevice : public RenderDevice {
     Size outputPixelSize() const override;
     int drawCallsLastFrame() const override { return lastFrameCalls_; }
     int drawCallsThisFrame() const { return calls_; }
+    // Textures made and bands of rows uploaded from the end of the frame before the last one
+    // to the end of the last one (its update's and its drawing's).
+    int uploadsLastFrame() const { return lastFrameUploads_; }
     // Runs of the last frame drawn without blending, and whether its clear was left out.
     int unblendedRunsLastFrame() const { return lastFrameUnblended_; }
     bool skippedClearLastFrame() const { return lastFrameSkippedClear_; }
@@ -77,6 +80,7 @@ class SdlRenderDevice : public RenderDevice {
     float scaleX_ = 1, scaleY_ = 1, outputWidth_ = 0, outputHeight_ = 0;
     int calls_ = 0, lastFrameCalls_ = 0;
     int unblended_ = 0, lastFrameUnblended_ = 0;
+    int uploads_ = 0, lastFrameUploads_ = 0;
     Color4B clearColour_;
     bool clearPending_ = false, skippedClear_ = false, lastFrameSkippedClear_ = false;
     bool opaqueUnblended_ = true;
