@@ -138,6 +138,18 @@ int main(int argc, char** argv) {
         gap(order.front()), kBudgetMs, over, gap(order[order.size() / 1000]));
     std::printf("gaps: median %.1f ms, 99th percentile %.1f ms\n", gap(order[order.size() / 2]),
                 gap(order[order.size() / 100]));
+    // A frame's time is the gap less the loop's wait for its step: what the game and the
+    // driver spent on it. Paced at 60 steps a second, half the gaps end a little past 16.7 ms
+    // by the wake-up's jitter alone, which no player sees.
+    std::vector<double> work;
+    for (size_t i = 1; i < frames.size(); ++i)
+        work.push_back(gap(i) - frames[i].sleepMs);
+    std::sort(work.rbegin(), work.rend());
+    const size_t workOver =
+        size_t(std::count_if(work.begin(), work.end(), [](double ms) { return ms > kBudgetMs; }));
+    std::printf("a frame's time (the gap less the loop's wait): worst %.1f ms, %zu over budget, "
+                "99th percentile %.1f ms, median %.1f ms\n",
+                work.front(), workOver, work[work.size() / 100], work[work.size() / 2]);
     // Where each long gap went: the driver's drawing of the frame (inside SDL_RenderPresent),
     // the loop's wait for the next step (SDL_Delay), our texture creations and uploads (where a
     // GL driver also waits for drawing that uses the texture), PNG decoding, setting text, and

@@ -366,8 +366,10 @@ void SdlPlatform::runRealTime(const std::function<void(uint64_t frame)>& beforeS
         double wait = realTimePass(beforeStep);
         if (wait < 0)
             break;
+        // Rounded, not cut: waking within half a millisecond of the step lets the next pass
+        // snap to it instead of finding no step due and drawing the same frame again.
         if (wait > 0.001)
-            SDL_Delay(Uint32(wait * 1000));
+            SDL_Delay(Uint32(std::lround(wait * 1000)));
     }
 }
 
@@ -407,10 +409,13 @@ double SdlPlatform::realTimePass(const std::function<void(uint64_t frame)>& befo
     }
     uint64_t renderStart = SDL_GetPerformanceCounter();
     render();
-    double renderTime = double(SDL_GetPerformanceCounter() - renderStart) / frequency;
-    // Without vsync (or when the driver ignores it) wait for the next step instead of spinning.
+    const uint64_t end = SDL_GetPerformanceCounter();
+    double renderTime = double(end - renderStart) / frequency;
+    // Without vsync (or when the driver ignores it) wait for the next step instead of spinning:
+    // the pass's steps took their time too, so the wait ends at the next step's boundary
+    // rather than one pass late.
     if (!vsync_ || renderTime < 0.002)
-        return std::max(0.0, step - loop_.pending - renderTime);
+        return std::max(0.0, step - loop_.pending - double(end - now) / frequency);
     return 0;
 }
 

@@ -139,6 +139,28 @@ TEST_F(PlatformModes, PassesDrivenFromOutsideNumberTheirStepsOnAndStopAtTheEnd) 
     EXPECT_EQ(seen.size(), 6u);
 }
 
+// Without vsync the loop sleeps until the next step is due: the time its steps took counts
+// against that wait as much as the drawing, or every frame would come one step's work late.
+TEST_F(PlatformModes, TheWaitAfterAPassEndsAtTheNextStepHoweverLongItsStepsTook) {
+    auto platform = startBlank(VideoMode::None);
+    ASSERT_TRUE(platform);
+    const double step = Director::getInstance().getAnimationInterval();
+    constexpr auto kStepWork = std::chrono::milliseconds(8);
+    int steps = 0;
+    auto slowStep = [&](uint64_t) {
+        ++steps;
+        std::this_thread::sleep_for(kStepWork);
+    };
+    platform->realTimePass(slowStep); // starts the clock
+    double wait = 0;
+    for (int pass = 0; pass < 20 && steps == 0; ++pass) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(step));
+        wait = platform->realTimePass(slowStep);
+    }
+    ASSERT_GT(steps, 0);
+    EXPECT_LE(wait, step - std::chrono::duration<double>(kStepWork).count() * steps);
+}
+
 // The host sends the game away while its window stays up (a full-screen ad over it): the
 // game takes no steps, yet the host keeps its frames, so the ad can count down and close.
 TEST_F(PlatformModes, AGameSentAwayUnderAShownWindowTakesNoStepsButTheHostKeepsItsFrames) {
