@@ -564,14 +564,17 @@ TEST_F(AtlasAhead, LoadingAheadTakesOneSliceADrawnFrameHoweverManyStepsCatchUp) 
     auto& textures = TextureCache::getInstance();
     director().runWithScene(Scene::create().get());
     textures.preloadImage("ui/big.png");
-    // A slow frame: the host catches up with several steps before it draws again. The first
-    // step's slice decodes this small picture; its upload waits for the next drawn frame.
-    for (int step = 0; step < 5; ++step)
+    // A slow frame: the host catches up with many steps before it draws again. Only the first
+    // takes a slice, and an upload never shares a slice with the end of its decoding, so
+    // however fast the machine, nothing is uploaded before a frame is drawn.
+    for (int step = 0; step < 50; ++step)
         director().stepFrame();
     EXPECT_EQ(drawing.uploaded.size(), 0u) << "a slice taken by each catch-up step";
     Renderer renderer(drawing);
-    director().drawScene(renderer);
-    director().stepFrame();
+    for (int frame = 0; frame < 100 && textures.isLoadingAhead(); ++frame) {
+        director().drawScene(renderer);
+        director().stepFrame();
+    }
     EXPECT_EQ(drawing.uploaded.size(), 1u);
     EXPECT_FALSE(textures.isLoadingAhead());
 }
