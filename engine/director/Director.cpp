@@ -287,6 +287,13 @@ void Director::drawScene(Renderer& renderer) {
     loadAheadDue_ = true;
 }
 
+void Director::loadAheadAfterShowing() {
+    if (!loadAheadDue_)
+        return;
+    loadAheadDue_ = false;
+    TextureCache::getInstance().loadAhead(kLoadAheadSeconds);
+}
+
 void Director::pause() {
     paused_ = true;
 }

@@ -66,6 +66,9 @@ class Director {
     void stepFrame();
     // Draws the running scene (and a transition in progress) through the renderer.
     void drawScene(Renderer& renderer);
+    // The drawn frame's slice of loading ahead, taken by a host loop once the frame is shown,
+    // in the time it would wait for the next step; otherwise the next step takes it.
+    void loadAheadAfterShowing();
     uint64_t getTotalFrames() const { return totalFrames_; }
     // Paused: stepFrame does nothing but count nothing; drawing continues.
     void pause();

@@ -407,15 +407,23 @@ double SdlPlatform::realTimePass(const std::function<void(uint64_t frame)>& befo
             director.stepFrame();
         ++loop_.frame;
     }
+    // The wait ends at the next step's boundary: the pass's steps took their time too.
+    auto untilNextStep = [&] {
+        const double passTime = double(SDL_GetPerformanceCounter() - now) / frequency;
+        return std::max(0.0, step - loop_.pending - passTime);
+    };
+    // No step, nothing new to show: the same frame again would only spend the driver's time.
+    if (due == 0)
+        return untilNextStep();
     uint64_t renderStart = SDL_GetPerformanceCounter();
     render();
-    const uint64_t end = SDL_GetPerformanceCounter();
-    double renderTime = double(end - renderStart) / frequency;
-    // Without vsync (or when the driver ignores it) wait for the next step instead of spinning:
-    // the pass's steps took their time too, so the wait ends at the next step's boundary
-    // rather than one pass late.
+    double renderTime = double(SDL_GetPerformanceCounter() - renderStart) / frequency;
+    // Making a large texture takes the driver milliseconds: done before a step it would make
+    // the frame that step draws late, done here it fills the wait.
+    director.loadAheadAfterShowing();
+    // Without vsync (or when the driver ignores it) wait for the next step instead of spinning.
     if (!vsync_ || renderTime < 0.002)
-        return std::max(0.0, step - loop_.pending - double(end - now) / frequency);
+        return untilNextStep();
     return 0;
 }
 

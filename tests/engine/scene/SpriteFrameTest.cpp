@@ -579,6 +579,24 @@ TEST_F(AtlasAhead, LoadingAheadTakesOneSliceADrawnFrameHoweverManyStepsCatchUp) 
     EXPECT_FALSE(textures.isLoadingAhead());
 }
 
+TEST_F(AtlasAhead, AHostThatShowsEachFrameLoadsAheadAfterShowingItNeverInTheSteps) {
+    auto& textures = TextureCache::getInstance();
+    director().runWithScene(Scene::create().get());
+    textures.preloadImage("ui/big.png");
+    Renderer renderer(drawing);
+    size_t inSteps = 0;
+    for (int frame = 0; frame < 100 && textures.isLoadingAhead(); ++frame) {
+        const size_t before = drawing.uploaded.size();
+        director().stepFrame();
+        inSteps += drawing.uploaded.size() - before;
+        director().drawScene(renderer);
+        director().loadAheadAfterShowing();
+    }
+    EXPECT_FALSE(textures.isLoadingAhead());
+    EXPECT_EQ(drawing.uploaded.size(), 1u);
+    EXPECT_EQ(inSteps, 0u) << "a texture made before a step delays the frame it draws";
+}
+
 TEST_F(AtlasAhead, APictureWantedBeforeItIsDoneIsFinishedAtOnce) {
     auto& frames = SpriteFrameCache::getInstance();
     auto& textures = TextureCache::getInstance();
