@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -158,7 +159,8 @@ TEST_F(PlatformModes, TheWaitAfterAPassEndsAtTheNextStepHoweverLongItsStepsTook)
         wait = platform->realTimePass(slowStep);
     }
     ASSERT_GT(steps, 0);
-    EXPECT_LE(wait, step - std::chrono::duration<double>(kStepWork).count() * steps);
+    // A loaded machine may oversleep into several steps: their work then fills the wait.
+    EXPECT_LE(wait, std::max(0.0, step - std::chrono::duration<double>(kStepWork).count() * steps));
 }
 
 // The host sends the game away while its window stays up (a full-screen ad over it): the
