@@ -273,10 +273,9 @@ void Director::stepFrame() {
     // Pictures asked for ahead use a slice of each drawn frame, well inside the 16.7 ms of
     // 60 Hz: the steps a slow frame is caught up with must not each add a slice, or a long
     // frame makes the next longer. Where nothing is drawn, each step takes its slice.
-    if (loadAheadDue_ || !currentRenderDevice().drawsAnything()) {
-        loadAheadDue_ = false;
-        TextureCache::getInstance().loadAhead(kLoadAheadSeconds);
-    }
+    if (!currentRenderDevice().drawsAnything())
+        loadAheadDue_ = true;
+    loadAheadAfterShowing(); // the drawn frame's slice, unless its host already took it
 }
 
 void Director::drawScene(Renderer& renderer) {

@@ -338,12 +338,15 @@ void SdlRenderDevice::drawTriangles(DeviceTexture* texture, const Vertex* vertic
 
 void SdlRenderDevice::drawRun(SDL_Texture* texture, DeviceTexture* deviceTexture,
                               const int* indices, int indexCount, bool blend) {
+    auto setBlendMode = [&](SDL_BlendMode mode) {
+        if (texture)
+            SDL_SetTextureBlendMode(texture, mode);
+        else
+            SDL_SetRenderDrawBlendMode(renderer_, mode);
+    };
     if (!blend) {
         ++unblended_;
-        if (texture)
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        else
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        setBlendMode(SDL_BLENDMODE_NONE);
     }
     if (avoidRectShortcut_ && texture)
         drawSoftwareQuads(texture, deviceTexture->width(), deviceTexture->height(), indices,
@@ -351,12 +354,8 @@ void SdlRenderDevice::drawRun(SDL_Texture* texture, DeviceTexture* deviceTexture
     else
         SDL_RenderGeometry(renderer_, texture, reinterpret_cast<const SDL_Vertex*>(scratch_.data()),
                            int(scratch_.size()), indices, indexCount);
-    if (!blend) {
-        if (texture)
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        else
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    }
+    if (!blend)
+        setBlendMode(SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderDevice::drawSoftwareQuads(SDL_Texture* texture, int textureWidth, int textureHeight,
