@@ -11,8 +11,10 @@
 
 namespace {
 
-// The interface atlases: every button of the menus, the terms, the store, the pause dialog,
-// the results and the card game.
+// The interface atlases checked before the first screen. skv-2 holds the buttons every screen
+// shares (the terms' Accept, the store's way back, the pause dialog's) and all the level map,
+// the level dialogs, the run's panels, the card game and the results draw; skv-3 the story's
+// pictures and the city of the third world, which its runs and dialogs draw.
 constexpr std::array<const char*, 2> kInterfaceAtlases = {"skv-2.plist", "skv-3.plist"};
 constexpr const char* kBlockFile = "block.txt";
 // Texts of the screens every player must pass: loading, the terms and their Accept, the menu

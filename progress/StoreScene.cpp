@@ -101,8 +101,9 @@ RefPtr<Layer> StoreScene::createBoxContainer() {
 StoreScene::Header StoreScene::addHeader(Layer* layer, const std::string& title, int panelZ,
                                          int wallet, std::function<void()> back) {
     auto& frames = SpriteFrameCache::getInstance();
-    // The screen's pictures live in these atlases; loading them again costs nothing.
-    for (const char* atlas : {"skv-0.plist", "skv-2.plist", "skv-3.plist"})
+    // The hearts and gadget stripes are run art, the background and buttons the play screens',
+    // the boxes and their icons the menus'; loading them again costs nothing.
+    for (const char* atlas : {"skv-0.plist", "skv-2.plist", "skv-4.plist"})
         if (!frames.isSpriteFramesWithFileLoaded(atlas))
             frames.addSpriteFramesWithFile(atlas);
 

@@ -63,8 +63,9 @@ RefPtr<HelpScene> HelpScene::create() {
 }
 
 HelpScene::HelpScene() {
-    // The pictures live in the menu's atlases; loading them again costs nothing.
-    for (const char* atlas : {"skv-2.plist", "skv-3.plist"})
+    // The cards and the back button are the play screens' pictures, the tutorial pages the
+    // menus'; loading them again costs nothing.
+    for (const char* atlas : {"skv-2.plist", "skv-4.plist"})
         SpriteFrameCache::getInstance().addSpriteFramesWithFile(atlas);
     Size visible = Director::getInstance().getVisibleSize();
     float w = visible.width, h = visible.height;

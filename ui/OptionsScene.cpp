@@ -43,9 +43,8 @@ RefPtr<OptionsScene> OptionsScene::create() {
 }
 
 OptionsScene::OptionsScene() {
-    // The pictures live in the menu's atlases; loading them again costs nothing.
-    for (const char* atlas : {"skv-2.plist", "skv-3.plist"})
-        SpriteFrameCache::getInstance().addSpriteFramesWithFile(atlas);
+    // Its background and buttons are the play screens' ones; loading them again costs nothing.
+    SpriteFrameCache::getInstance().addSpriteFramesWithFile("skv-2.plist");
     background_ = ui::picture("Sfondo_Farfalle.png");
     if (background_) {
         ui::fillWindow(background_.get());

@@ -1,0 +1,170 @@
+// The screens of play (the level map, the level dialogs, the run with its panels, tutorial
+// balloon, pause dialog and card game, and the results) draw only from the run's atlases, the
+// play screens' interface (skv-2) and the world sets: the story's and city's atlas (skv-3)
+// only in the third world, and the menus' (skv-4) never, so that play can do without them.
+// Read from what each frame draws.
+#include "support/ScreenTest.h"
+
+#include "common/LevelTable.h"
+#include "engine/render/NullRenderDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Texture.h"
+#include "game/run/StartLevelRun.h"
+#include "progress/CardsDialog.h"
+#include "progress/GameoverScene.h"
+#include "run/MainScene.h"
+#include "ui/DialogScene.h"
+#include "ui/LevelSelectionScene.h"
+
+#include <cstdio>
+#include <set>
+#include <utility>
+
+using namespace engine;
+
+namespace {
+
+const char* const kAtlases[] = {"skv-0", "skv-1",    "skv-2",   "skv-3",
+                                "skv-4", "world1-2", "world4-5"};
+constexpr int kCityWorld = 3;     // its backdrops are the city's atlas
+constexpr int kNoWorld = 0;       // a screen of no world: the map, the results
+constexpr double kLineSeconds = 0.8; // a dialog line's speaker has come in
+
+// Draws nothing; notes the textures drawn from.
+class TextureNotingDevice : public NullRenderDevice {
+  public:
+    void drawTriangles(DeviceTexture* texture, const Vertex* vertices, int vertexCount,
+                       const int* indices, int indexCount) override {
+        NullRenderDevice::drawTriangles(texture, vertices, vertexCount, indices, indexCount);
+        if (texture)
+            drawn.insert(texture);
+    }
+    std::set<DeviceTexture*> drawn;
+};
+
+class PlayAtlasesTest : public ScreenTest {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        freshWindow();
+    }
+    // A new Director with every atlas loaded, the world sets too.
+    void freshWindow() {
+        resetDirector();
+        for (const char* set : {"world1-2.plist", "world4-5.plist"})
+            SpriteFrameCache::getInstance().addSpriteFramesWithFile(set);
+    }
+    // Steps and draws `s` seconds of frames, noting the atlases each one drew from.
+    void watch(double s) {
+        for (int i = 0; i < int(s * 60 + 0.5); ++i) {
+            frames(1);
+            device_.drawn.clear();
+            Renderer renderer(device_);
+            director().drawScene(renderer);
+            for (const char* atlas : kAtlases)
+                if (Texture2D* t =
+                        TextureCache::getInstance().getTextureForKey(std::string(atlas) + ".png"))
+                    if (device_.drawn.count(t->deviceTexture()))
+                        drawn_.insert(atlas);
+        }
+    }
+    // What was drawn since the last look: the play screens' pictures, the city's only in its
+    // world, never the menus'.
+    void expectPlayAtlasesOnly(const std::string& moment, int world) {
+        std::set<std::string> drawn = std::exchange(drawn_, {});
+        EXPECT_TRUE(drawn.count("skv-2")) << moment << " shows none of the play screens' pictures";
+        EXPECT_FALSE(drawn.count("skv-4")) << moment << " draws from the menus' atlas";
+        if (world == kCityWorld)
+            EXPECT_TRUE(drawn.count("skv-3")) << moment << " shows none of the city";
+        else
+            EXPECT_FALSE(drawn.count("skv-3")) << moment << " draws from the city's atlas";
+    }
+    static int firstLevelOfWorld(int world) {
+        for (int level = 1; level <= LevelTable::kLastLevel; ++level)
+            if (LevelTable::row(level).world == world)
+                return level;
+        return 0;
+    }
+
+  private:
+    TextureNotingDevice device_;
+    std::set<std::string> drawn_;
+};
+
+TEST_F(PlayAtlasesTest, TheLevelMapAndTheResultsDrawNoMenuPicture) {
+    saved::set(saved::levels, LevelTable::kLastLevel);
+    director().runWithScene(LevelSelectionScene::scene().get());
+    watch(2);
+    expectPlayAtlasesOnly("the level map", kNoWorld);
+
+    for (bool won : {true, false}) {
+        freshWindow();
+        director().runWithScene(
+            GameoverScene::scene(won, 1000, 30, GameoverScene::RunTotals{30, 5, 1}).get());
+        watch(4); // the panels, stars and hearts have come in
+        expectPlayAtlasesOnly(won ? "the won results" : "the lost results", kNoWorld);
+    }
+}
+
+TEST_F(PlayAtlasesTest, EveryLineOfEveryLevelDialogDrawsNoMenuPicture) {
+    for (int level = 1; level <= LevelTable::kLastLevel; ++level)
+        for (bool after : {false, true}) {
+            const int world = LevelTable::row(level).world;
+            freshWindow();
+            director().runWithScene(DialogScene::scene(world, level, after).get());
+            auto* dialog = top<DialogScene>();
+            ASSERT_NE(dialog, nullptr);
+            // The dialog's lines follow one another until a key that is no line of speech.
+            for (int line = dialog->lastLine();; ++line) {
+                char key[16];
+                std::snprintf(key, sizeof key, "t%04d", line);
+                const std::string text = LocalizedString(key, "");
+                if (text.empty() || text[0] != '<')
+                    break;
+                if (line != dialog->lastLine())
+                    dialog->continueDialog(line);
+                watch(kLineSeconds);
+            }
+            watch(kLineSeconds); // a dialog without lines still shows its backdrop
+            expectPlayAtlasesOnly("level " + std::to_string(level) +
+                                      (after ? "'s closing dialog" : "'s opening dialog"),
+                                  world);
+        }
+}
+
+TEST_F(PlayAtlasesTest, TheRunItsPanelsPauseTutorialAndCardsDrawNoMenuPicture) {
+    for (int world = 1; world <= 5; ++world) {
+        freshWindow();
+        MainScene* run = startLevelRun(firstLevelOfWorld(world));
+        ASSERT_NE(run, nullptr) << "world " << world;
+        watch(3);
+        expectPlayAtlasesOnly("a run in world " + std::to_string(world), world);
+    }
+
+    freshWindow();
+    MainScene* run = startLevelRun(firstLevelOfWorld(1));
+    ASSERT_NE(run, nullptr);
+    watch(1);
+    run->showTutorial(0);
+    watch(1); // the balloon has risen
+    expectPlayAtlasesOnly("the tutorial balloon", 1);
+    run->pauseGame();
+    watch(0.5);
+    expectPlayAtlasesOnly("the pause dialog", 1);
+
+    freshWindow();
+    run = startLevelRun(firstLevelOfWorld(1));
+    ASSERT_NE(run, nullptr);
+    watch(0.5);
+    run->showCards();
+    watch(1); // the cards have flown in
+    auto* cards = dynamic_cast<CardsDialog*>(run->cardDialog.get());
+    ASSERT_NE(cards, nullptr);
+    tap(cards->cardMenu()->getChildByTag(0)->getPosition());
+    watch(1.2); // flown to the middle and turned over
+    ASSERT_NE(cards->facePicture(), nullptr);
+    expectPlayAtlasesOnly("the card game", 1);
+}
+
+} // namespace
