@@ -74,3 +74,25 @@ TEST(Atlas, PackerKeepsPaddingAndRefusesWhatCannotFit) {
         tooMany.push_back({std::to_string(i), assetgen::Image(1024, 1024)});
     EXPECT_FALSE(assetgen::packFrames(tooMany, 0).has_value());
 }
+
+TEST(Atlas, PackerChoosesTheSmallestTextureItFitsWithSidesInStepsOf64) {
+    struct Case {
+        const char* what;
+        int count, side; // that many square frames of that side
+        int width, height;
+    } cases[] = {
+        {"one frame: its sides rounded up", 1, 100, 128, 128},
+        {"three in a row rather than a square", 3, 300, 960, 320},
+        {"two: of equal areas, the wider", 2, 500, 1024, 512},
+        {"four: of equal areas, the squarer", 4, 500, 1024, 1024},
+    };
+    for (const Case& c : cases) {
+        std::vector<assetgen::NamedImage> frames;
+        for (int i = 0; i < c.count; ++i)
+            frames.push_back({std::to_string(i), assetgen::Image(c.side, c.side)});
+        auto packed = assetgen::packFrames(frames, assetgen::kFramePadding);
+        ASSERT_TRUE(packed.has_value()) << c.what;
+        EXPECT_EQ(packed->width, c.width) << c.what;
+        EXPECT_EQ(packed->height, c.height) << c.what;
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <numeric>
 
@@ -77,6 +78,36 @@ std::optional<PackResult> packMaxRects(const std::vector<NamedImage>& frames,
     return result;
 }
 
+// Every texture size (sides multiples of kTextureSideStep up to kMaxTextureSize) that could hold
+// the frames, smallest area first; of equal areas the squarer first, then the wider. Sizes
+// narrower or lower than the largest frame, or smaller than the frames' padded area, are left
+// out: no packing fits them.
+std::vector<std::pair<int, int>> textureSizesFor(const std::vector<NamedImage>& frames,
+                                                 int padding) {
+    int widest = 0, highest = 0;
+    long long area = 0;
+    for (const NamedImage& f : frames) {
+        widest = std::max(widest, f.image.width);
+        highest = std::max(highest, f.image.height);
+        area += (long long)(f.image.width + padding) * (f.image.height + padding);
+    }
+    std::vector<std::pair<int, int>> sizes;
+    for (int w = kTextureSideStep; w <= kMaxTextureSize; w += kTextureSideStep)
+        for (int h = kTextureSideStep; h <= kMaxTextureSize; h += kTextureSideStep)
+            if (w >= widest && h >= highest && (long long)(w + padding) * (h + padding) >= area)
+                sizes.push_back({w, h});
+    std::sort(sizes.begin(), sizes.end(), [](auto a, auto b) {
+        long long areaA = (long long)a.first * a.second, areaB = (long long)b.first * b.second;
+        if (areaA != areaB)
+            return areaA < areaB;
+        int skewA = std::abs(a.first - a.second), skewB = std::abs(b.first - b.second);
+        if (skewA != skewB)
+            return skewA < skewB;
+        return a.first > b.first;
+    });
+    return sizes;
+}
+
 } // namespace
 
 std::optional<PackResult> packFrames(const std::vector<NamedImage>& frames, int padding) {
@@ -92,13 +123,7 @@ std::optional<PackResult> packFrames(const std::vector<NamedImage>& frames, int 
             return ia.height > ib.height;
         return frames[a].name < frames[b].name;
     });
-    std::vector<std::pair<int, int>> sizes;
-    for (int w : {256, 512, 768, 1024, 1536, 2048})
-        for (int h : {256, 512, 768, 1024, 1536, 2048})
-            sizes.push_back({w, h});
-    std::stable_sort(sizes.begin(), sizes.end(),
-                     [](auto a, auto b) { return a.first * a.second < b.first * b.second; });
-    for (auto [w, h] : sizes) {
+    for (auto [w, h] : textureSizesFor(frames, padding)) {
         if (auto packed = packMaxRects(frames, order, w, h, padding))
             return packed;
     }

@@ -22,10 +22,12 @@ struct PackResult {
 };
 
 constexpr int kMaxTextureSize = 2048;
+constexpr int kTextureSideStep = 64; // texture sides are multiples of this
 constexpr int kFramePadding = 2;
 
-// Places the pictures on the smallest texture (sides from 256 up to 2048) with `padding`
-// transparent pixels between neighbours; nullopt when they do not fit in 2048 x 2048.
+// Places the pictures on the texture of the smallest area (sides multiples of 64 up to 2048)
+// they fit, with `padding` transparent pixels between neighbours; nullopt when they do not fit
+// in 2048 x 2048.
 std::optional<PackResult> packFrames(const std::vector<NamedImage>& frames, int padding);
 
 // Packs (with kFramePadding, or edge to edge when only that fits) and writes "<dir>/<atlas>.png" and "<dir>/<atlas>.plist"; false with a reason naming
