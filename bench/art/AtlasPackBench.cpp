@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kRepeats; ++i) {
             auto start = std::chrono::steady_clock::now();
             packed = packAsTheBuildDoes(frames);
-            std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            std::chrono::duration<double, std::milli> took =
+                std::chrono::steady_clock::now() - start;
             bestMs = std::min(bestMs, took.count());
         }
         if (!packed) {

@@ -2,6 +2,7 @@
 // balloon, pause dialog and card game, and the results) draw only from the run's atlases, the
 // play screens' interface (skv-2) and the world sets: the story's and city's atlas (skv-3)
 // only in the third world, and the menus' (skv-4) never, so that play can do without them.
+// The menu screens that load their own pictures load exactly the atlases they draw from.
 // Read from what each frame draws.
 #include "support/ScreenTest.h"
 
@@ -11,13 +12,18 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Texture.h"
 #include "game/run/StartLevelRun.h"
+#include "progress/Achievements.h"
 #include "progress/CardsDialog.h"
 #include "progress/GameoverScene.h"
+#include "progress/StoreScene.h"
 #include "run/MainScene.h"
 #include "ui/DialogScene.h"
+#include "ui/HelpScene.h"
 #include "ui/LevelSelectionScene.h"
+#include "ui/OptionsScene.h"
 
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -27,8 +33,8 @@ namespace {
 
 const char* const kAtlases[] = {"skv-0", "skv-1",    "skv-2",   "skv-3",
                                 "skv-4", "world1-2", "world4-5"};
-constexpr int kCityWorld = 3;     // its backdrops are the city's atlas
-constexpr int kNoWorld = 0;       // a screen of no world: the map, the results
+constexpr int kCityWorld = 3;        // its backdrops are the city's atlas
+constexpr int kNoWorld = 0;          // a screen of no world: the map, the results
 constexpr double kLineSeconds = 0.8; // a dialog line's speaker has come in
 
 // Draws nothing; notes the textures drawn from.
@@ -43,7 +49,7 @@ class TextureNotingDevice : public NullRenderDevice {
     std::set<DeviceTexture*> drawn;
 };
 
-class PlayAtlasesTest : public ScreenTest {
+class ScreenAtlasesTest : public ScreenTest {
   protected:
     void SetUp() override {
         ScreenTest::SetUp();
@@ -72,7 +78,7 @@ class PlayAtlasesTest : public ScreenTest {
     // What was drawn since the last look: the play screens' pictures, the city's only in its
     // world, never the menus'.
     void expectPlayAtlasesOnly(const std::string& moment, int world) {
-        std::set<std::string> drawn = std::exchange(drawn_, {});
+        std::set<std::string> drawn = drawnAtlases();
         EXPECT_TRUE(drawn.count("skv-2")) << moment << " shows none of the play screens' pictures";
         EXPECT_FALSE(drawn.count("skv-4")) << moment << " draws from the menus' atlas";
         if (world == kCityWorld)
@@ -80,6 +86,16 @@ class PlayAtlasesTest : public ScreenTest {
         else
             EXPECT_FALSE(drawn.count("skv-3")) << moment << " draws from the city's atlas";
     }
+    // The atlases loaded, and those drawn since the last look.
+    static std::set<std::string> loadedAtlases() {
+        std::set<std::string> loaded;
+        for (const char* atlas : kAtlases)
+            if (SpriteFrameCache::getInstance().isSpriteFramesWithFileLoaded(std::string(atlas) +
+                                                                             ".plist"))
+                loaded.insert(atlas);
+        return loaded;
+    }
+    std::set<std::string> drawnAtlases() { return std::exchange(drawn_, {}); }
     static int firstLevelOfWorld(int world) {
         for (int level = 1; level <= LevelTable::kLastLevel; ++level)
             if (LevelTable::row(level).world == world)
@@ -92,7 +108,7 @@ class PlayAtlasesTest : public ScreenTest {
     std::set<std::string> drawn_;
 };
 
-TEST_F(PlayAtlasesTest, TheLevelMapAndTheResultsDrawNoMenuPicture) {
+TEST_F(ScreenAtlasesTest, TheLevelMapAndTheResultsDrawNoMenuPicture) {
     saved::set(saved::levels, LevelTable::kLastLevel);
     director().runWithScene(LevelSelectionScene::scene().get());
     watch(2);
@@ -107,7 +123,7 @@ TEST_F(PlayAtlasesTest, TheLevelMapAndTheResultsDrawNoMenuPicture) {
     }
 }
 
-TEST_F(PlayAtlasesTest, EveryLineOfEveryLevelDialogDrawsNoMenuPicture) {
+TEST_F(ScreenAtlasesTest, EveryLineOfEveryLevelDialogDrawsNoMenuPicture) {
     for (int level = 1; level <= LevelTable::kLastLevel; ++level)
         for (bool after : {false, true}) {
             const int world = LevelTable::row(level).world;
@@ -133,7 +149,7 @@ TEST_F(PlayAtlasesTest, EveryLineOfEveryLevelDialogDrawsNoMenuPicture) {
         }
 }
 
-TEST_F(PlayAtlasesTest, TheRunItsPanelsPauseTutorialAndCardsDrawNoMenuPicture) {
+TEST_F(ScreenAtlasesTest, TheRunItsPanelsPauseTutorialAndCardsDrawNoMenuPicture) {
     for (int world = 1; world <= 5; ++world) {
         freshWindow();
         MainScene* run = startLevelRun(firstLevelOfWorld(world));
@@ -165,6 +181,43 @@ TEST_F(PlayAtlasesTest, TheRunItsPanelsPauseTutorialAndCardsDrawNoMenuPicture) {
     watch(1.2); // flown to the middle and turned over
     ASSERT_NE(cards->facePicture(), nullptr);
     expectPlayAtlasesOnly("the card game", 1);
+}
+
+TEST_F(ScreenAtlasesTest, EachMenuScreenLoadsExactlyTheAtlasesItDrawsFrom) {
+    struct Screen {
+        const char* name;
+        std::function<RefPtr<Scene>()> build;
+        std::function<void()> tour; // shows all it can show
+    };
+    const Screen screens[] = {
+        {"options", [] { return OptionsScene::scene(); },
+         [&] {
+             watch(2);
+             top<OptionsScene>()->showAccessPage(true);
+             watch(2);
+         }},
+        {"help", [] { return HelpScene::scene(); },
+         [&] {
+             for (int page = 1; page <= HelpScene::kPageCount; ++page) {
+                 top<HelpScene>()->continueHelp(page);
+                 watch(0.5);
+             }
+         }},
+        {"store", [] { return StoreScene::scene(); }, [&] { watch(2); }},
+        {"achievements", [] { return Achievements::scene(); }, [&] { watch(3); }},
+    };
+    for (const Screen& screen : screens) {
+        freshWindow();
+        SpriteFrameCache::getInstance().removeSpriteFrames();
+        ASSERT_TRUE(loadedAtlases().empty());
+        log->lines.clear();
+        director().runWithScene(screen.build().get());
+        screen.tour();
+        EXPECT_EQ(loadedAtlases(), drawnAtlases()) << screen.name;
+        for (const auto& line : log->lines)
+            EXPECT_TRUE(line.message.find(".png") == std::string::npos)
+                << screen.name << " lacks a picture: " << line.message;
+    }
 }
 
 } // namespace
