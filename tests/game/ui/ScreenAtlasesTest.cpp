@@ -113,6 +113,9 @@ TEST_F(ScreenAtlasesTest, TheLevelMapAndTheResultsDrawNoMenuPicture) {
     director().runWithScene(LevelSelectionScene::scene().get());
     watch(2);
     expectPlayAtlasesOnly("the level map", kNoWorld);
+    top<LevelSelectionScene>()->showConfirm(1);
+    watch(1);
+    expectPlayAtlasesOnly("the level map's video offer", kNoWorld);
 
     for (bool won : {true, false}) {
         freshWindow();
