@@ -24,6 +24,7 @@ class PictureLoader {
     PictureLoader(std::string name, std::string path)
         : name_(std::move(name)), path_(std::move(path)) {}
     const std::string& name() const { return name_; }
+    const std::string& path() const { return path_; }
     // Works until `deadline`; true once the pixels are decoded (or the picture is found
     // broken), so that what is left is the upload.
     bool decodeUntil(Clock::time_point deadline);

@@ -73,9 +73,16 @@ class SpriteFrameCache {
     void removeSpriteFramesFromTexture(const std::string& textureFileName);
     void removeSpriteFrames();
     size_t frameCount() const { return frames_.size(); }
+    // A loaded atlas no screen on show draws can give its picture's device copy back while
+    // its frames stay (TextureCache::releaseFromDevice); restoreTextureAhead brings it back a
+    // slice a frame, a draw before that at once. Unknown atlases are left alone.
+    void releaseTextureFromDevice(const std::string& plistFile);
+    void restoreTextureAhead(const std::string& plistFile);
+    bool isTextureOnDevice(const std::string& plistFile) const;
 
   private:
     bool loadAtlas(const std::string& plistFile);
+    std::string textureNameOf(const std::string& plistFile) const; // "" when not loaded
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     std::map<std::string, std::vector<std::string>> framesByPlist_;
     std::set<std::string> failedPlists_;

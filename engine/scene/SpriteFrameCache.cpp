@@ -209,6 +209,31 @@ void SpriteFrameCache::removeSpriteFramesFromTexture(const std::string& textureF
     }
 }
 
+std::string SpriteFrameCache::textureNameOf(const std::string& plistFile) const {
+    auto it = framesByPlist_.find(plistFile);
+    if (it == framesByPlist_.end())
+        return "";
+    for (const std::string& name : it->second)
+        if (const SpriteFrame* frame = getSpriteFrameByName(name); frame && frame->getTexture())
+            return frame->getTexture()->getName();
+    return "";
+}
+
+void SpriteFrameCache::releaseTextureFromDevice(const std::string& plistFile) {
+    if (std::string texture = textureNameOf(plistFile); !texture.empty())
+        TextureCache::getInstance().releaseFromDevice(texture);
+}
+
+void SpriteFrameCache::restoreTextureAhead(const std::string& plistFile) {
+    if (std::string texture = textureNameOf(plistFile); !texture.empty())
+        TextureCache::getInstance().preloadImage(texture);
+}
+
+bool SpriteFrameCache::isTextureOnDevice(const std::string& plistFile) const {
+    std::string texture = textureNameOf(plistFile);
+    return !texture.empty() && TextureCache::getInstance().isOnDevice(texture);
+}
+
 void SpriteFrameCache::removeSpriteFrames() {
     std::map<std::string, RefPtr<SpriteFrame>> old;
     old.swap(frames_);

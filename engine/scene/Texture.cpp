@@ -57,6 +57,14 @@ RefPtr<Texture2D> Texture2D::createWithSize(int width, int height, const std::st
 DeviceTexture* Texture2D::deviceTexture() const {
     if (sourcePath_.empty() || !currentRenderDevice().drawsAnything())
         return device_.get();
+    if (released_) { // wanted back now
+        TextureCache& cache = TextureCache::getInstance();
+        ++cache.broughtBackAtOnce_;
+        if (RefPtr<Texture2D> loaded = cache.finishLoadingAhead(name_)) {
+            adoptDeviceCopy(*loaded);
+            return device_.get();
+        }
+    }
     Image image;
     std::string error;
     if (!currentPictureCodec().loadFile(sourcePath_, image, error) || image.width != width_ ||
@@ -68,7 +76,23 @@ DeviceTexture* Texture2D::deviceTexture() const {
         device_ = currentRenderDevice().createTexture(image);
     }
     sourcePath_.clear(); // asked once: a picture that fails stays undrawn, as at load
+    released_ = false;
     return device_.get();
+}
+
+bool Texture2D::releaseDeviceCopy() {
+    if (path_.empty() || !sourcePath_.empty() || !device_ || !currentRenderDevice().drawsAnything())
+        return false;
+    device_.reset();
+    sourcePath_ = path_;
+    released_ = true;
+    return true;
+}
+
+void Texture2D::adoptDeviceCopy(Texture2D& loaded) const {
+    device_ = std::move(loaded.device_);
+    sourcePath_ = loaded.sourcePath_;
+    released_ = false;
 }
 
 TextureCache::TextureCache() = default;
@@ -79,12 +103,22 @@ TextureCache& TextureCache::getInstance() {
     return cache;
 }
 
-void TextureCache::preloadImage(const std::string& fileName) {
-    if (textures_.count(fileName))
-        return;
+bool TextureCache::isLoadingAhead(const std::string& fileName) const {
     for (const auto& loader : ahead_)
         if (loader->name() == fileName)
-            return;
+            return true;
+    return false;
+}
+
+void TextureCache::preloadImage(const std::string& fileName) {
+    if (isLoadingAhead(fileName))
+        return;
+    if (auto it = textures_.find(fileName); it != textures_.end()) {
+        const Texture2D& texture = *it->second;
+        if (texture.released_)
+            ahead_.push_back(std::make_unique<PictureLoader>(fileName, texture.path_));
+        return;
+    }
     std::string path = FileUtils::getInstance().fullPathForFilename(fileName);
     if (!path.empty())
         ahead_.push_back(std::make_unique<PictureLoader>(fileName, path));
@@ -96,8 +130,14 @@ void TextureCache::loadAhead(double budgetSeconds) {
                                           std::chrono::duration<double>(budgetSeconds));
     // An upload opens a call, while the frame's time is whole, and there is one a call at most.
     if (!ahead_.empty() && ahead_.front()->decoded()) {
-        if (RefPtr<Texture2D> texture = ahead_.front()->finish())
-            textures_[ahead_.front()->name()] = texture;
+        if (RefPtr<Texture2D> texture = ahead_.front()->finish()) {
+            texture->path_ = ahead_.front()->path();
+            RefPtr<Texture2D>& kept = textures_[ahead_.front()->name()];
+            if (!kept)
+                kept = texture;
+            else if (kept->released_)
+                kept->adoptDeviceCopy(*texture); // back on the device, in the same texture
+        }
         ahead_.pop_front();
     }
     for (bool first = true; !ahead_.empty() && (first || PictureLoader::Clock::now() < deadline);
@@ -119,7 +159,10 @@ RefPtr<Texture2D> TextureCache::finishLoadingAhead(const std::string& fileName) 
             continue;
         std::unique_ptr<PictureLoader> loader = std::move(*it);
         ahead_.erase(it);
-        return loader->finish();
+        RefPtr<Texture2D> texture = loader->finish();
+        if (texture)
+            texture->path_ = loader->path();
+        return texture;
     }
     return nullptr;
 }
@@ -163,8 +206,22 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     if (!texture)
         return nullptr;
     reported.erase(fileName);
+    texture->path_ = path;
     textures_[fileName] = texture;
     return texture.get();
+}
+
+bool TextureCache::releaseFromDevice(const std::string& fileName) {
+    auto it = textures_.find(fileName);
+    if (it == textures_.end())
+        return false;
+    std::erase_if(ahead_, [&](const auto& loader) { return loader->name() == fileName; });
+    return it->second->releaseDeviceCopy();
+}
+
+bool TextureCache::isOnDevice(const std::string& fileName) const {
+    auto it = textures_.find(fileName);
+    return it != textures_.end() && it->second->hasPixels() && it->second->device_;
 }
 
 bool TextureCache::decodesWhole(const std::string& fileName) {

@@ -30,14 +30,22 @@ class Texture2D : public Ref {
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     const std::string& getName() const { return name_; } // the file name it was loaded from
-    // Decodes and uploads the pixels first when they were left out and the device draws.
+    // Decodes and uploads the pixels first when they were left out (or taken off the device)
+    // and the device draws; a copy already on its way up ahead is finished instead.
     DeviceTexture* deviceTexture() const;
     bool hasPixels() const { return sourcePath_.empty(); }
 
   private:
+    friend class TextureCache;
+    // Gives the device's copy back while keeping the size, so that a later draw or a load
+    // ahead brings the pixels back from the file; false when there is nothing to give back.
+    bool releaseDeviceCopy();
+    void adoptDeviceCopy(Texture2D& loaded) const;
     int width_ = 0, height_ = 0;
     std::string name_;
+    std::string path_;               // the file it was read from, to read it again
     mutable std::string sourcePath_; // set while the pixels are not loaded
+    mutable bool released_ = false;  // they were, and were given back
     mutable std::shared_ptr<DeviceTexture> device_;
 };
 
@@ -64,12 +72,25 @@ class TextureCache {
     // The decoded pixels the pictures loading ahead hold besides the device's copies.
     size_t pixelBytesLoadingAhead() const;
 
+    // Takes a loaded picture's pixels off a device that draws, keeping the texture (and every
+    // frame and sprite on it): while no screen on show draws a picture, the device's copy is
+    // memory spent for nothing. preloadImage() brings it back ahead; a draw before that
+    // brings it back at once. False when it is not loaded, not from a file, or nothing draws.
+    bool releaseFromDevice(const std::string& fileName);
+    bool isOnDevice(const std::string& fileName) const;
+    // How often a picture taken off the device was drawn before it was back: each made a
+    // frame wait for its decoding.
+    int broughtBackAtOnce() const { return broughtBackAtOnce_; }
+
     TextureCache();
     ~TextureCache();
 
   private:
+    friend class Texture2D; // a picture drawn while off the device finishes its way back
     [[nodiscard]] RefPtr<Texture2D> finishLoadingAhead(const std::string& fileName);
+    bool isLoadingAhead(const std::string& fileName) const;
     std::map<std::string, RefPtr<Texture2D>> textures_;
+    int broughtBackAtOnce_ = 0;
     std::deque<std::unique_ptr<PictureLoader>> ahead_; // in the order asked for
 };
 

@@ -597,6 +597,71 @@ TEST_F(AtlasAhead, AHostThatShowsEachFrameLoadsAheadAfterShowingItNeverInTheStep
     EXPECT_EQ(inSteps, 0u) << "a texture made before a step delays the frame it draws";
 }
 
+// Given an atlas on the device, when no screen draws it its picture leaves the device, and
+// when it is wanted again it comes back a slice a frame into the texture its sprites hold.
+TEST_F(AtlasAhead, AnAtlasTakenOffTheDeviceKeepsItsFramesAndComesBackAheadIntoTheSameTexture) {
+    auto& frames = SpriteFrameCache::getInstance();
+    auto& textures = TextureCache::getInstance();
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("ui/big.plist"));
+    auto sprite = Sprite::createWithSpriteFrameName("top");
+    Texture2D* texture = textures.getTextureForKey("ui/big.png");
+    ASSERT_EQ(drawing.texturesAlive(), 1);
+
+    frames.releaseTextureFromDevice("ui/big.plist");
+    EXPECT_FALSE(frames.isTextureOnDevice("ui/big.plist"));
+    EXPECT_EQ(drawing.texturesAlive(), 0) << "the device's copy is still held";
+    EXPECT_EQ(frames.frameCount(), 2u);
+    EXPECT_EQ(sprite->getTexture(), texture);
+
+    frames.restoreTextureAhead("ui/big.plist");
+    int calls = 0;
+    for (; textures.isLoadingAhead() && calls < 1000; ++calls)
+        textures.loadAhead(0);
+    EXPECT_GT(calls, 8); // spread over frames like any picture loaded ahead
+    EXPECT_TRUE(frames.isTextureOnDevice("ui/big.plist"));
+    EXPECT_EQ(textures.getTextureForKey("ui/big.png"), texture);
+    ASSERT_EQ(drawing.uploaded.size(), 2u);
+    EXPECT_EQ(drawing.uploaded[1].rgba, picture.rgba);
+    const int broughtBack = textures.broughtBackAtOnce();
+    EXPECT_NE(sprite->getTexture()->deviceTexture(), nullptr);
+    EXPECT_EQ(textures.broughtBackAtOnce(), broughtBack) << "drawn once back: no wait";
+    EXPECT_EQ(drawing.uploaded.size(), 2u);
+}
+
+// A picture drawn while it is off the device, or halfway back, is finished in that frame.
+TEST_F(AtlasAhead, APictureTakenOffTheDeviceAndDrawnBeforeItIsBackComesBackAtOnce) {
+    auto& frames = SpriteFrameCache::getInstance();
+    auto& textures = TextureCache::getInstance();
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("ui/big.plist"));
+    Texture2D* texture = textures.getTextureForKey("ui/big.png");
+    for (bool halfway : {false, true}) {
+        SCOPED_TRACE(halfway ? "halfway back" : "not asked back");
+        frames.releaseTextureFromDevice("ui/big.plist");
+        if (halfway) {
+            frames.restoreTextureAhead("ui/big.plist");
+            textures.loadAhead(0);
+            ASSERT_TRUE(textures.isLoadingAhead());
+        }
+        const int broughtBack = textures.broughtBackAtOnce();
+        ASSERT_NE(texture->deviceTexture(), nullptr);
+        EXPECT_EQ(textures.broughtBackAtOnce(), broughtBack + 1);
+        EXPECT_FALSE(textures.isLoadingAhead());
+        EXPECT_TRUE(frames.isTextureOnDevice("ui/big.plist"));
+        EXPECT_EQ(drawing.uploaded.back().rgba, picture.rgba);
+        EXPECT_EQ(drawing.texturesAlive(), 1);
+    }
+}
+
+TEST_F(AtlasFiles, WhereNothingIsDrawnAnAtlasKeepsTheSizeItHasNoCopyToGiveBack) {
+    auto& frames = SpriteFrameCache::getInstance();
+    write("ui/sheet.plist", atlas(frame("a", "{{0,0},{8,8}}"), meta("sheet.png")));
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("ui/sheet.plist"));
+    EXPECT_FALSE(TextureCache::getInstance().releaseFromDevice("ui/sheet.png"));
+    frames.restoreTextureAhead("ui/sheet.plist");
+    EXPECT_FALSE(TextureCache::getInstance().isLoadingAhead());
+    EXPECT_NE(frames.getSpriteFrameByName("a")->getTexture()->deviceTexture(), nullptr);
+}
+
 TEST_F(AtlasAhead, APictureWantedBeforeItIsDoneIsFinishedAtOnce) {
     auto& frames = SpriteFrameCache::getInstance();
     auto& textures = TextureCache::getInstance();
