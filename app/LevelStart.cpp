@@ -15,6 +15,7 @@ void prepare(int level, int gemMultiplier) {
     Utils& utils = *Utils::sharedUtils();
     utils.gemMultiplier = gemMultiplier;
     LevelTable::copyIntoUtils(level);
+    MenuAtlases::showingPlay(utils.world);
     LevelTable::loadWorldPictures(utils.world);
     run_events::send(run_events::kLevelStart, level);
 }

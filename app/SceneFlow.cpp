@@ -19,6 +19,7 @@
 #include "ui/HelpScene.h"
 #include "ui/IntroScene.h"
 #include "ui/LevelSelectionScene.h"
+#include "ui/MenuAtlases.h"
 #include "ui/MenuScene.h"
 #include "ui/OptionsScene.h"
 
@@ -97,9 +98,11 @@ void exitGame() {
 }
 
 void leaveLevelSelection() {
+    MenuAtlases::showingMenus();
     pop();
 }
 void gotoIntro() {
+    MenuAtlases::showingMenus();
     pushWithSlide(IntroScene::scene().get());
 }
 void startLevel(int level, int gemMultiplier) {
@@ -134,6 +137,7 @@ void levelDialogAfterFinished() {
         return;
     }
     DialogScene::payAchievementRewards(rewards);
+    MenuAtlases::showingMenus();
     // Pushed without a transition, on top of the new menu.
     Director::getInstance().pushScene(Achievements::scene().get());
 }
@@ -159,6 +163,7 @@ void gotoClosingDialog(int world, int level) {
 }
 
 void backToMenu() {
+    MenuAtlases::showingMenus();
     replace(MenuScene::scene().get());
 }
 

@@ -73,8 +73,25 @@ void LevelTable::preloadWorldPicturesOfLevel(int level) {
     for (const char* other : {kNearWorlds, kFarWorlds})
         if (other != set && loaded != setNumber(other))
             engine::TextureCache::getInstance().removeTextureForKey(texture(other));
+    auto& cache = engine::SpriteFrameCache::getInstance();
     if (set && loaded != setNumber(set))
-        engine::SpriteFrameCache::getInstance().preloadSpriteFramesWithFile(plist(set));
+        cache.preloadSpriteFramesWithFile(plist(set));
+    else if (set)
+        cache.restoreTextureAhead(plist(set));
+}
+
+bool LevelTable::hasWorldSet(int world) {
+    return worldSet(world) != nullptr;
+}
+
+void LevelTable::releaseWorldPicturesFromDevice() {
+    const int loaded = Utils::sharedUtils()->loadedWorldAtlas;
+    for (const char* set : {kNearWorlds, kFarWorlds}) {
+        if (loaded == setNumber(set))
+            engine::SpriteFrameCache::getInstance().releaseTextureFromDevice(plist(set));
+        else
+            engine::TextureCache::getInstance().removeTextureForKey(texture(set));
+    }
 }
 
 void LevelTable::loadWorldPictures(int world) {
@@ -89,8 +106,10 @@ void LevelTable::loadWorldPictures(int world) {
         cache.removeSpriteFramesFromTexture(texture(other));
         engine::TextureCache::getInstance().removeTextureForKey(texture(other));
     }
-    if (set && utils->loadedWorldAtlas == setNumber(set))
+    if (set && utils->loadedWorldAtlas == setNumber(set)) {
+        cache.restoreTextureAhead(plist(set)); // where the menus took it off the device
         return;
+    }
     utils->loadedWorldAtlas = set ? setNumber(set) : 0;
     if (set)
         cache.addSpriteFramesWithFile(plist(set));

@@ -41,4 +41,10 @@ class LevelTable {
     // that choosing it on the map does not wait for it. The other set goes unless it is the
     // loaded one: the latest guess is the only one held.
     static void preloadWorldPicturesOfLevel(int level);
+    // Whether `world` has a picture set of its own (world 3's pictures are interface ones).
+    static bool hasWorldSet(int world);
+    // The menu screens draw no world: the loaded set's picture leaves the render device (its
+    // frames stay, as `loadedWorldAtlas` says) and a set guessed ahead goes. Guessing or
+    // starting a level of its world brings it back.
+    static void releaseWorldPicturesFromDevice();
 };

@@ -12,6 +12,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Texture.h"
 #include "platform/GenericAlert.h"
+#include "ui/MenuAtlases.h"
 
 #include <chrono>
 #include <cstdio>
@@ -106,18 +107,32 @@ void LevelSelectionScene::update(float) {
             pressed = child->getTag();
         }
     }
-    pressedYet_ = pressedYet_ || pressed >= 0;
+    // Back from page 0 shows the menu: a press brings its pictures back while it lasts.
+    if (back_->isSelected() && Utils::sharedUtils()->levelPage == 0) {
+        pressed = kBackTag;
+        held = true;
+    }
+    pressedYet_ = pressedYet_ || pressed != -1;
     if (held)
         loadWhileHeld();
     // Not in the frame that builds the screen nor while it slides in: the set's texture alone
     // takes several milliseconds to make.
     if (stepsInPlace_ >= 0 && ++stepsInPlace_ == kStepsBeforeTheGuess && !pressedYet_)
-        LevelTable::preloadWorldPicturesOfLevel(saved::get(saved::levels));
+        loadAheadFor(saved::get(saved::levels));
     if (pressed == pressedLevel_)
         return;
     pressedLevel_ = pressed;
     // Between the press and the release a few frames decode part of the set, or all of it.
-    LevelTable::preloadWorldPicturesOfLevel(pressed);
+    loadAheadFor(pressed);
+}
+
+void LevelSelectionScene::loadAheadFor(int choice) {
+    if (choice == kBackTag || choice == 0) { // the menu, or the story
+        MenuAtlases::showingMenus();
+    } else if (LevelTable::isLevel(choice)) {
+        MenuAtlases::showingPlay(LevelTable::row(choice).world);
+        LevelTable::preloadWorldPicturesOfLevel(choice);
+    }
 }
 
 void LevelSelectionScene::loadWhileHeld() {

@@ -56,6 +56,9 @@ class LevelSelectionScene : public engine::Layer, public AdsListener, public Bac
   private:
     LevelSelectionScene();
     void loadWhileHeld();
+    // What the choice (a level, 0 for the story, the back button's tag) will draw comes on
+    // the device ahead, in place of what it will not.
+    void loadAheadFor(int choice);
 
     AdsListenerGuard adsGuard_{this};
     engine::RefPtr<engine::MenuItem> back_;
@@ -63,7 +66,7 @@ class LevelSelectionScene : public engine::Layer, public AdsListener, public Bac
     engine::RefPtr<engine::Menu> buttons_;
     engine::RefPtr<engine::DrawNode> path_;
     engine::RefPtr<GenericAlert> offer_;
-    int pressedLevel_ = -1; // the level button held down or marked at the last step, else -1
+    int pressedLevel_ = -1; // the button held down or marked at the last step, else -1
     bool pressedYet_ = false;
     int stepsInPlace_ = -1; // steps since the map came into place, -1 before
     std::chrono::steady_clock::time_point lastHeldSlice_;

@@ -1,5 +1,6 @@
 #include "ui/MenuAtlases.h"
 
+#include "common/LevelTable.h"
 #include "engine/scene/SpriteFrame.h"
 
 #include <array>
@@ -7,6 +8,11 @@
 namespace {
 constexpr std::array<const char*, 5> kMenuAtlases = {"skv-0.plist", "skv-1.plist", "skv-2.plist",
                                                      "skv-3.plist", "skv-4.plist"};
+// Drawn by the menu screens alone: the menu's city, heroines and title, the store's boxes,
+// the trophies, the help pages' pictures.
+constexpr const char* kMenuScreensAtlas = "skv-4.plist";
+// The story's pages, and the city backdrops of world 3 (which has no set of its own).
+constexpr const char* kStoryAndCityAtlas = "skv-3.plist";
 } // namespace
 
 namespace MenuAtlases {
@@ -21,6 +27,22 @@ void preload() {
     auto& cache = engine::SpriteFrameCache::getInstance();
     for (const char* atlas : kMenuAtlases)
         cache.preloadSpriteFramesWithFile(atlas);
+}
+
+void showingPlay(int world) {
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    cache.releaseTextureFromDevice(kMenuScreensAtlas);
+    if (LevelTable::hasWorldSet(world))
+        cache.releaseTextureFromDevice(kStoryAndCityAtlas);
+    else
+        cache.restoreTextureAhead(kStoryAndCityAtlas);
+}
+
+void showingMenus() {
+    LevelTable::releaseWorldPicturesFromDevice();
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    for (const char* atlas : kMenuAtlases)
+        cache.restoreTextureAhead(atlas);
 }
 
 } // namespace MenuAtlases

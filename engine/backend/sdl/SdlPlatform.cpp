@@ -9,6 +9,9 @@
 #include "engine/system/Services.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +31,12 @@ constexpr Uint32 kWindowFlags = SDL_WINDOW_ALLOW_HIGHDPI;
 #endif
 // How often a loop in the background looks for the window to come back.
 constexpr double kBackgroundWaitSeconds = 0.016;
+#ifdef __GLIBC__
+// Blocks from this size up (a picture's device copy on a software GL: 6-17 MB) come from the
+// system and go back to it when freed. Left to itself the allocator raises this bound to the
+// largest block freed, and an atlas given back while no screen draws it stays in the heap.
+constexpr int kOwnMappingBytes = 4 << 20;
+#endif
 
 } // namespace
 
@@ -39,6 +48,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const PlatformConfig& config, s
     int w = std::max(1, config.widthPixels), h = std::max(1, config.heightPixels);
     switch (config.video) {
     case VideoMode::Window: {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+#endif
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("no video: ") + SDL_GetError();
             return nullptr;

@@ -4,9 +4,11 @@
 #include "common/MenuFocus.h"
 #include "common/Navigation.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Texture.h"
 #include "platform/GenericAlert.h"
 #include "ui/LevelSelectionScene.h"
+#include "ui/MenuScene.h"
 
 #include <chrono>
 #include <thread>
@@ -330,6 +332,83 @@ class DrawingDevice : public RenderDevice {
     bool readPixels(Image&) override { return false; }
     Size outputPixelSize() const override { return {1366, 768}; }
 };
+
+// Frames drawn on a device that draws, with the interface atlases decoded for it.
+class PicturesOnDevice : public LevelSelectionTest {
+  protected:
+    void SetUp() override {
+        LevelSelectionTest::SetUp();
+        setCurrentRenderDevice(&drawing);
+        TextureCache::getInstance().removeAllTextures();
+        resetDirector();
+        renderer = std::make_unique<Renderer>(drawing);
+    }
+    void TearDown() override {
+        Director::destroyInstance();
+        renderer.reset();
+        SpriteFrameCache::getInstance().removeSpriteFrames();
+        TextureCache::getInstance().removeAllTextures();
+        setCurrentRenderDevice(nullptr);
+        LevelSelectionTest::TearDown();
+    }
+    void drawnFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            frames(1);
+            director().drawScene(*renderer);
+            director().loadAheadAfterShowing();
+        }
+    }
+    static bool onDevice(const std::string& atlas) {
+        return SpriteFrameCache::getInstance().isTextureOnDevice(atlas + ".plist");
+    }
+    static int broughtBack() { return TextureCache::getInstance().broughtBackAtOnce(); }
+    DrawingDevice drawing;
+    std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(PicturesOnDevice, TheMapTakesOffWhatOnlyTheMenusDrawAndTheMenuHasItBack) {
+    saved::set(saved::levels, 1); // level 1 flies in world 2
+    director().runWithScene(MenuScene::scene().get());
+    drawnFrames(2);
+    for (const char* atlas : {"skv-0", "skv-1", "skv-2", "skv-3", "skv-4"})
+        EXPECT_TRUE(onDevice(atlas)) << atlas;
+
+    const int before = broughtBack();
+    navigation().gotoLevelSelection();
+    drawnFrames(90); // the slide, then the map in place with its guess loaded
+    ASSERT_EQ(scenes(), (std::vector<std::string>{"MenuScene", "LevelSelectionScene"}));
+    EXPECT_EQ(broughtBack(), before) << "the map drew a picture it had taken off the device";
+    for (const char* atlas : {"skv-0", "skv-1", "skv-2"})
+        EXPECT_TRUE(onDevice(atlas)) << atlas;
+    EXPECT_FALSE(onDevice("skv-3")) << "world 2 has a set of its own";
+    EXPECT_FALSE(onDevice("skv-4"));
+    EXPECT_TRUE(TextureCache::getInstance().isOnDevice("world1-2.png"));
+
+    navigation().leaveLevelSelection();
+    drawnFrames(1); // what the menu draws comes back in this frame, the rest ahead
+    for (int i = 0; i < 600 && TextureCache::getInstance().isLoadingAhead(); ++i)
+        drawnFrames(1);
+    for (const char* atlas : {"skv-0", "skv-1", "skv-2", "skv-3", "skv-4"})
+        EXPECT_TRUE(onDevice(atlas)) << atlas;
+    EXPECT_EQ(TextureCache::getInstance().getTextureForKey("world1-2.png"), nullptr)
+        << "the guess held under the menu";
+}
+
+TEST_F(PicturesOnDevice, ALevelStartedKeepsTheCityPicturesOnlyInTheWorldWithoutASet) {
+    int cityLevel = 1;
+    while (LevelTable::row(cityLevel).world != 3)
+        ++cityLevel;
+    for (int level : {cityLevel, 1}) {
+        SCOPED_TRACE(level);
+        LevelSelectionScene* screen = open(LevelTable::kLastLevel);
+        screen->startLevel(level);
+        for (int i = 0; i < 600 && TextureCache::getInstance().isLoadingAhead(); ++i)
+            drawnFrames(1);
+        EXPECT_EQ(onDevice("skv-3"), level == cityLevel);
+        EXPECT_FALSE(onDevice("skv-4"));
+        EXPECT_TRUE(onDevice("skv-2"));
+    }
+}
 
 TEST_F(LevelSelectionTest, AHeldLevelButtonDecodesItsSetInFramesTheDirectorGivesNoSliceTo) {
     open(8);
