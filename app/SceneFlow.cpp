@@ -102,7 +102,7 @@ void leaveLevelSelection() {
     pop();
 }
 void gotoIntro() {
-    MenuAtlases::showingMenus();
+    MenuAtlases::showingStory();
     pushWithSlide(IntroScene::scene().get());
 }
 void startLevel(int level, int gemMultiplier) {

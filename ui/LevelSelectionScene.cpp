@@ -127,8 +127,10 @@ void LevelSelectionScene::update(float) {
 }
 
 void LevelSelectionScene::loadAheadFor(int choice) {
-    if (choice == kBackTag || choice == 0) { // the menu, or the story
+    if (choice == kBackTag) {
         MenuAtlases::showingMenus();
+    } else if (choice == 0) { // the story
+        MenuAtlases::showingStory();
     } else if (LevelTable::isLevel(choice)) {
         MenuAtlases::showingPlay(LevelTable::row(choice).world);
         LevelTable::preloadWorldPicturesOfLevel(choice);

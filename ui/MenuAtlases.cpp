@@ -13,6 +13,10 @@ constexpr std::array<const char*, 5> kMenuAtlases = {"skv-0.plist", "skv-1.plist
 constexpr const char* kMenuScreensAtlas = "skv-4.plist";
 // The story's pages, and the city backdrops of world 3 (which has no set of its own).
 constexpr const char* kStoryAndCityAtlas = "skv-3.plist";
+
+bool menusDraw(const char* atlas) {
+    return atlas != kStoryAndCityAtlas;
+}
 } // namespace
 
 namespace MenuAtlases {
@@ -20,13 +24,17 @@ namespace MenuAtlases {
 void load() {
     auto& cache = engine::SpriteFrameCache::getInstance();
     for (const char* atlas : kMenuAtlases)
-        cache.addSpriteFramesWithFile(atlas);
+        if (menusDraw(atlas))
+            cache.addSpriteFramesWithFile(atlas);
+        else
+            cache.addSpriteFramesLeavingPixels(atlas);
 }
 
 void preload() {
     auto& cache = engine::SpriteFrameCache::getInstance();
     for (const char* atlas : kMenuAtlases)
-        cache.preloadSpriteFramesWithFile(atlas);
+        if (menusDraw(atlas))
+            cache.preloadSpriteFramesWithFile(atlas);
 }
 
 void showingPlay(int world) {
@@ -40,6 +48,15 @@ void showingPlay(int world) {
 
 void showingMenus() {
     LevelTable::releaseWorldPicturesFromDevice();
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    for (const char* atlas : kMenuAtlases)
+        if (menusDraw(atlas))
+            cache.restoreTextureAhead(atlas);
+        else
+            cache.releaseTextureFromDevice(atlas);
+}
+
+void showingStory() {
     auto& cache = engine::SpriteFrameCache::getInstance();
     for (const char* atlas : kMenuAtlases)
         cache.restoreTextureAhead(atlas);

@@ -58,6 +58,10 @@ class SpriteFrameCache {
     static SpriteFrameCache& getInstance();
     // Loads "name.plist" and its texture; false (one log line) when either is missing or broken.
     bool addSpriteFramesWithFile(const std::string& plistFile);
+    // The same for an atlas no screen shown now draws: its picture's pixels are read once a
+    // frame of it is drawn or restoreTextureAhead asks for them
+    // (TextureCache::addImageLeavingPixels).
+    bool addSpriteFramesLeavingPixels(const std::string& plistFile);
     // What keeps an atlas from loading, or "" when nothing does: checked without decoding
     // the picture (only its header is read) and without a log line.
     static std::string checkAtlasFile(const std::string& plistFile);
@@ -81,7 +85,8 @@ class SpriteFrameCache {
     bool isTextureOnDevice(const std::string& plistFile) const;
 
   private:
-    bool loadAtlas(const std::string& plistFile);
+    bool addAtlas(const std::string& plistFile, bool pixelsNow);
+    bool loadAtlas(const std::string& plistFile, bool pixelsNow);
     std::string textureNameOf(const std::string& plistFile) const; // "" when not loaded
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     std::map<std::string, std::vector<std::string>> framesByPlist_;

@@ -50,19 +50,27 @@ SpriteFrameCache& SpriteFrameCache::getInstance() {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile) {
+    return addAtlas(plistFile, true);
+}
+
+bool SpriteFrameCache::addSpriteFramesLeavingPixels(const std::string& plistFile) {
+    return addAtlas(plistFile, false);
+}
+
+bool SpriteFrameCache::addAtlas(const std::string& plistFile, bool pixelsNow) {
     if (framesByPlist_.count(plistFile))
         return true;
     // Screens ask for their atlases every time they are built; a broken one is reported once.
     if (failedPlists_.count(plistFile))
         return false;
-    if (!loadAtlas(plistFile)) {
+    if (!loadAtlas(plistFile, pixelsNow)) {
         failedPlists_.insert(plistFile);
         return false;
     }
     return true;
 }
 
-bool SpriteFrameCache::loadAtlas(const std::string& plistFile) {
+bool SpriteFrameCache::loadAtlas(const std::string& plistFile, bool pixelsNow) {
     if (!FileUtils::getInstance().isFileExist(plistFile)) {
         logError("SpriteFrameCache", "atlas not found: '" + plistFile + "'");
         return false;
@@ -84,7 +92,9 @@ bool SpriteFrameCache::loadAtlas(const std::string& plistFile) {
                                          textureName + "' is missing");
         return false;
     }
-    Texture2D* texture = TextureCache::getInstance().addImage(textureName); // logs a bad picture
+    TextureCache& textures = TextureCache::getInstance();
+    Texture2D* texture = pixelsNow ? textures.addImage(textureName) // logs a bad picture
+                                   : textures.addImageLeavingPixels(textureName);
     if (!texture)
         return false;
     std::vector<std::string>& names = framesByPlist_[plistFile];

@@ -212,6 +212,22 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     return texture.get();
 }
 
+Texture2D* TextureCache::addImageLeavingPixels(const std::string& fileName) {
+    if (!currentRenderDevice().drawsAnything() || textures_.count(fileName) ||
+        isLoadingAhead(fileName))
+        return addImage(fileName);
+    std::string path = FileUtils::getInstance().fullPathForFilename(fileName);
+    int width = 0, height = 0;
+    std::string error;
+    if (path.empty() || !currentPictureCodec().readFileSize(path, width, height, error))
+        return addImage(fileName); // says what is wrong with it
+    RefPtr<Texture2D> texture = Texture2D::createWithSize(width, height, fileName, path);
+    texture->path_ = path;
+    texture->released_ = true;
+    textures_[fileName] = texture;
+    return texture.get();
+}
+
 bool TextureCache::releaseFromDevice(const std::string& fileName) {
     auto it = textures_.find(fileName);
     if (it == textures_.end())

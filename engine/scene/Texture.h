@@ -55,6 +55,10 @@ class TextureCache {
     // Loads a picture file through FileUtils once; nullptr (and one log line) when it is
     // missing or does not decode.
     Texture2D* addImage(const std::string& fileName);
+    // The same for a picture no screen shown now draws: its size from the file's header, its
+    // pixels read once it is drawn or asked for ahead (preloadImage), as if taken off the
+    // device (releaseFromDevice). Where nothing is drawn it is addImage.
+    Texture2D* addImageLeavingPixels(const std::string& fileName);
     Texture2D* getTextureForKey(const std::string& fileName) const;
     // Whether the whole picture decodes, pixels included, whatever the device; caches nothing.
     static bool decodesWhole(const std::string& fileName);

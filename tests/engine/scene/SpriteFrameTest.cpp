@@ -652,6 +652,26 @@ TEST_F(AtlasAhead, APictureTakenOffTheDeviceAndDrawnBeforeItIsBackComesBackAtOnc
     }
 }
 
+// An atlas the screen on show does not draw can be loaded without its pixels.
+TEST_F(AtlasAhead, AnAtlasLoadedLeavingItsPixelsIsOnlyMeasuredUntilWantedAhead) {
+    auto& frames = SpriteFrameCache::getInstance();
+    auto& textures = TextureCache::getInstance();
+    ASSERT_TRUE(frames.addSpriteFramesLeavingPixels("ui/big.plist"));
+    EXPECT_TRUE(drawing.uploaded.empty());
+    EXPECT_FALSE(frames.isTextureOnDevice("ui/big.plist"));
+    ASSERT_NE(frames.getSpriteFrameByName("bottom"), nullptr);
+    Texture2D* texture = textures.getTextureForKey("ui/big.png");
+    EXPECT_EQ(texture->getContentSize(), Size(64, 256));
+
+    frames.restoreTextureAhead("ui/big.plist");
+    for (int calls = 0; textures.isLoadingAhead() && calls < 1000; ++calls)
+        textures.loadAhead(0);
+    EXPECT_TRUE(frames.isTextureOnDevice("ui/big.plist"));
+    EXPECT_EQ(textures.getTextureForKey("ui/big.png"), texture);
+    ASSERT_EQ(drawing.uploaded.size(), 1u);
+    EXPECT_EQ(drawing.uploaded[0].rgba, picture.rgba);
+}
+
 TEST_F(AtlasFiles, WhereNothingIsDrawnAnAtlasKeepsTheSizeItHasNoCopyToGiveBack) {
     auto& frames = SpriteFrameCache::getInstance();
     write("ui/sheet.plist", atlas(frame("a", "{{0,0},{8,8}}"), meta("sheet.png")));

@@ -8,6 +8,7 @@
 #include "engine/scene/Texture.h"
 #include "platform/GenericAlert.h"
 #include "ui/LevelSelectionScene.h"
+#include "ui/MenuAtlases.h"
 #include "ui/MenuScene.h"
 
 #include <chrono>
@@ -339,8 +340,9 @@ class PicturesOnDevice : public LevelSelectionTest {
     void SetUp() override {
         LevelSelectionTest::SetUp();
         setCurrentRenderDevice(&drawing);
+        SpriteFrameCache::getInstance().removeSpriteFrames();
         TextureCache::getInstance().removeAllTextures();
-        resetDirector();
+        MenuAtlases::load(); // as the menu loads them after the logo
         renderer = std::make_unique<Renderer>(drawing);
     }
     void TearDown() override {
@@ -368,16 +370,20 @@ class PicturesOnDevice : public LevelSelectionTest {
 
 TEST_F(PicturesOnDevice, TheMapTakesOffWhatOnlyTheMenusDrawAndTheMenuHasItBack) {
     saved::set(saved::levels, 1); // level 1 flies in world 2
+    const int before = broughtBack();
     director().runWithScene(MenuScene::scene().get());
     drawnFrames(2);
-    for (const char* atlas : {"skv-0", "skv-1", "skv-2", "skv-3", "skv-4"})
-        EXPECT_TRUE(onDevice(atlas)) << atlas;
+    auto expectTheMenus = [] {
+        for (const char* atlas : {"skv-0", "skv-1", "skv-2", "skv-4"})
+            EXPECT_TRUE(onDevice(atlas)) << atlas;
+        EXPECT_FALSE(onDevice("skv-3")) << "only the story and the third world draw it";
+    };
+    expectTheMenus();
 
-    const int before = broughtBack();
     navigation().gotoLevelSelection();
     drawnFrames(90); // the slide, then the map in place with its guess loaded
     ASSERT_EQ(scenes(), (std::vector<std::string>{"MenuScene", "LevelSelectionScene"}));
-    EXPECT_EQ(broughtBack(), before) << "the map drew a picture it had taken off the device";
+    EXPECT_EQ(broughtBack(), before) << "the menu or the map drew a picture off the device";
     for (const char* atlas : {"skv-0", "skv-1", "skv-2"})
         EXPECT_TRUE(onDevice(atlas)) << atlas;
     EXPECT_FALSE(onDevice("skv-3")) << "world 2 has a set of its own";
@@ -388,8 +394,7 @@ TEST_F(PicturesOnDevice, TheMapTakesOffWhatOnlyTheMenusDrawAndTheMenuHasItBack) 
     drawnFrames(1); // what the menu draws comes back in this frame, the rest ahead
     for (int i = 0; i < 600 && TextureCache::getInstance().isLoadingAhead(); ++i)
         drawnFrames(1);
-    for (const char* atlas : {"skv-0", "skv-1", "skv-2", "skv-3", "skv-4"})
-        EXPECT_TRUE(onDevice(atlas)) << atlas;
+    expectTheMenus();
     EXPECT_EQ(TextureCache::getInstance().getTextureForKey("world1-2.png"), nullptr)
         << "the guess held under the menu";
 }

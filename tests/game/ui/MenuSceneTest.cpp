@@ -41,7 +41,7 @@ class MenuSceneTest : public ScreenTest {
     }
 };
 
-TEST_F(MenuSceneTest, TheLogoLoadsTheMenusFivePicturesAheadAndTakesItsOwnAwayWithIt) {
+TEST_F(MenuSceneTest, TheLogoLoadsThePicturesTheMenusDrawAheadAndTakesItsOwnAwayWithIt) {
     auto& textures = TextureCache::getInstance();
     SpriteFrameCache::getInstance().removeSpriteFrames();
     textures.removeAllTextures();
@@ -53,7 +53,8 @@ TEST_F(MenuSceneTest, TheLogoLoadsTheMenusFivePicturesAheadAndTakesItsOwnAwayWit
     EXPECT_FALSE(textures.isLoadingAhead());
     for (int i = 0; i <= 4; ++i) {
         const std::string picture = "skv-" + std::to_string(i) + ".png";
-        EXPECT_NE(textures.getTextureForKey(picture), nullptr) << picture;
+        EXPECT_EQ(textures.getTextureForKey(picture) != nullptr, i != 3)
+            << picture << ": only the story and the third world draw skv-3";
     }
     EXPECT_NE(textures.getTextureForKey("brlogo.png"), nullptr);
     seconds(0.5);
