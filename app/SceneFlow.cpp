@@ -50,6 +50,8 @@ class Flow final : public Navigation, public RunScreens {
     void backToMenu() override { SceneFlow::backToMenu(); }
     void restartRun() override { SceneFlow::restartRun(); }
     void back() override { SceneFlow::pop(); }
+    void menuOffered() override { MenuAtlases::menusMayFollow(); }
+    void menuOfferWithdrawn() override { MenuAtlases::showingPlay(Utils::sharedUtils()->world); }
 
     RefPtr<Node> cardsDialog(Player* player, std::function<void()> onContinue,
                              std::function<void()> onEnd) override {
@@ -168,6 +170,7 @@ void backToMenu() {
 }
 
 void restartRun() {
+    MenuAtlases::showingPlay(Utils::sharedUtils()->world);
     replace(MainScene::scene().get());
 }
 

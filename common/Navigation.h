@@ -34,6 +34,12 @@ class Navigation {
 
     // Back to the screen beneath.
     virtual void back() = 0;
+
+    // A screen now offers the way back to the menu (the pause dialog, a lost run's results),
+    // so the menu's pictures may be wanted soon; then the offer is gone (the run goes on).
+    // A flow that keeps every picture at hand has nothing to do.
+    virtual void menuOffered() {}
+    virtual void menuOfferWithdrawn() {}
 };
 
 // The installed implementation; a program that links the game has it before main().

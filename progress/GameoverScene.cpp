@@ -101,6 +101,7 @@ void GameoverScene::addSlowedLine() {
 }
 
 void GameoverScene::buildLost() {
+    navigation().menuOffered(); // its exit button
     Size visible = Director::getInstance().getVisibleSize();
     float W = visible.width, H = visible.height;
 

@@ -1,5 +1,6 @@
 #include "run/MainScene.h"
 
+#include "common/Navigation.h"
 #include "common/SavedKeys.h"
 #include "common/Utils.h"
 #include "engine/action/ActionInterval.h"
@@ -517,6 +518,7 @@ void MainScene::pauseGame() {
         PauseDialog::createPauseDialog([this] { continueGame(); }, [this] { gotoMenu(); });
     if (pauseDialog)
         addChild(pauseDialog.get(), 3);
+    navigation().menuOffered(); // its exit leads there
 }
 
 void MainScene::continueGame() {
@@ -532,6 +534,7 @@ void MainScene::continueGame() {
         pauseDialog->removeFromParent();
         pauseDialog = nullptr;
     }
+    navigation().menuOfferWithdrawn();
     scheduleUpdate();
 }
 

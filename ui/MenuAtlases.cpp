@@ -48,12 +48,15 @@ void showingPlay(int world) {
 
 void showingMenus() {
     LevelTable::releaseWorldPicturesFromDevice();
+    engine::SpriteFrameCache::getInstance().releaseTextureFromDevice(kStoryAndCityAtlas);
+    menusMayFollow();
+}
+
+void menusMayFollow() {
     auto& cache = engine::SpriteFrameCache::getInstance();
     for (const char* atlas : kMenuAtlases)
         if (menusDraw(atlas))
             cache.restoreTextureAhead(atlas);
-        else
-            cache.releaseTextureFromDevice(atlas);
 }
 
 void showingStory() {

@@ -18,5 +18,8 @@ void showingPlay(int world);
 void showingMenus();
 // The story is about to be shown: it draws from all five.
 void showingStory();
+// The screen shown offers the way to a menu: what the menus draw comes back ahead, and what
+// is shown now stays.
+void menusMayFollow();
 
 } // namespace MenuAtlases

@@ -6,6 +6,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Texture.h"
+#include "game/run/StartLevelRun.h"
 #include "platform/GenericAlert.h"
 #include "ui/LevelSelectionScene.h"
 #include "ui/MenuAtlases.h"
@@ -413,6 +414,32 @@ TEST_F(PicturesOnDevice, ALevelStartedKeepsTheCityPicturesOnlyInTheWorldWithoutA
         EXPECT_FALSE(onDevice("skv-4"));
         EXPECT_TRUE(onDevice("skv-2"));
     }
+}
+
+// The pause dialog's exit leads to the menu: its pictures come back while the dialog is up,
+// so leaving draws nothing off the device; continuing takes them off again.
+TEST_F(PicturesOnDevice, APausedRunBringsBackWhatTheMenuDrawsAndContinuingLetsItGo) {
+    MainScene* run = startLevelRun(1);
+    ASSERT_NE(run, nullptr);
+    drawnFrames(30);
+    ASSERT_FALSE(onDevice("skv-4"));
+    run->pauseGame();
+    for (int i = 0; i < 600 && TextureCache::getInstance().isLoadingAhead(); ++i)
+        drawnFrames(1);
+    EXPECT_TRUE(onDevice("skv-4"));
+    EXPECT_TRUE(TextureCache::getInstance().isOnDevice("world1-2.png")) << "the run is still shown";
+    run->continueGame();
+    drawnFrames(1);
+    EXPECT_FALSE(onDevice("skv-4"));
+
+    run->pauseGame();
+    for (int i = 0; i < 600 && TextureCache::getInstance().isLoadingAhead(); ++i)
+        drawnFrames(1);
+    const int before = broughtBack();
+    run->gotoMenu();
+    drawnFrames(2);
+    EXPECT_EQ(scenes().back(), "MenuScene");
+    EXPECT_EQ(broughtBack(), before) << "the menu's first frame waited for its pictures";
 }
 
 TEST_F(LevelSelectionTest, AHeldLevelButtonDecodesItsSetInFramesTheDirectorGivesNoSliceTo) {
