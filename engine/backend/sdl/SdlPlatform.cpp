@@ -36,6 +36,9 @@ constexpr double kBackgroundWaitSeconds = 0.016;
 // system and go back to it when freed. Left to itself the allocator raises this bound to the
 // largest block freed, and an atlas given back while no screen draws it stays in the heap.
 constexpr int kOwnMappingBytes = 4 << 20;
+// Fixing that bound fixes this one too, at 128 kB unless set: the heap's top was then given
+// back after almost every frame, each time stopping every drawing thread (40 ms once).
+constexpr int kHeapTopKeptBytes = 2 * kOwnMappingBytes;
 #endif
 
 } // namespace
@@ -50,6 +53,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const PlatformConfig& config, s
     case VideoMode::Window: {
 #ifdef __GLIBC__
         mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+        mallopt(M_TRIM_THRESHOLD, kHeapTopKeptBytes);
 #endif
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("no video: ") + SDL_GetError();
