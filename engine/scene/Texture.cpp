@@ -60,7 +60,7 @@ DeviceTexture* Texture2D::deviceTexture() const {
     if (released_) { // wanted back now
         TextureCache& cache = TextureCache::getInstance();
         ++cache.broughtBackAtOnce_;
-        logWarn("Texture", "'" + name_ + "' drawn while off the device: this frame decodes it");
+        logInfo("Texture", "'" + name_ + "' drawn while off the device: this frame decodes it");
         if (RefPtr<Texture2D> loaded = cache.finishLoadingAhead(name_)) {
             adoptDeviceCopy(*loaded);
             return device_.get();
