@@ -120,6 +120,7 @@ namespace {
 
 constexpr const char* kSoftwareDriver = "software";
 constexpr const char* kDesktopGlDriver = "opengl";
+constexpr const char* kOffscreenVideoDriver = "offscreen";
 // Video drivers that show a window's own pixels themselves.
 constexpr const char* kDriversWithWindowPixels[] = {"x11", "offscreen", "windows"};
 
@@ -180,6 +181,14 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::createForWindow(SDL_Window* wi
         // its triangles read and write past a window's edge.
         if (device->rendererName() == kSoftwareDriver)
             device->setAvoidRectShortcut(true);
+        // Nothing shows the frames of SDL's offscreen video driver, so nothing paces a GL
+        // driver that draws on threads of its own: llvmpipe queued frames it had not drawn,
+        // 70 MB of them on a loaded machine. Each frame is drawn before it is presented, as
+        // a display would have it.
+        const char* video = SDL_GetCurrentVideoDriver();
+        if (video && std::string(video) == kOffscreenVideoDriver &&
+            device->rendererName() != kSoftwareDriver)
+            device->finishFrame_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
         return device;
     }
     // A machine without working GL still gets a picture, drawn by the CPU.
@@ -404,6 +413,10 @@ void SdlRenderDevice::endFrame() {
     uploads_ = 0;
     lastFrameUnblended_ = unblended_;
     lastFrameSkippedClear_ = skippedClear_;
+    if (finishFrame_) {
+        SDL_RenderFlush(renderer_);
+        finishFrame_();
+    }
     if (presents_)
         SDL_RenderPresent(renderer_);
     else

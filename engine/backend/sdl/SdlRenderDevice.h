@@ -88,6 +88,7 @@ class SdlRenderDevice : public RenderDevice {
     bool presents_ = true;
     bool avoidRectShortcut_ = false;
     bool reportedForeignTexture_ = false;
+    void (*finishFrame_)() = nullptr; // waits for the driver to draw each presented frame
 };
 
 } // namespace engine
