@@ -652,6 +652,27 @@ TEST_F(AtlasAhead, APictureTakenOffTheDeviceAndDrawnBeforeItIsBackComesBackAtOnc
     }
 }
 
+// Its file gone while it was off the device, a picture stays undrawn with one line, and the
+// game goes on.
+TEST_F(AtlasAhead, APictureWhoseFileWentWhileOffTheDeviceIsLeftUndrawnWithOneLine) {
+    auto& frames = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("ui/big.plist"));
+    auto sprite = Sprite::createWithSpriteFrameName("top");
+    frames.releaseTextureFromDevice("ui/big.plist");
+    std::filesystem::remove(dir_ / "ui" / "big.png");
+    const size_t errors = logCount(LogPriority::Error);
+    for (bool ahead : {true, false}) {
+        if (ahead) {
+            frames.restoreTextureAhead("ui/big.plist");
+            for (int calls = 0; TextureCache::getInstance().isLoadingAhead() && calls < 100; ++calls)
+                TextureCache::getInstance().loadAhead(0);
+        }
+        EXPECT_EQ(sprite->getTexture()->deviceTexture(), nullptr);
+    }
+    EXPECT_EQ(logCount(LogPriority::Error), errors + 1);
+    EXPECT_EQ(sprite->getContentSize(), Size(64, 128));
+}
+
 // An atlas the screen on show does not draw can be loaded without its pixels.
 TEST_F(AtlasAhead, AnAtlasLoadedLeavingItsPixelsIsOnlyMeasuredUntilWantedAhead) {
     auto& frames = SpriteFrameCache::getInstance();
