@@ -664,7 +664,8 @@ TEST_F(AtlasAhead, APictureWhoseFileWentWhileOffTheDeviceIsLeftUndrawnWithOneLin
     for (bool ahead : {true, false}) {
         if (ahead) {
             frames.restoreTextureAhead("ui/big.plist");
-            for (int calls = 0; TextureCache::getInstance().isLoadingAhead() && calls < 100; ++calls)
+            for (int calls = 0; TextureCache::getInstance().isLoadingAhead() && calls < 100;
+                 ++calls)
                 TextureCache::getInstance().loadAhead(0);
         }
         EXPECT_EQ(sprite->getTexture()->deviceTexture(), nullptr);
