@@ -2,6 +2,7 @@
 
 #include "common/LocalizedTable.h"
 #include "common/SavedKeys.h"
+#include "common/UiParts.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/Services.h"
@@ -15,7 +16,8 @@ namespace {
 // shares (the terms' Accept, the store's way back, the pause dialog's) and all the level map,
 // the level dialogs, the run's panels, the card game and the results draw; skv-3 the story's
 // pictures and the city of the third world, which its runs and dialogs draw.
-constexpr std::array<const char*, 2> kInterfaceAtlases = {"skv-2.plist", "skv-3.plist"};
+constexpr std::array<const char*, 2> kInterfaceAtlases = {ui::kPlayInterfaceAtlas,
+                                                          ui::kStoryAndCityAtlas};
 constexpr const char* kBlockFile = "block.txt";
 // Texts of the screens every player must pass: loading, the terms and their Accept, the menu
 // and the answers of every alert.

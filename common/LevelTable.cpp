@@ -44,6 +44,14 @@ std::string texture(const char* set) {
     return std::string(set) + ".png";
 }
 
+// One guess at a time: a set asked for ahead, and not the loaded one, goes unless it is `kept`.
+void dropGuessedSetsBut(const char* kept) {
+    const int loaded = Utils::sharedUtils()->loadedWorldAtlas;
+    for (const char* set : {kNearWorlds, kFarWorlds})
+        if (set != kept && loaded != setNumber(set))
+            engine::TextureCache::getInstance().removeTextureForKey(texture(set));
+}
+
 } // namespace
 
 const LevelRow& LevelTable::row(int level) {
@@ -67,14 +75,10 @@ void LevelTable::copyIntoUtils(int level) {
 void LevelTable::preloadWorldPicturesOfLevel(int level) {
     if (level < 1 || level > kLastLevel)
         return;
-    const int loaded = Utils::sharedUtils()->loadedWorldAtlas;
     const char* set = worldSet(kRows[level].world);
-    // One guess at a time: a set asked for ahead of another level, and not in use, goes.
-    for (const char* other : {kNearWorlds, kFarWorlds})
-        if (other != set && loaded != setNumber(other))
-            engine::TextureCache::getInstance().removeTextureForKey(texture(other));
+    dropGuessedSetsBut(set);
     auto& cache = engine::SpriteFrameCache::getInstance();
-    if (set && loaded != setNumber(set))
+    if (set && Utils::sharedUtils()->loadedWorldAtlas != setNumber(set))
         cache.preloadSpriteFramesWithFile(plist(set));
     else if (set)
         cache.restoreTextureAhead(plist(set));
@@ -85,13 +89,10 @@ bool LevelTable::hasWorldSet(int world) {
 }
 
 void LevelTable::releaseWorldPicturesFromDevice() {
-    const int loaded = Utils::sharedUtils()->loadedWorldAtlas;
-    for (const char* set : {kNearWorlds, kFarWorlds}) {
-        if (loaded == setNumber(set))
+    dropGuessedSetsBut(nullptr);
+    for (const char* set : {kNearWorlds, kFarWorlds})
+        if (Utils::sharedUtils()->loadedWorldAtlas == setNumber(set))
             engine::SpriteFrameCache::getInstance().releaseTextureFromDevice(plist(set));
-        else
-            engine::TextureCache::getInstance().removeTextureForKey(texture(set));
-    }
 }
 
 void LevelTable::loadWorldPictures(int world) {

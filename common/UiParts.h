@@ -56,6 +56,18 @@ void launchSpaceship(engine::Node* parent, int zOrder);
 // none of the frames is known (the sprite then simply stands still).
 [[nodiscard]] engine::RefPtr<engine::Action> frameLoop(const char* format, int count);
 
+// The five interface atlases, grouped by the screens that draw them.
+inline constexpr const char* kRunArtAtlas = "skv-0.plist";     // heroines, gems, power-ups, stripes
+inline constexpr const char* kMoreRunArtAtlas = "skv-1.plist"; // enemies and obstacles
+// What the level map, the conversations, the run, the card game and the results draw, with
+// the buttons the menus share.
+inline constexpr const char* kPlayInterfaceAtlas = "skv-2.plist";
+// The story's pages, and the city backdrops of world 3 (which has no set of its own).
+inline constexpr const char* kStoryAndCityAtlas = "skv-3.plist";
+// Drawn by the menu screens alone: the menu's city, heroines and title, the store's boxes,
+// the trophies, the help pages' pictures.
+inline constexpr const char* kMenuScreensAtlas = "skv-4.plist";
+
 // The forward arrow, drawn for the bottom-right corner with the back arrow's lighting (shine
 // above, rim below), so it is never the back arrow turned upside down.
 inline constexpr const char* kForwardArrowPicture = "Menu_Avanti.png";

@@ -103,7 +103,7 @@ StoreScene::Header StoreScene::addHeader(Layer* layer, const std::string& title,
     auto& frames = SpriteFrameCache::getInstance();
     // The hearts and gadget stripes are run art, the background and buttons the play screens',
     // the boxes and their icons the menus'; loading them again costs nothing.
-    for (const char* atlas : {"skv-0.plist", "skv-2.plist", "skv-4.plist"})
+    for (const char* atlas : {ui::kRunArtAtlas, ui::kPlayInterfaceAtlas, ui::kMenuScreensAtlas})
         if (!frames.isSpriteFramesWithFileLoaded(atlas))
             frames.addSpriteFramesWithFile(atlas);
 

@@ -65,7 +65,7 @@ RefPtr<HelpScene> HelpScene::create() {
 HelpScene::HelpScene() {
     // The cards and the back button are the play screens' pictures, the tutorial pages the
     // menus'; loading them again costs nothing.
-    for (const char* atlas : {"skv-2.plist", "skv-4.plist"})
+    for (const char* atlas : {ui::kPlayInterfaceAtlas, ui::kMenuScreensAtlas})
         SpriteFrameCache::getInstance().addSpriteFramesWithFile(atlas);
     Size visible = Director::getInstance().getVisibleSize();
     float w = visible.width, h = visible.height;

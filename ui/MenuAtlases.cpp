@@ -1,21 +1,18 @@
 #include "ui/MenuAtlases.h"
 
 #include "common/LevelTable.h"
+#include "common/UiParts.h"
 #include "engine/scene/SpriteFrame.h"
 
 #include <array>
 
 namespace {
-constexpr std::array<const char*, 5> kMenuAtlases = {"skv-0.plist", "skv-1.plist", "skv-2.plist",
-                                                     "skv-3.plist", "skv-4.plist"};
-// Drawn by the menu screens alone: the menu's city, heroines and title, the store's boxes,
-// the trophies, the help pages' pictures.
-constexpr const char* kMenuScreensAtlas = "skv-4.plist";
-// The story's pages, and the city backdrops of world 3 (which has no set of its own).
-constexpr const char* kStoryAndCityAtlas = "skv-3.plist";
+constexpr std::array<const char*, 5> kMenuAtlases = {ui::kRunArtAtlas, ui::kMoreRunArtAtlas,
+                                                     ui::kPlayInterfaceAtlas,
+                                                     ui::kStoryAndCityAtlas, ui::kMenuScreensAtlas};
 
 bool menusDraw(const char* atlas) {
-    return atlas != kStoryAndCityAtlas;
+    return atlas != ui::kStoryAndCityAtlas;
 }
 } // namespace
 
@@ -39,16 +36,16 @@ void preload() {
 
 void showingPlay(int world) {
     auto& cache = engine::SpriteFrameCache::getInstance();
-    cache.releaseTextureFromDevice(kMenuScreensAtlas);
+    cache.releaseTextureFromDevice(ui::kMenuScreensAtlas);
     if (LevelTable::hasWorldSet(world))
-        cache.releaseTextureFromDevice(kStoryAndCityAtlas);
+        cache.releaseTextureFromDevice(ui::kStoryAndCityAtlas);
     else
-        cache.restoreTextureAhead(kStoryAndCityAtlas);
+        cache.restoreTextureAhead(ui::kStoryAndCityAtlas);
 }
 
 void showingMenus() {
     LevelTable::releaseWorldPicturesFromDevice();
-    engine::SpriteFrameCache::getInstance().releaseTextureFromDevice(kStoryAndCityAtlas);
+    engine::SpriteFrameCache::getInstance().releaseTextureFromDevice(ui::kStoryAndCityAtlas);
     menusMayFollow();
 }
 

@@ -44,7 +44,7 @@ RefPtr<OptionsScene> OptionsScene::create() {
 
 OptionsScene::OptionsScene() {
     // Its background and buttons are the play screens' ones; loading them again costs nothing.
-    SpriteFrameCache::getInstance().addSpriteFramesWithFile("skv-2.plist");
+    SpriteFrameCache::getInstance().addSpriteFramesWithFile(ui::kPlayInterfaceAtlas);
     background_ = ui::picture("Sfondo_Farfalle.png");
     if (background_) {
         ui::fillWindow(background_.get());

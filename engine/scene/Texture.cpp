@@ -131,8 +131,7 @@ void TextureCache::loadAhead(double budgetSeconds) {
                                           std::chrono::duration<double>(budgetSeconds));
     // An upload opens a call, while the frame's time is whole, and there is one a call at most.
     if (!ahead_.empty() && ahead_.front()->decoded()) {
-        if (RefPtr<Texture2D> texture = ahead_.front()->finish()) {
-            texture->path_ = ahead_.front()->path();
+        if (RefPtr<Texture2D> texture = finish(*ahead_.front())) {
             RefPtr<Texture2D>& kept = textures_[ahead_.front()->name()];
             if (!kept)
                 kept = texture;
@@ -154,16 +153,20 @@ size_t TextureCache::pixelBytesLoadingAhead() const {
     return bytes;
 }
 
+RefPtr<Texture2D> TextureCache::finish(PictureLoader& loader) {
+    RefPtr<Texture2D> texture = loader.finish();
+    if (texture)
+        texture->path_ = loader.path(); // to read it again once off the device
+    return texture;
+}
+
 RefPtr<Texture2D> TextureCache::finishLoadingAhead(const std::string& fileName) {
     for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
         if ((*it)->name() != fileName)
             continue;
         std::unique_ptr<PictureLoader> loader = std::move(*it);
         ahead_.erase(it);
-        RefPtr<Texture2D> texture = loader->finish();
-        if (texture)
-            texture->path_ = loader->path();
-        return texture;
+        return finish(*loader);
     }
     return nullptr;
 }

@@ -92,6 +92,7 @@ class TextureCache {
   private:
     friend class Texture2D; // a picture drawn while off the device finishes its way back
     [[nodiscard]] RefPtr<Texture2D> finishLoadingAhead(const std::string& fileName);
+    [[nodiscard]] static RefPtr<Texture2D> finish(PictureLoader& loader);
     bool isLoadingAhead(const std::string& fileName) const;
     std::map<std::string, RefPtr<Texture2D>> textures_;
     int broughtBackAtOnce_ = 0;

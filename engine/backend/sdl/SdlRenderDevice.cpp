@@ -122,16 +122,20 @@ constexpr const char* kSoftwareDriver = "software";
 constexpr const char* kDesktopGlDriver = "opengl";
 constexpr const char* kOffscreenVideoDriver = "offscreen";
 // Video drivers that show a window's own pixels themselves.
-constexpr const char* kDriversWithWindowPixels[] = {"x11", "offscreen", "windows"};
+constexpr const char* kDriversWithWindowPixels[] = {"x11", kOffscreenVideoDriver, "windows"};
+
+bool videoDriverIs(const char* name) {
+    const char* video = SDL_GetCurrentVideoDriver();
+    return video && SDL_strcasecmp(video, name) == 0;
+}
 
 // The software renderer draws into the window's pixels. Left alone, SDL would show them
 // through a GL renderer made for the purpose, loading the whole GL driver (80-100 MB resident
 // with llvmpipe) to copy one picture a frame; where the video driver shows them itself, it
 // does. A value the user set in the environment still wins.
 void showSoftwarePixelsWithoutGl() {
-    const char* video = SDL_GetCurrentVideoDriver();
     for (const char* driver : kDriversWithWindowPixels)
-        if (video && SDL_strcasecmp(video, driver) == 0)
+        if (videoDriverIs(driver))
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
@@ -185,9 +189,7 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::createForWindow(SDL_Window* wi
         // driver that draws on threads of its own: llvmpipe queued frames it had not drawn,
         // 70 MB of them on a loaded machine. Each frame is drawn before it is presented, as
         // a display would have it.
-        const char* video = SDL_GetCurrentVideoDriver();
-        if (video && std::string(video) == kOffscreenVideoDriver &&
-            device->rendererName() != kSoftwareDriver)
+        if (videoDriverIs(kOffscreenVideoDriver) && device->rendererName() != kSoftwareDriver)
             device->finishFrame_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
         return device;
     }

@@ -429,6 +429,14 @@ class AtlasAhead : public AtlasFiles {
         setCurrentRenderDevice(&device);
         AtlasFiles::TearDown();
     }
+    // Slices of no time until nothing loads ahead; the calls it took.
+    static int loadAheadUntilDone() {
+        auto& textures = TextureCache::getInstance();
+        int calls = 0;
+        for (; textures.isLoadingAhead() && calls < 1000; ++calls)
+            textures.loadAhead(0);
+        return calls;
+    }
     Image picture;
     PixelDevice drawing;
 };
@@ -614,10 +622,7 @@ TEST_F(AtlasAhead, AnAtlasTakenOffTheDeviceKeepsItsFramesAndComesBackAheadIntoTh
     EXPECT_EQ(sprite->getTexture(), texture);
 
     frames.restoreTextureAhead("ui/big.plist");
-    int calls = 0;
-    for (; textures.isLoadingAhead() && calls < 1000; ++calls)
-        textures.loadAhead(0);
-    EXPECT_GT(calls, 8); // spread over frames like any picture loaded ahead
+    EXPECT_GT(loadAheadUntilDone(), 8); // spread over frames like any picture loaded ahead
     EXPECT_TRUE(frames.isTextureOnDevice("ui/big.plist"));
     EXPECT_EQ(textures.getTextureForKey("ui/big.png"), texture);
     ASSERT_EQ(drawing.uploaded.size(), 2u);
@@ -664,9 +669,7 @@ TEST_F(AtlasAhead, APictureWhoseFileWentWhileOffTheDeviceIsLeftUndrawnWithOneLin
     for (bool ahead : {true, false}) {
         if (ahead) {
             frames.restoreTextureAhead("ui/big.plist");
-            for (int calls = 0; TextureCache::getInstance().isLoadingAhead() && calls < 100;
-                 ++calls)
-                TextureCache::getInstance().loadAhead(0);
+            loadAheadUntilDone();
         }
         EXPECT_EQ(sprite->getTexture()->deviceTexture(), nullptr);
     }
@@ -686,8 +689,7 @@ TEST_F(AtlasAhead, AnAtlasLoadedLeavingItsPixelsIsOnlyMeasuredUntilWantedAhead) 
     EXPECT_EQ(texture->getContentSize(), Size(64, 256));
 
     frames.restoreTextureAhead("ui/big.plist");
-    for (int calls = 0; textures.isLoadingAhead() && calls < 1000; ++calls)
-        textures.loadAhead(0);
+    loadAheadUntilDone();
     EXPECT_TRUE(frames.isTextureOnDevice("ui/big.plist"));
     EXPECT_EQ(textures.getTextureForKey("ui/big.png"), texture);
     ASSERT_EQ(drawing.uploaded.size(), 1u);

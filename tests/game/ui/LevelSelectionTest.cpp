@@ -361,6 +361,11 @@ class PicturesOnDevice : public LevelSelectionTest {
             director().loadAheadAfterShowing();
         }
     }
+    // Drawn frames until nothing loads ahead (ten seconds at most).
+    void drawnFramesUntilLoaded() {
+        for (int i = 0; i < 600 && TextureCache::getInstance().isLoadingAhead(); ++i)
+            drawnFrames(1);
+    }
     static bool onDevice(const std::string& atlas) {
         return SpriteFrameCache::getInstance().isTextureOnDevice(atlas + ".plist");
     }
@@ -393,8 +398,7 @@ TEST_F(PicturesOnDevice, TheMapTakesOffWhatOnlyTheMenusDrawAndTheMenuHasItBack) 
 
     navigation().leaveLevelSelection();
     drawnFrames(1); // what the menu draws comes back in this frame, the rest ahead
-    for (int i = 0; i < 600 && TextureCache::getInstance().isLoadingAhead(); ++i)
-        drawnFrames(1);
+    drawnFramesUntilLoaded();
     expectTheMenus();
     EXPECT_EQ(TextureCache::getInstance().getTextureForKey("world1-2.png"), nullptr)
         << "the guess held under the menu";
@@ -408,8 +412,7 @@ TEST_F(PicturesOnDevice, ALevelStartedKeepsTheCityPicturesOnlyInTheWorldWithoutA
         SCOPED_TRACE(level);
         LevelSelectionScene* screen = open(LevelTable::kLastLevel);
         screen->startLevel(level);
-        for (int i = 0; i < 600 && TextureCache::getInstance().isLoadingAhead(); ++i)
-            drawnFrames(1);
+        drawnFramesUntilLoaded();
         EXPECT_EQ(onDevice("skv-3"), level == cityLevel);
         EXPECT_FALSE(onDevice("skv-4"));
         EXPECT_TRUE(onDevice("skv-2"));
@@ -424,8 +427,7 @@ TEST_F(PicturesOnDevice, APausedRunBringsBackWhatTheMenuDrawsAndContinuingLetsIt
     drawnFrames(30);
     ASSERT_FALSE(onDevice("skv-4"));
     run->pauseGame();
-    for (int i = 0; i < 600 && TextureCache::getInstance().isLoadingAhead(); ++i)
-        drawnFrames(1);
+    drawnFramesUntilLoaded();
     EXPECT_TRUE(onDevice("skv-4"));
     EXPECT_TRUE(TextureCache::getInstance().isOnDevice("world1-2.png")) << "the run is still shown";
     run->continueGame();
@@ -433,8 +435,7 @@ TEST_F(PicturesOnDevice, APausedRunBringsBackWhatTheMenuDrawsAndContinuingLetsIt
     EXPECT_FALSE(onDevice("skv-4"));
 
     run->pauseGame();
-    for (int i = 0; i < 600 && TextureCache::getInstance().isLoadingAhead(); ++i)
-        drawnFrames(1);
+    drawnFramesUntilLoaded();
     const int before = broughtBack();
     run->gotoMenu();
     drawnFrames(2);
